@@ -1,0 +1,64 @@
+#pragma once
+
+#include "help/cable_catalogue.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class TPaintConnectGroups;
+class TPaintGroupElements;
+class TPaintPort;
+
+namespace Ui {
+class TfHelpCable;
+}
+
+// Shows how to make the serial cable between a device (or a PC) and a meter:
+// the connector of each side as a block of labelled pins, a converter in
+// between when the interfaces differ, and coloured wires from pin to pin.
+class TfHelpCable : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxWires = 10;
+
+    explicit TfHelpCable(QWidget *parent = nullptr);
+    ~TfHelpCable() override;
+
+    // The current diagram, for whoever needs to look at it.
+    TPaintPort *Block(TBlockPosition APosition) const;
+    int WireCount() const;
+    TPaintConnectGroups *Wire(int AIndex) const;
+
+public slots:
+    void cbDeviceChange();
+    void cbPriborChange();
+    void paintShem();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void PaintBox1Paint(QPainter *ACanvas);
+    void PaintBox1MouseMove(int AX, int AY);
+    void FormClose();
+
+    void ClearDiagram();
+    void PlaceBlock(TBlockPosition APosition, const TBlockSpec &ASpec, int AX, int AY,
+                    bool AMirrored);
+    int BlockHeight(TBlockPosition APosition) const;
+    TPaintGroupElements *FindPin(const TWirePin &APin) const;
+    void FitPaintBoxHeight();
+
+    std::unique_ptr<Ui::TfHelpCable> ui;
+    // Wires reference the pins of the blocks, so the blocks are declared
+    // first and outlive them.
+    std::array<std::unique_ptr<TPaintPort>, BlockPositionCount> FBlocks;
+    std::vector<std::unique_ptr<TPaintConnectGroups>> FWires;
+    bool FDiagramBuilt = false;
+};

@@ -1,0 +1,33 @@
+#include "help/help_settings_unit.h"
+
+#include "ui_help_settings_unit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+TfHelpSet::TfHelpSet(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfHelpSet>())
+{
+    ui->setupUi(this);
+    // Only the close button: the guide is read, not resized or minimised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui->PageControl1->setCurrentWidget(ui->tsT58Lite);
+}
+
+TfHelpSet::~TfHelpSet() = default;
+
+void TfHelpSet::showEvent(QShowEvent *event)
+{
+    // The guide belongs to no particular place of the main window, so it
+    // first opens in the middle of the desktop; later it stays where the
+    // user left it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!FCentred && screen) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+        FCentred = true;
+    }
+    QDialog::showEvent(event);
+}
