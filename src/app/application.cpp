@@ -1,0 +1,36 @@
+#include "app/application.h"
+
+#include "app/main.h"
+#include "app/write_set_wait_unit.h"
+#include "help/help_speed_unit.h"
+
+#include <QApplication>
+
+namespace {
+const char kApplicationTitle[] = "Программа по настройке устойств ООО «НТЦ «ОРТАн» v3.3.5";
+}
+
+void CreateApplicationWindows()
+{
+    auto *form = new TForm1;
+    form->setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    fHelpSpeed = new TfHelpSpeed(form);
+    fHelpSpeed->setWindowFlag(Qt::Window);
+    fWriteSetWait = new TfWriteSetWait(form);
+}
+
+void DestroyApplicationWindows()
+{
+    // Children of the main window go with it.
+    delete Form1;
+}
+
+int RunOrtanDesk(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    CreateApplicationWindows();
+    Form1->show();
+    const int result = application.exec();
+    DestroyApplicationWindows();
+    return result;
+}

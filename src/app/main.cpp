@@ -1,0 +1,483 @@
+#include "app/main.h"
+#include "ui_main.h"
+
+#include "app/write_set_wait_unit.h"
+#include "devices/assv030/frame_assv030.h"
+#include "devices/d16/frame_d16.h"
+#include "devices/t47/frame_t47.h"
+#include "devices/t58/frame_t58.h"
+#include "devices/xb64/frame_xb64.h"
+#include "help/help_speed_unit.h"
+#include "link/meter_catalogue.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+TForm1 *Form1 = nullptr;
+TNetworkDefaults NetworkDefaults;
+
+namespace {
+// The built-in addresses of the ORTAN servers are not part of the program's
+// documented defaults; installations that need real addresses put them in
+// the system profile ("custom").
+const char kBuiltInServer1[] = "000.000.000.000";
+const char kBuiltInServer2[] = "000.000.000.000";
+
+// Names of the frames' meter lists, in the order in which every catalogue
+// name is appended to them.
+const char *const kMeterLists[] = {
+    "sDevice1T58", "sDevice2T58", "sDevice1Assv30", "sDeviceXB64", "sDevice1D16",
+    "sDevice2D16", "sDevice3D16", "sDevice4D16",    "sDeviceT47",
+};
+
+void LetMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+TNetworkDefaults BuiltInNetworkDefaults()
+{
+    TNetworkDefaults defaults;
+    defaults.Mode = QStringLiteral("ortan");
+    defaults.Apn = QStringLiteral("ORTAN.DV");
+    defaults.KeepAlive = QStringLiteral("30");
+    defaults.Server1 = QString::fromLatin1(kBuiltInServer1);
+    defaults.Server2 = QString::fromLatin1(kBuiltInServer2);
+    defaults.TcpPort = QStringLiteral("6502");
+    return defaults;
+}
+
+QString NormaliseServer(const QString &server)
+{
+    QStringList parts = server.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return server;
+    for (const QString &part : parts) {
+        bool isNumber = !part.isEmpty();
+        for (const QChar c : part)
+            isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!isNumber)
+            return server;
+    }
+    for (QString &part : parts) {
+        const int value = part.toInt();
+        if (part.size() == 1 && value < 10)
+            part.prepend(QLatin1String("00"));
+        else if (part.size() == 2 && value < 100)
+            part.prepend(QLatin1Char('0'));
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
+{
+    TNetworkDefaults defaults = BuiltInNetworkDefaults();
+    if (profile.status() == QSettings::NoError && !profile.allKeys().isEmpty()) {
+        // "Default" is how QSettings names a registry key's unnamed value.
+        const QString mode = profile.value(QStringLiteral("Default")).toString();
+        if (mode != QLatin1String("ortan") && !mode.isEmpty()) {
+            const auto read = [&profile](const char *name) {
+                return profile.value(QLatin1String(name)).toString();
+            };
+            defaults.Mode = QStringLiteral("custom");
+            defaults.Apn = read("APN");
+            defaults.KeepAlive = read("Keep_Alive");
+            defaults.Server1 = read("Server1");
+            defaults.Server2 = read("Server2");
+            defaults.Login = read("Login");
+            defaults.Password = read("Password");
+            defaults.TcpPort = read("TcpPort");
+        }
+    }
+    defaults.Server1 = NormaliseServer(defaults.Server1);
+    defaults.Server2 = NormaliseServer(defaults.Server2);
+    return defaults;
+}
+
+QString FormatElapsed(qint64 milliseconds)
+{
+    // The long format of a time of day may name a time zone, which an
+    // elapsed time has not.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+    const QTime elapsed = QTime(0, 0).addMSecs(milliseconds);
+    return QLocale::system().toString(elapsed, format) + QLatin1Char(' ');
+}
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+{
+    Form1 = this;
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    hide();
+
+    // The help menu sits at the right end of the menu bar.
+    auto *helpBar = new QMenuBar(ui->MainMenu1);
+    helpBar->setObjectName(QStringLiteral("HelpMenuBar"));
+    ui->MainMenu1->removeAction(ui->miHelp->menuAction());
+    helpBar->addMenu(ui->miHelp);
+    ui->MainMenu1->setCornerWidget(helpBar, Qt::TopRightCorner);
+
+    FStatusPanel = new QLabel(this);
+    FStatusPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    FTimePanel = new QLabel(this);
+    FTimePanel->setObjectName(QStringLiteral("StatusPanel2"));
+    FTimePanel->setMinimumWidth(70);
+    FTimePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->StatusBar1->addWidget(FStatusPanel, 1);
+    ui->StatusBar1->addPermanentWidget(FTimePanel);
+
+    QWidget *host = ui->FrameHost;
+    FFrameD16 = new TFrameD16(*this, host);
+    FFrameT47 = new TFrameT47(*this, host);
+    FFrameT58 = new TFrameT58(*this, host);
+    FFrameAssv030 = new TFrameAssv030(*this, host);
+    FFrameXb64 = new TFrameXb64(*this, host);
+    for (TDeviceFrame *frame : Frames()) {
+        host->layout()->addWidget(frame);
+        frame->setVisible(frame == FFrameT47);
+    }
+    host->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    FDeviceGroup = new QActionGroup(this);
+    const std::pair<QAction *, void (TForm1::*)()> deviceItems[] = {
+        {ui->miEnfora, &TForm1::miEnforaClick}, {ui->miD16, &TForm1::miD16Click},
+        {ui->miT47, &TForm1::miT47Click},       {ui->miT58, &TForm1::miT58Click},
+        {ui->miT58Lite, &TForm1::miT58LiteClick}, {ui->miE29, &TForm1::miE29Click},
+        {ui->miXB64, &TForm1::miXB64Click},     {ui->miAssv30, &TForm1::miAssv30Click},
+        {ui->miAssv030Firmware, &TForm1::miAssv030FirmwareClick},
+    };
+    for (const auto &[item, handler] : deviceItems) {
+        FDeviceGroup->addAction(item);
+        connect(item, &QAction::triggered, this, handler);
+    }
+    ui->miEnfora->setChecked(true);
+
+    FPortGroup = new QActionGroup(this);
+    FPortGroup->addAction(ui->MenuItem1);
+    connect(ui->miComPort, &QMenu::aboutToShow, this, &TForm1::miComPortClick);
+    connect(FPortGroup, &QActionGroup::triggered, this, &TForm1::MenuPortClick);
+    connect(ui->miHelpItemSpeed, &QAction::triggered, this, &TForm1::miHelpItemSpeedClick);
+    connect(ui->miHelpItem, &QAction::triggered, this, &TForm1::miHelpItemClick);
+    connect(ui->miHelpItemCables, &QAction::triggered, this, &TForm1::miHelpItemCablesClick);
+
+    FLink = std::make_unique<TSerialLink>(*this);
+    FLink->PortName.clear();
+    for (TDeviceFrame *frame : Frames())
+        frame->DisableLinkControls();
+    FLink->SetStatusText(QString());
+
+    BuildMeterCatalogue([this](const QString &name, int speed, int bits, int stopBits,
+                               char parity, int timing1, int timing2) {
+        AddDevice(name, speed, bits, stopBits, parity, timing1, timing2);
+    });
+
+    QSettings profile(QSettings::SystemScope, QStringLiteral("OrtanDesk"), QStringLiteral("System"));
+    NetworkDefaults = LoadNetworkDefaults(profile);
+
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
+                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"),
+                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A few updates a second show every change of the seconds display
+    // without keeping the processor busy.
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void TForm1::FormDestroy()
+{
+    if (!FLink)
+        return;
+    for (TDeviceFrame *frame : WatchingFrames())
+        frame->StopReadWorker();
+    // Frames before the link: nothing may outlive the session it talks through.
+    for (TDeviceFrame *frame : Frames())
+        delete frame;
+    FFrameD16 = nullptr;
+    FFrameT47 = nullptr;
+    FFrameT58 = nullptr;
+    FFrameAssv030 = nullptr;
+    FFrameXb64 = nullptr;
+    FLink.reset();
+}
+
+QList<TDeviceFrame *> TForm1::Frames() const
+{
+    QList<TDeviceFrame *> frames;
+    for (TDeviceFrame *frame : std::initializer_list<TDeviceFrame *>{
+             FFrameD16, FFrameT47, FFrameT58, FFrameAssv030, FFrameXb64})
+        if (frame)
+            frames << frame;
+    return frames;
+}
+
+QList<TDeviceFrame *> TForm1::WatchingFrames() const
+{
+    QList<TDeviceFrame *> frames;
+    for (TDeviceFrame *frame :
+         std::initializer_list<TDeviceFrame *>{FFrameT58, FFrameAssv030, FFrameXb64})
+        if (frame)
+            frames << frame;
+    return frames;
+}
+
+void TForm1::AddDevice(const QString &name, int speed, int bits, int stopBits, char parity,
+                       int timing1, int timing2)
+{
+    int index = -1;
+    for (const char *listName : kMeterLists) {
+        auto *list = findChild<QComboBox *>(QLatin1String(listName));
+        if (!list)
+            continue;
+        list->addItem(name);
+        if (index < 0)
+            index = list->count() - 1;
+    }
+    if (index < 0)
+        index = DeviceCount > 0 ? DeviceCount : 1;
+    StoreDevice(index, name, speed, bits, stopBits, parity, timing1, timing2);
+}
+
+bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
+{
+    const ushort code = key.unicode();
+    if (code < 32 || code == 127)
+        return true;
+    if (code >= 128)
+        return false;
+    const char c = static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
+    if (c >= '0' && c <= '9')
+        return true;
+    if (digitsOnly)
+        return false;
+    return c == '-' || c == '.' || (c >= 'A' && c <= 'Z');
+}
+
+void TForm1::miComPortClick()
+{
+    const QStringList ports = TBlockSerial::ListPorts();
+    QString remembered;
+    if (QAction *checked = FPortGroup->checkedAction())
+        remembered = checked->text();
+    for (QAction *item : ui->miComPort->actions()) {
+        FPortGroup->removeAction(item);
+        ui->miComPort->removeAction(item);
+        item->deleteLater();
+    }
+    for (int i = 0; i < ports.size(); ++i) {
+        auto *item = new QAction(ports.at(i), ui->miComPort);
+        item->setObjectName(QStringLiteral("ComPort%1").arg(i));
+        item->setCheckable(true);
+        FPortGroup->addAction(item);
+        ui->miComPort->addAction(item);
+        item->setChecked(item->text() == remembered);
+    }
+}
+
+void TForm1::RebuildPortMenu()
+{
+    miComPortClick();
+}
+
+void TForm1::MenuPortClick(QAction *item)
+{
+    for (TDeviceFrame *frame : WatchingFrames())
+        frame->StopReadWorker();
+    ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + item->text());
+    FLink->PortName = item->text();
+    for (TDeviceFrame *frame : Frames())
+        frame->EnableLinkControls();
+}
+
+void TForm1::StopAllSessions()
+{
+    setEnabled(false);
+    LetMessagesRun();
+    for (TDeviceFrame *frame : WatchingFrames())
+        frame->ResetChangeMarks();
+    for (TDeviceFrame *frame : WatchingFrames())
+        frame->StopReadWorker();
+    FStatusPanel->clear();
+    setEnabled(true);
+    LetMessagesRun();
+}
+
+void TForm1::SwitchDevice(int kind, QAction *item)
+{
+    if (kind == FLink->FDeviceKind) {
+        item->setChecked(true);
+        return;
+    }
+    const bool wasVisible = isVisible();
+    hide();
+    StopAllSessions();
+    ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
+
+    TDeviceFrame *chosen = FFrameT47;
+    switch (kind) {
+    case dkD16: chosen = FFrameD16; break;
+    case dkT58: case dkT58Lite: case dkE29: chosen = FFrameT58; break;
+    case dkXB64: chosen = FFrameXb64; break;
+    case dkAssv030Core: chosen = FFrameAssv030; break;
+    default: break;
+    }
+    chosen->ResetFrame();
+    for (TDeviceFrame *frame : Frames())
+        frame->setVisible(frame == chosen);
+    if (kind == dkT58 || kind == dkT58Lite || kind == dkE29)
+        FFrameT58->ConfigureForKind(kind);
+    FLink->FDeviceKind = kind;
+    item->setChecked(true);
+
+    setFixedSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    setMinimumSize(0, 0);
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (wasVisible)
+        show();
+}
+
+void TForm1::miEnforaClick() { SwitchDevice(dkEnfora1318, ui->miEnfora); }
+void TForm1::miD16Click() { SwitchDevice(dkD16, ui->miD16); }
+void TForm1::miT47Click() { SwitchDevice(dkT47, ui->miT47); }
+void TForm1::miT58Click() { SwitchDevice(dkT58, ui->miT58); }
+void TForm1::miT58LiteClick() { SwitchDevice(dkT58Lite, ui->miT58Lite); }
+void TForm1::miE29Click() { SwitchDevice(dkE29, ui->miE29); }
+void TForm1::miXB64Click() { SwitchDevice(dkXB64, ui->miXB64); }
+void TForm1::miAssv30Click() { SwitchDevice(dkAssv030Core, ui->miAssv30); }
+void TForm1::miAssv030FirmwareClick() { SwitchDevice(dkAssv030Firmware, ui->miAssv030Firmware); }
+
+void TForm1::miHelpItemSpeedClick()
+{
+    if (!fHelpSpeed)
+        return;
+    for (int i = 1; i <= DeviceCount - 2; ++i) {
+        const TStructSetDevice &entry = DeviceTable[static_cast<size_t>(i)];
+        fHelpSpeed->AddRow(entry.Name, QString::number(CodeToSpeed(entry.SpeedCode)),
+                           QString::number(CodeToBits(entry.BitsCode)),
+                           QString::number(CodeToStop(entry.StopCode)),
+                           CodeToParity(entry.ParityCode));
+    }
+    fHelpSpeed->show();
+    fHelpSpeed->raise();
+}
+
+void TForm1::miHelpItemClick()
+{
+    if (FHelpSet)
+        FHelpSet->show();
+}
+
+void TForm1::miHelpItemCablesClick()
+{
+    if (FHelpCable)
+        FHelpCable->show();
+}
+
+void TForm1::ShowStatus()
+{
+    FStatusPanel->setText(FLink->StatusText());
+}
+
+void TForm1::ShowProgress()
+{
+    QProgressBar *bar = ui->ProgressBar;
+    const int maximum = FLink->FProgressMax;
+    const int position = FLink->FProgressPosition;
+    if (maximum == 0 && position == 0) {
+        // A range of 0..0 is Qt's busy-indicator style.
+        bar->setTextVisible(false);
+        bar->setRange(0, 0);
+        bar->setValue(0);
+        return;
+    }
+    bar->setTextVisible(true);
+    bar->setRange(0, maximum);
+    bar->setValue(std::min(position, maximum));
+}
+
+void TForm1::StepProgress()
+{
+    QProgressBar *bar = ui->ProgressBar;
+    if (bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 1);
+}
+
+void TForm1::CloseRebootWaitDialog()
+{
+    if (fWriteSetWait)
+        fWriteSetWait->CloseFromWorker();
+}
+
+void TForm1::BeginBusy()
+{
+    ui->ProgressBar->setValue(0);
+    ui->miComPort->setEnabled(false);
+    ui->miDevice->setEnabled(false);
+    ui->miHelp->setEnabled(false);
+    ui->miComPort->menuAction()->setEnabled(false);
+    ui->miDevice->menuAction()->setEnabled(false);
+    ui->miHelp->menuAction()->setEnabled(false);
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui->StatusBar1, this, ui->ProgressBar})
+        widget->setCursor(Qt::WaitCursor);
+    FWorkStart.start();
+    Timer1->start();
+    Timer1Timer();
+}
+
+void TForm1::EndBusy()
+{
+    for (QMenu *menu : {ui->miComPort, ui->miDevice, ui->miHelp}) {
+        menu->setEnabled(true);
+        menu->menuAction()->setEnabled(true);
+    }
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui->StatusBar1, this, ui->ProgressBar})
+        widget->unsetCursor();
+    if (Timer1->isActive()) {
+        Timer1->stop();
+        Timer1Timer();
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    FTimePanel->setText(FormatElapsed(FWorkStart.isValid() ? FWorkStart.elapsed() : 0));
+}

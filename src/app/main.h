@@ -1,0 +1,142 @@
+#pragma once
+
+#include "link/serial_link.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QSettings;
+class QTimer;
+class TDeviceFrame;
+class TFrameAssv030;
+class TFrameD16;
+class TFrameT47;
+class TFrameT58;
+class TFrameXb64;
+
+namespace Ui {
+class TForm1;
+}
+
+// The default network profile for the GSM modem and adapter firmware
+// sequences: built in, or "custom" from the system profile.
+struct TNetworkDefaults
+{
+    QString Mode;
+    QString Apn;
+    QString KeepAlive;
+    QString Server1;
+    QString Server2;
+    QString Login;
+    QString Password;
+    QString TcpPort;
+};
+
+extern TNetworkDefaults NetworkDefaults;
+
+// Reads the profile: the unnamed default value chooses built-in ("ortan" or
+// empty) or custom values; the server addresses come back zero-padded.
+TNetworkDefaults LoadNetworkDefaults(QSettings &profile);
+TNetworkDefaults BuiltInNetworkDefaults();
+// 10.1.20.5 becomes 010.001.020.005; anything but four decimal parts
+// (a host name, say) is kept as it is.
+QString NormaliseServer(const QString &server);
+
+// The elapsed time of a busy period as the system's long time format shows
+// a time of day, followed by a blank.
+QString FormatElapsed(qint64 milliseconds);
+
+class TForm1 : public QMainWindow, public TLinkDisplay
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TSerialLink &Link() { return *FLink; }
+    int DeviceKind() const { return FLink->FDeviceKind; }
+
+    void AddDevice(const QString &name, int speed, int bits, int stopBits, char parity,
+                   int timing1, int timing2);
+    static bool IsAllowedKey(QChar key, bool digitsOnly);
+
+    void BeginBusy();
+    void EndBusy();
+    void StopAllSessions();
+
+    // TLinkDisplay, all on the main thread.
+    void ShowStatus() override;
+    void ShowProgress() override;
+    void StepProgress() override;
+    void RebuildPortMenu() override;
+    void CloseRebootWaitDialog() override;
+
+    TFrameD16 *FrameD16() const { return FFrameD16; }
+    TFrameT47 *FrameT47() const { return FFrameT47; }
+    TFrameT58 *FrameT58() const { return FFrameT58; }
+    TFrameAssv030 *FrameAssv030() const { return FFrameAssv030; }
+    TFrameXb64 *FrameXb64() const { return FFrameXb64; }
+
+    // The setup guide and the cable diagrams, created at start after the
+    // main window and shown from the hidden help items.
+    void SetHelpWindows(QWidget *setupGuide, QWidget *cableDiagrams)
+    {
+        FHelpSet = setupGuide;
+        FHelpCable = cableDiagrams;
+    }
+
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+
+public slots:
+    void miComPortClick();
+    void MenuPortClick(QAction *item);
+    void miEnforaClick();
+    void miD16Click();
+    void miT47Click();
+    void miT58Click();
+    void miT58LiteClick();
+    void miE29Click();
+    void miXB64Click();
+    void miAssv30Click();
+    void miAssv030FirmwareClick();
+    void miHelpItemSpeedClick();
+    void miHelpItemClick();
+    void miHelpItemCablesClick();
+
+private slots:
+    void Timer1Timer();
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void SwitchDevice(int kind, QAction *item);
+    void ConfigureControllerFrame(int kind);
+    QList<TDeviceFrame *> Frames() const;
+    QList<TDeviceFrame *> WatchingFrames() const;
+
+    std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<TSerialLink> FLink;
+    TFrameD16 *FFrameD16 = nullptr;
+    TFrameT47 *FFrameT47 = nullptr;
+    TFrameT58 *FFrameT58 = nullptr;
+    TFrameAssv030 *FFrameAssv030 = nullptr;
+    TFrameXb64 *FFrameXb64 = nullptr;
+    QActionGroup *FPortGroup = nullptr;
+    QActionGroup *FDeviceGroup = nullptr;
+    QLabel *FStatusPanel = nullptr;
+    QLabel *FTimePanel = nullptr;
+    QTimer *Timer1 = nullptr;
+    QElapsedTimer FWorkStart;
+    QPointer<QWidget> FHelpSet;
+    QPointer<QWidget> FHelpCable;
+};
+
+extern TForm1 *Form1;

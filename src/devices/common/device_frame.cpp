@@ -1,0 +1,24 @@
+#include "devices/common/device_frame.h"
+
+#include "app/main.h"
+
+#include <QCoreApplication>
+
+TDeviceFrame::TDeviceFrame(TForm1 &form, QWidget *parent) : QWidget(parent), FForm(form) {}
+
+void TDeviceFrame::StopReadWorker()
+{
+    FReadWorker.RequestStop();
+    FReadWorker.WaitUntilEmpty();
+}
+
+void TDeviceFrame::EnterBusy()
+{
+    FForm.BeginBusy();
+    QCoreApplication::processEvents();
+}
+
+void TDeviceFrame::LeaveBusy()
+{
+    FForm.EndBusy();
+}

@@ -1,0 +1,67 @@
+#include "link/answer_fields.h"
+
+namespace {
+bool IsSeparator(QChar c, QChar separator)
+{
+    return c == separator || c.unicode() <= 0x20;
+}
+} // namespace
+
+QStringList AnswerFields(const QString &line, QChar separator)
+{
+    QStringList fields;
+    const int length = line.size();
+    int pos = 0;
+    while (pos < length && line.at(pos).unicode() <= 0x20)
+        ++pos;
+    while (pos < length) {
+        QString field;
+        if (line.at(pos) == QLatin1Char('"')) {
+            ++pos;
+            while (pos < length) {
+                if (line.at(pos) == QLatin1Char('"')) {
+                    if (pos + 1 < length && line.at(pos + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                field += line.at(pos++);
+            }
+            // Whatever follows the closing quote up to the next separator
+            // still belongs to the field.
+            while (pos < length && !IsSeparator(line.at(pos), separator))
+                field += line.at(pos++);
+        } else {
+            while (pos < length && !IsSeparator(line.at(pos), separator))
+                field += line.at(pos++);
+        }
+        fields << field;
+        if (pos >= length)
+            break;
+        // One field ends at its separator; blanks around it belong to it.
+        bool sawSeparator = false;
+        while (pos < length && IsSeparator(line.at(pos), separator)) {
+            if (line.at(pos) == separator) {
+                if (sawSeparator)
+                    break;
+                sawSeparator = true;
+            }
+            ++pos;
+        }
+        if (pos >= length) {
+            if (sawSeparator)
+                fields << QString();
+            break;
+        }
+    }
+    return fields;
+}
+
+QString AnswerField(const QString &line, QChar separator, int index)
+{
+    const QStringList fields = AnswerFields(line, separator);
+    return index >= 0 && index < fields.size() ? fields.at(index) : QString();
+}

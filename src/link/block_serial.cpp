@@ -1,0 +1,242 @@
+#include "link/block_serial.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QStringList>
+#include <QtGlobal>
+
+TBlockSerial::TBlockSerial() = default;
+
+TBlockSerial::~TBlockSerial()
+{
+    CloseSocket();
+}
+
+void TBlockSerial::Connect(const QString &portName)
+{
+    CloseSocket();
+    FLastError = ErrNone;
+    auto port = std::make_unique<QSerialPort>();
+#ifdef Q_OS_WIN
+    // "\\.\COMn" reaches ports numbered above 9 as well.
+    port->setPortName(portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+                          ? QStringLiteral("\\\\.\\") + portName
+                          : portName);
+#else
+    port->setPortName(portName);
+#endif
+    if (!port->open(QIODevice::ReadWrite)) {
+        FLastError = ErrOpen;
+        return;
+    }
+    // Pseudo-terminals and some adapters have no modem lines; that is no
+    // reason to refuse the port, and the error must not linger.
+    port->setDataTerminalReady(true);
+    port->setRequestToSend(true);
+    port->clearError();
+    FPort = std::move(port);
+    FBroken = false;
+    Purge();
+    if (OnStatus)
+        OnStatus(HR_Connect);
+}
+
+void TBlockSerial::CloseSocket()
+{
+    if (!FPort)
+        return;
+    FPort->close();
+    FPort.reset();
+    FPending.clear();
+    if (OnStatus)
+        OnStatus(HR_SerialClose);
+}
+
+bool TBlockSerial::InstanceActive() const
+{
+    return FPort && FPort->isOpen();
+}
+
+void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
+{
+    if (!InstanceActive()) {
+        FLastError = ErrPortNotOpen;
+        return;
+    }
+    QSerialPort::Parity qtParity = QSerialPort::NoParity;
+    switch (parity) {
+    case 'O': case 'o': qtParity = QSerialPort::OddParity; break;
+    case 'E': case 'e': qtParity = QSerialPort::EvenParity; break;
+    default: break;
+    }
+    bool ok = FPort->setBaudRate(baud);
+    ok = FPort->setDataBits(bits == 7 ? QSerialPort::Data7 : QSerialPort::Data8) && ok;
+    ok = FPort->setParity(qtParity) && ok;
+    ok = FPort->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+    ok = FPort->setFlowControl(QSerialPort::NoFlowControl) && ok;
+    FLastError = ok ? ErrNone : ErrConfig;
+    FPort->clearError();
+}
+
+void TBlockSerial::Purge()
+{
+    FPending.clear();
+    FLastTerminator = 0;
+    if (InstanceActive() && !FBroken) {
+        FPort->clear(QSerialPort::AllDirections);
+        FPort->clearError();
+    }
+}
+
+int TBlockSerial::SendBuffer(const char *data, int count)
+{
+    FLastError = ErrNone;
+    if (!InstanceActive() || FBroken) {
+        FLastError = ErrPortNotOpen;
+        return 0;
+    }
+    const qint64 queued = FPort->write(data, count);
+    if (queued != count) {
+        FLastError = ErrWrite;
+        return 0;
+    }
+    // Leave room for the bytes to drain at slow line speeds.
+    while (FPort->bytesToWrite() > 0) {
+        if (!FPort->waitForBytesWritten(5000)) {
+            FLastError = ErrWrite;
+            FPort->clearError();
+            return static_cast<int>(count - FPort->bytesToWrite());
+        }
+    }
+    return count;
+}
+
+void TBlockSerial::TakeAvailable()
+{
+    FPending.append(FPort->readAll());
+}
+
+// Waits until at least one new byte has been taken into FPending. A read
+// error means the other side is gone (a pulled adapter, a closed pty); such
+// a line keeps failing at once, so it is marked broken and never waited on
+// again.
+bool TBlockSerial::WaitForData(int timeoutMs)
+{
+    if (!InstanceActive() || FBroken) {
+        FLastError = FBroken ? ErrRead : ErrPortNotOpen;
+        return false;
+    }
+    if (FPort->bytesAvailable() > 0) {
+        TakeAvailable();
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int left = timeoutMs - static_cast<int>(clock.elapsed());
+        if (left <= 0) {
+            FLastError = ErrTimeout;
+            return false;
+        }
+        const bool ready = FPort->waitForReadyRead(left);
+        if (ready && FPort->bytesAvailable() > 0) {
+            TakeAvailable();
+            return true;
+        }
+        const QSerialPort::SerialPortError error = FPort->error();
+        if (error == QSerialPort::TimeoutError || (error == QSerialPort::NoError && !ready)) {
+            FPort->clearError();
+            FLastError = ErrTimeout;
+            return false;
+        }
+        if (error != QSerialPort::NoError) {
+            FBroken = true;
+            FLastError = ErrRead;
+            return false;
+        }
+        // Woken without data and without error: wait for the rest of the time.
+    }
+}
+
+int TBlockSerial::RecvBufferEx(char *buffer, int capacity, int timeoutMs)
+{
+    FLastError = ErrNone;
+    int received = 0;
+    while (received < capacity) {
+        if (FPending.isEmpty() && !WaitForData(timeoutMs))
+            break;
+        const int take = std::min(capacity - received, static_cast<int>(FPending.size()));
+        memcpy(buffer + received, FPending.constData(), static_cast<size_t>(take));
+        FPending.remove(0, take);
+        received += take;
+    }
+    if (received == capacity)
+        FLastError = ErrNone;
+    return received;
+}
+
+// A line ends at CR or at LF; the LF of a CR LF pair (or the CR of LF CR) is
+// skipped, so the pair ends one line only.
+bool TBlockSerial::RecvLine(QByteArray &line, int timeoutMs)
+{
+    line.clear();
+    int scanned = 0;
+    for (;;) {
+        while (scanned < FPending.size()) {
+            const char c = FPending.at(scanned);
+            if (scanned == 0 && ((FLastTerminator == '\r' && c == '\n')
+                                 || (FLastTerminator == '\n' && c == '\r'))) {
+                FPending.remove(0, 1);
+                FLastTerminator = 0;
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                line = FPending.left(scanned);
+                FPending.remove(0, scanned + 1);
+                FLastTerminator = c;
+                return true;
+            }
+            ++scanned;
+        }
+        if (!WaitForData(timeoutMs))
+            return false;
+    }
+}
+
+QByteArray TBlockSerial::ATCommand(const QByteArray &command)
+{
+    FATResult = false;
+    QByteArray answer;
+    const QByteArray out = command + '\r';
+    if (SendBuffer(out.constData(), static_cast<int>(out.size())) != out.size())
+        return answer;
+    for (;;) {
+        QByteArray line;
+        const bool received = RecvLine(line, ATTimeout);
+        if (line != command)
+            answer += line + "\r\n";
+        if (!received)
+            break;
+        if (line == "OK") {
+            FATResult = true;
+            break;
+        }
+        if (line == "ERROR")
+            break;
+    }
+    return answer;
+}
+
+QStringList TBlockSerial::ListPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    const QString extra = qEnvironmentVariable("ORTANDESK_EXTRA_PORTS");
+    for (const QString &path : extra.split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        if (!names.contains(path))
+            names << path;
+    return names;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+
+// The blocking serial port the link talks through: open by name, set the
+// line, purge, send, receive with an inactivity time-out and the line-based
+// AT exchange. Every call blocks the calling thread; none needs an event loop.
+//
+// The QSerialPort behind it is created by Connect() in the calling thread and
+// destroyed by CloseSocket(): a QSerialPort must be used from the thread it
+// lives in, and in this program the worker that opens the port is the one
+// that uses and closes it.
+class TBlockSerial
+{
+public:
+    enum TStatusReason { HR_Connect, HR_SerialClose };
+
+    // Last-error codes besides 0 (success).
+    enum TError {
+        ErrNone = 0,
+        ErrOpen = 1,
+        ErrPortNotOpen = 2,
+        ErrWrite = 3,
+        ErrRead = 4,
+        ErrTimeout = 5,
+        ErrConfig = 6,
+    };
+
+    TBlockSerial();
+    ~TBlockSerial();
+    TBlockSerial(const TBlockSerial &) = delete;
+    TBlockSerial &operator=(const TBlockSerial &) = delete;
+
+    // Opens the port exclusively for reading and writing, switches DTR and
+    // RTS on, discards pending input and reports HR_Connect to OnStatus
+    // before returning. A failure leaves LastError non-zero.
+    void Connect(const QString &portName);
+    void CloseSocket();
+    bool InstanceActive() const;
+
+    // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2.
+    void Config(int baud, int bits, char parity, int stopBits);
+    void Purge();
+
+    int SendBuffer(const char *data, int count);
+    // Collects bytes until `capacity` is reached or no further byte arrives
+    // within `timeoutMs` (the wait restarts after every chunk).
+    int RecvBufferEx(char *buffer, int capacity, int timeoutMs);
+
+    // Sends the command and CR, then collects answer lines (echo dropped)
+    // until "OK", "ERROR" or a failed receive; ATResult tells whether "OK"
+    // ended it.
+    QByteArray ATCommand(const QByteArray &command);
+
+    int LastError() const { return FLastError; }
+    bool ATResult() const { return FATResult; }
+    int ATTimeout = 1000;
+    std::function<void(TStatusReason)> OnStatus;
+
+    // Device names the system lists, followed by the extra ports named in
+    // ORTANDESK_EXTRA_PORTS (separated like PATH) so that simulated and
+    // virtual ports can be chosen like real ones.
+    static QStringList ListPorts();
+
+private:
+    bool WaitForData(int timeoutMs);
+    bool RecvLine(QByteArray &line, int timeoutMs);
+    void TakeAvailable();
+
+    std::unique_ptr<QSerialPort> FPort;
+    QByteArray FPending;      // bytes received but not yet handed out
+    char FLastTerminator = 0; // what ended the previous AT line, for CR LF pairing
+    bool FBroken = false;     // the line reported a read error: hung up
+    int FLastError = ErrNone;
+    bool FATResult = false;
+};

@@ -1,0 +1,162 @@
+#include "link/link_worker.h"
+
+#include "link/meter_catalogue.h"
+#include "link/time_scale.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+TLineSettings TLineSettings::FromCodes(int speedCode, int bitsCode, int stopCode, int parityCode)
+{
+    TLineSettings line;
+    line.Baud = CodeToSpeed(speedCode);
+    line.Bits = CodeToBits(bitsCode);
+    line.StopBits = CodeToStop(stopCode);
+    line.Parity = CodeToParity(parityCode);
+    return line;
+}
+
+TLinkWorker::TLinkWorker(TSerialLink &link, QObject *parent) : QThread(parent), FLink(link) {}
+
+void TLinkWorker::RequestStop()
+{
+    QMutexLocker lock(&FStopLock);
+    FStopRequested = true;
+    FStopSignal.wakeAll();
+}
+
+bool TLinkWorker::StopRequested() const
+{
+    QMutexLocker lock(&FStopLock);
+    return FStopRequested;
+}
+
+void TLinkWorker::StartSelfFreeing()
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+void TLinkWorker::run()
+{
+    try {
+        Execute();
+    } catch (const TExchangeFailure &failure) {
+        ReportStatus(FailureText() + failure.Command());
+    }
+    ReportProgress(1, 1);
+    RunOnMainThread([this] { EndOfWork(); });
+    FLink.ClosePort();
+}
+
+void TLinkWorker::ReportStatus(const std::optional<QString> &text, bool appendCommand)
+{
+    if (text)
+        FStatus = *text;
+    FLink.SetStatusText(appendCommand ? FStatus + QLatin1Char(' ') + FCommand : FStatus);
+    RunOnMainThread([this] { FLink.Display().ShowStatus(); });
+}
+
+void TLinkWorker::ReportProgress(int maximum, int position)
+{
+    FLink.FProgressMax = maximum;
+    FLink.FProgressPosition = position;
+    RunOnMainThread([this] { FLink.Display().ShowProgress(); });
+}
+
+void TLinkWorker::ReportStep()
+{
+    RunOnMainThread([this] { FLink.Display().StepProgress(); });
+}
+
+bool TLinkWorker::Exchange(const QString &command, QString &answer, int lineIndex, int pauseMs,
+                           bool step, int timeoutMs, bool showCommand, bool raiseOnFailure)
+{
+    FCommand = command;
+    if (showCommand)
+        ReportStatus(std::nullopt, true);
+    const bool ok = FLink.SendAT(command, lineIndex, timeoutMs, answer);
+    if (raiseOnFailure && !ok)
+        throw TExchangeFailure(FCommand);
+    if (step)
+        ReportStep();
+    if (pauseMs != 0)
+        Pause(pauseMs);
+    return ok;
+}
+
+bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
+{
+    const auto closeDialog = [&] {
+        if (closesDialog)
+            CloseRebootWaitDialog();
+    };
+    ReportProgress(0, 0);
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (!FLink.OpenPort()) {
+        closeDialog();
+        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+        return false;
+    }
+    FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
+    ReportStatus(wait.WaitingText);
+    FLink.FDeviceType = dtNone;
+    int attempts = 0;
+    while (FLink.FDeviceType == dtNone) {
+        if (StopRequested()) {
+            ReportStatus(QStringLiteral("Ожидание прервано"));
+            return false;
+        }
+        FLink.IdentifyDevice();
+        ++attempts;
+        if (FLink.FDeviceType == dtNone && attempts >= wait.Attempts) {
+            ReportStatus(wait.GiveUpText);
+            closeDialog();
+            return false;
+        }
+    }
+    if (!PauseUnlessStopped(100)) {
+        ReportStatus(QStringLiteral("Ожидание прервано"));
+        return false;
+    }
+    closeDialog();
+    if (!wait.AcceptedTypes.isEmpty() && !wait.AcceptedTypes.contains(FLink.FDeviceType)) {
+        ReportStatus(QStringLiteral("Выбрано некорректное устройство"));
+        return false;
+    }
+    return true;
+}
+
+void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
+{
+    QString answer;
+    while (!StopRequested()) {
+        if (!Exchange(QStringLiteral("AT"), answer, 1, 100, true, 5000, false, false))
+            break;
+        if (!PauseUnlessStopped(1000))
+            break;
+    }
+    RunOnMainThread(linkLost);
+    ReportStatus(QStringLiteral("Соединение с устройством разорвано"));
+}
+
+void TLinkWorker::RunOnMainThread(const std::function<void()> &call)
+{
+    FLink.RunOnMainThread(call);
+}
+
+void TLinkWorker::CloseRebootWaitDialog()
+{
+    RunOnMainThread([this] { FLink.Display().CloseRebootWaitDialog(); });
+}
+
+bool TLinkWorker::PauseUnlessStopped(int ms)
+{
+    QMutexLocker lock(&FStopLock);
+    QDeadlineTimer deadline(TTimeScale::Scaled(ms));
+    while (!FStopRequested) {
+        if (!FStopSignal.wait(&FStopLock, deadline))
+            break;
+    }
+    return !FStopRequested;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "link/serial_link.h"
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// A failed exchange inside a worker; its message is the command.
+class TExchangeFailure : public std::runtime_error
+{
+public:
+    explicit TExchangeFailure(const QString &command)
+        : std::runtime_error(command.toStdString()), FCommand(command) {}
+    const QString &Command() const { return FCommand; }
+
+private:
+    QString FCommand;
+};
+
+// Line settings for a banner wait: either a plain line or catalogue codes.
+struct TLineSettings
+{
+    int Baud = 115200;
+    int Bits = 8;
+    int StopBits = 1;
+    char Parity = 'N';
+
+    static TLineSettings FromCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
+};
+
+// Parameters of the common wait for a freshly started device.
+struct TBannerWait
+{
+    TLineSettings Line;
+    QString WaitingText = QStringLiteral("Установка связи с устройством...");
+    QString GiveUpText = QStringLiteral("Не удалось подключиться к устройству");
+    int Attempts = 146;
+    QVector<int> AcceptedTypes; // empty: any type
+};
+
+// Base of every device worker: one run of a read, write or test sequence on
+// its own thread. It reports to the main window only through synchronous
+// calls into the main thread, and frees itself when it has finished.
+class TLinkWorker : public QThread
+{
+    Q_OBJECT
+public:
+    explicit TLinkWorker(TSerialLink &link, QObject *parent = nullptr);
+
+    // Asks the worker to stop; honoured in the banner wait and the link watch.
+    void RequestStop();
+    bool StopRequested() const;
+
+    // Starts the worker; it deletes itself once it has finished and the
+    // main thread has delivered its termination notification.
+    void StartSelfFreeing();
+
+protected:
+    void run() override;
+
+    // The sequence of this worker; failures raised here are caught by run().
+    virtual void Execute() = 0;
+    // The status prefix of a failed exchange, followed by the command.
+    virtual QString FailureText() const = 0;
+    // End-of-work operations of the frame, run on the main thread.
+    virtual void EndOfWork() {}
+
+    void ReportStatus(const std::optional<QString> &text, bool appendCommand = false);
+    void ReportProgress(int maximum, int position);
+    void ReportStep();
+    bool Exchange(const QString &command, QString &answer, int lineIndex = 1, int pauseMs = 100,
+                  bool step = true, int timeoutMs = 5000, bool showCommand = false,
+                  bool raiseOnFailure = true);
+    bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
+    void WatchLink(const std::function<void()> &linkLost);
+
+    void RunOnMainThread(const std::function<void()> &call);
+    void CloseRebootWaitDialog();
+    // Sleeps, but wakes early when a stop is requested; false if it was.
+    bool PauseUnlessStopped(int ms);
+
+    TSerialLink &FLink;
+    QString FStatus;
+    QString FCommand;
+
+private:
+    mutable QMutex FStopLock;
+    QWaitCondition FStopSignal;
+    bool FStopRequested = false;
+};

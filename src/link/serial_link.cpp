@@ -1,0 +1,191 @@
+#include "link/serial_link.h"
+
+#include "link/meter_catalogue.h"
+#include "link/time_scale.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+const int kOpenPolls = 10;
+const int kOpenPollPauseMs = 500;
+const int kBannerCapacity = 65;
+const int kBannerText = 64;
+const int kBannerTimeoutMs = 200;
+
+struct TBanner
+{
+    const char *text;
+    int type;
+};
+
+// Tested in this order; the first text found anywhere decides.
+const TBanner kBanners[] = {
+    {"ORTAN-T58 READY", dtT58},
+    {"ORTAN-T58L READY", dtT58L},
+    {"ORTAN-T58LITE READY", dtT58Lite},
+    {"AT-Command Interpreter ready", dtAtInterpreter},
+    {"ORTAN-E29 READY", dtE29},
+    {"ORTAN-VZLET_ASSV030 READY", dtAssv030Core},
+    {"ORTAN-XB64A READY", dtXB64},
+    {"ORTAN-XB64 READY", dtXB64},
+};
+} // namespace
+
+TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
+    : QObject(parent), FDisplay(display)
+{
+    FSerial.ATTimeout = 1000;
+    FSerial.OnStatus = [this](TBlockSerial::TStatusReason reason) { SerialStatus(reason); };
+}
+
+TSerialLink::~TSerialLink()
+{
+    QMutexLocker lock(&FPortLock);
+    FSerial.CloseSocket();
+}
+
+void TSerialLink::SerialStatus(TBlockSerial::TStatusReason reason)
+{
+    if (reason == TBlockSerial::HR_Connect)
+        FConnected = true;
+}
+
+bool TSerialLink::OpenPort()
+{
+    QMutexLocker lock(&FPortLock);
+    if (FSerial.InstanceActive()) {
+        FConnected = true;
+        return true;
+    }
+    FConnected = false;
+    if (PortName.isEmpty())
+        return false;
+    FSerial.Connect(PortName);
+    if (FSerial.LastError() != TBlockSerial::ErrNone)
+        return false;
+    for (int poll = 0; poll < kOpenPolls; ++poll) {
+        if (FConnected)
+            return true;
+        Pause(kOpenPollPauseMs);
+    }
+    RunOnMainThread([this] { FDisplay.RebuildPortMenu(); });
+    return false;
+}
+
+void TSerialLink::ClosePort()
+{
+    QMutexLocker lock(&FPortLock);
+    FConnected = false;
+    FSerial.CloseSocket();
+}
+
+void TSerialLink::ConfigurePort(int baud, int bits, int stopBits, char parity)
+{
+    QMutexLocker lock(&FPortLock);
+    FSerial.Config(baud, bits, parity, stopBits == 2 ? 2 : 1);
+}
+
+void TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode)
+{
+    ConfigurePort(CodeToSpeed(speedCode), CodeToBits(bitsCode), CodeToStop(stopCode),
+                  CodeToParity(parityCode));
+}
+
+int TSerialLink::IdentifyDevice()
+{
+    QMutexLocker lock(&FPortLock);
+    char buffer[kBannerCapacity] = {};
+    FSerial.Purge();
+    Pause(10);
+    const int received = FSerial.RecvBufferEx(buffer, kBannerCapacity,
+                                              TTimeScale::Scaled(kBannerTimeoutMs));
+    if (received <= 0) {
+        FDeviceType = dtNone;
+        return dtNone;
+    }
+    // A device may emit zero bytes while it powers up; 0xFF keeps the text
+    // searchable past them.
+    QByteArray text(buffer, kBannerText);
+    text.replace('\0', '\xFF');
+
+    int type = dtNone;
+    for (const TBanner &banner : kBanners) {
+        if (text.contains(banner.text)) {
+            type = banner.type;
+            break;
+        }
+    }
+    if (type == dtNone) {
+        static const QRegularExpression readyAfterNoise(QStringLiteral("^[^a-zA-Z ]*READY.*"));
+        if (readyAfterNoise.match(QString::fromLatin1(text)).hasMatch())
+            type = dtAssv030Firmware;
+    }
+    FDeviceType = type;
+    return type;
+}
+
+bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer)
+{
+    QMutexLocker lock(&FPortLock);
+    FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
+    FSerial.Purge();
+    FAnswerLines.clear();
+    answer = QString::fromUtf8(FSerial.ATCommand(command.toUtf8()));
+
+    static const QString interpreterReady = QStringLiteral("AT-Command Interpreter ready");
+    if (answer.contains(interpreterReady)) {
+        answer = interpreterReady;
+        return true;
+    }
+    if (!FSerial.ATResult())
+        return false;
+
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    FAnswerLines = answer.split(lineEnd);
+    if (!FAnswerLines.isEmpty() && FAnswerLines.last().isEmpty())
+        FAnswerLines.removeLast();
+    if (lineIndex < 0 || lineIndex >= FAnswerLines.size()) {
+        answer.clear();
+        return false;
+    }
+    answer = FAnswerLines.at(lineIndex);
+    if (answer.isEmpty() && lineIndex + 1 < FAnswerLines.size())
+        answer = FAnswerLines.at(lineIndex + 1);
+    return answer != QLatin1String("ERROR");
+}
+
+int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)
+{
+    QMutexLocker lock(&FPortLock);
+    const int written = FSerial.SendBuffer(reinterpret_cast<const char *>(out), count);
+    if (written < count || FSerial.LastError() != TBlockSerial::ErrNone)
+        return 0;
+    if (in == out)
+        memset(in, 0, static_cast<size_t>(capacity));
+    return FSerial.RecvBufferEx(reinterpret_cast<char *>(in), capacity,
+                                TTimeScale::Scaled(timeoutMs));
+}
+
+void TSerialLink::SetStatusText(const QString &text)
+{
+    QMutexLocker lock(&FStatusLock);
+    FStatusText = text;
+}
+
+QString TSerialLink::StatusText() const
+{
+    QMutexLocker lock(&FStatusLock);
+    return FStatusText;
+}
+
+void TSerialLink::RunOnMainThread(const std::function<void()> &call)
+{
+    if (QThread::currentThread() == thread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}

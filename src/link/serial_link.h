@@ -1,0 +1,97 @@
+#pragma once
+
+#include "link/block_serial.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+// What the link asks of the window that shows its work. All of these run on
+// the main thread.
+class TLinkDisplay
+{
+public:
+    virtual ~TLinkDisplay() = default;
+    virtual void ShowStatus() = 0;
+    virtual void ShowProgress() = 0;
+    virtual void StepProgress() = 0;
+    virtual void RebuildPortMenu() = 0;
+    virtual void CloseRebootWaitDialog() = 0;
+};
+
+// Device type codes identified from a start-up banner.
+enum TDeviceType {
+    dtNone = 0,
+    dtAtInterpreter = 1,
+    dtT58 = 4,
+    dtT58Lite = 5,
+    dtT58L = 6,
+    dtT58LNew = 7,
+    dtE29 = 8,
+    dtXB64 = 9,
+    dtAssv030Core = 10,
+    dtAssv030Firmware = 11,
+};
+
+// Device kinds: the choice of the "Устройство" menu.
+enum TDeviceKind {
+    dkEnfora1318 = 0,
+    dkD16 = 1,
+    dkT47 = 2,
+    dkT58 = 3,
+    dkT58Lite = 4,
+    dkE29 = 5,
+    dkXB64 = 6,
+    dkAssv030Core = 7,
+    dkAssv030Firmware = 8,
+};
+
+// The one serial session of the program. Every operation holds FPortLock
+// for its whole duration, so the exchanges of different threads never
+// interleave; a command sequence is a series of separate operations.
+class TSerialLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSerialLink(TLinkDisplay &display, QObject *parent = nullptr);
+    ~TSerialLink() override;
+
+    bool OpenPort();
+    void ClosePort();
+    void ConfigurePort(int baud, int bits, int stopBits, char parity);
+    void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
+    int IdentifyDevice();
+    bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer);
+    int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs);
+
+    void SetStatusText(const QString &text);
+    QString StatusText() const;
+
+    // Runs `call` on the main thread and returns when it has run.
+    void RunOnMainThread(const std::function<void()> &call);
+
+    TLinkDisplay &Display() { return FDisplay; }
+
+    // The port chosen in the "Сом-порт" menu; changed on the main thread only
+    // while no worker uses the port.
+    QString PortName;
+
+    std::atomic<int> FDeviceType{dtNone};
+    std::atomic<int> FDeviceKind{dkEnfora1318};
+    std::atomic<int> FProgressMax{0};
+    std::atomic<int> FProgressPosition{0};
+    QStringList FAnswerLines;
+
+private:
+    void SerialStatus(TBlockSerial::TStatusReason reason);
+
+    TLinkDisplay &FDisplay;
+    TBlockSerial FSerial;
+    mutable QMutex FPortLock;
+    mutable QMutex FStatusLock;
+    bool FConnected = false;
+    QString FStatusText;
+};
