@@ -227,8 +227,8 @@ void TSimDevice::HandleCommand(const QByteArray &command)
         QueueLocked(out, 0, 0, FAnswerDelayMs);
         return;
     }
-    for (const QByteArray &line : reply.Lines)
-        out += "\r\n" + line + "\r\n";
+    if (!reply.Lines.isEmpty())
+        out += "\r\n" + reply.Lines.join("\r\n") + "\r\n";
     out += reply.Ok ? "\r\nOK\r\n" : "\r\nERROR\r\n";
     QueueLocked(out, 0, 0, FAnswerDelayMs);
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "link/serial_link.h"
+#include "link/time_scale.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// A display that remembers what the link showed, for tests that run the
+// link and its workers without the main window.
+class TRecordingDisplay : public TLinkDisplay
+{
+public:
+    TSerialLink *Link = nullptr;
+    QStringList Statuses;
+    int ProgressMax = -1;
+    int ProgressPosition = -1;
+    int Steps = 0;
+    int PortMenuRebuilds = 0;
+    int DialogCloses = 0;
+
+    void ShowStatus() override { Statuses << Link->StatusText(); }
+    void ShowProgress() override
+    {
+        ProgressMax = Link->FProgressMax;
+        ProgressPosition = Link->FProgressPosition;
+    }
+    void StepProgress() override { ++Steps; }
+    void RebuildPortMenu() override { ++PortMenuRebuilds; }
+    void CloseRebootWaitDialog() override { ++DialogCloses; }
+    QString LastStatus() const { return Statuses.isEmpty() ? QString() : Statuses.last(); }
+};
+
+// Shortens every pause and time-out of the program for one test.
+class TScopedTimeScale
+{
+public:
+    explicit TScopedTimeScale(double factor) { TTimeScale::SetFactorForTesting(factor); }
+    ~TScopedTimeScale() { TTimeScale::SetFactorForTesting(1.0); }
+};
+
+// Lets events run until `done` holds or `timeoutMs` passes.
+inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
