@@ -170,6 +170,14 @@ void TfHelpCable::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+// Escape hides the dialog without a close event; it must forget the diagram
+// all the same.
+void TfHelpCable::reject()
+{
+    FormClose();
+    QDialog::reject();
+}
+
 void TfHelpCable::FormClose()
 {
     ClearDiagram();

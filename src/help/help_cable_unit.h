@@ -42,6 +42,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void PaintBox1Paint(QPainter *ACanvas);

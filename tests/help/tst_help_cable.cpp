@@ -69,6 +69,7 @@ private slots:
     void paintBoxHeightFollowsTallestColumn();
     void anotherDeviceKeepsDiagramUntilNextBuild();
     void wireLightsUpUnderThePointer();
+    void closingDestroysDiagramButKeepsChoices_data();
     void closingDestroysDiagramButKeepsChoices();
 
 private:
@@ -392,8 +393,16 @@ void HelpCableTest::wireLightsUpUnderThePointer()
     QCOMPARE(FPaintBox->grab().toImage().pixelColor(onStub), kGreen);
 }
 
+void HelpCableTest::closingDestroysDiagramButKeepsChoices_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("escape key") << true;
+}
+
 void HelpCableTest::closingDestroysDiagramButKeepsChoices()
 {
+    QFETCH(bool, byEscape);
     FWindow->show();
     Choose(FDevice, QStringLiteral("T47"));
     Choose(FDevicePort, QStringLiteral("RS232 (DB9)"));
@@ -401,7 +410,11 @@ void HelpCableTest::closingDestroysDiagramButKeepsChoices()
     const TElement &stub = *FWindow->Wire(0)->Segments[0];
     const QPoint onStub((stub.X1 + stub.X2) / 2, stub.Y1);
 
-    FWindow->close();
+    if (byEscape)
+        QTest::keyClick(FWindow, Qt::Key_Escape);
+    else
+        FWindow->close();
+    QVERIFY(!FWindow->isVisible());
     for (int position = 0; position < BlockPositionCount; ++position)
         QCOMPARE(FWindow->Block(TBlockPosition(position)), nullptr);
     QCOMPARE(FWindow->WireCount(), 0);
