@@ -38,10 +38,9 @@ TfHelpCable::TfHelpCable(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    for (QWidget *widget : {static_cast<QWidget *>(ui->Label4), static_cast<QWidget *>(ui->cbDevPort),
-                            static_cast<QWidget *>(ui->Label5),
-                            static_cast<QWidget *>(ui->cbPriborPort),
-                            static_cast<QWidget *>(ui->Label2)}) {
+    const QList<QWidget *> hiddenUntilChosen = {ui->Label4, ui->cbDevPort, ui->Label5,
+                                                ui->cbPriborPort, ui->Label2};
+    for (QWidget *widget : hiddenUntilChosen) {
         KeepPlaceWhenHidden(widget);
         widget->hide();
     }

@@ -307,13 +307,14 @@ void HelpCableTest::paintBoxHeightFollowsTallestColumn_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("devicePort");
     QTest::addColumn<QString>("meter");
+    QTest::addColumn<QString>("meterPort");
     QTest::addColumn<int>("height");
 
     // Meter column: 10 + (9 pins + 10) + (4 pins + 10).
-    QTest::newRow("meter column with terminal") << "T58" << "RS232 порт1" << "СПТ-942" << 10 + 226 + 106;
+    QTest::newRow("meter column with terminal") << "T58" << "RS232 порт1" << "СПТ-942" << "" << 10 + 226 + 106;
     // Device column: 10 + (8 pins + 10); the meter block is shorter.
-    QTest::newRow("device column") << "D14/D16" << "RS485 (RJ45)" << "МКТС" << 10 + 202;
-    QTest::newRow("nothing drawn keeps a minimum") << "T58" << "" << "СКМ-2" << 20;
+    QTest::newRow("device column") << "D14/D16" << "RS485 (RJ45)" << "МКТС" << "RS485" << 10 + 202;
+    QTest::newRow("nothing drawn keeps a minimum") << "T58" << "" << "СКМ-2" << "" << 20;
 }
 
 void HelpCableTest::paintBoxHeightFollowsTallestColumn()
@@ -321,14 +322,15 @@ void HelpCableTest::paintBoxHeightFollowsTallestColumn()
     QFETCH(QString, device);
     QFETCH(QString, devicePort);
     QFETCH(QString, meter);
+    QFETCH(QString, meterPort);
     QFETCH(int, height);
 
     Choose(FDevice, device);
     if (!devicePort.isEmpty())
         Choose(FDevicePort, devicePort);
     Choose(FMeter, meter);
-    if (QTest::currentDataTag() == QLatin1String("device column"))
-        Choose(FMeterPort, QStringLiteral("RS485"));
+    if (!meterPort.isEmpty())
+        Choose(FMeterPort, meterPort);
     QCOMPARE(FPaintBox->height(), height);
 }
 
