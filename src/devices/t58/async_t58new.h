@@ -1,0 +1,191 @@
+#pragma once
+
+#include "link/link_worker.h"
+
+#include <QString>
+#include <QVector>
+
+// Settings of a T58-family controller (T58, T58Lite, E29). Strings are the
+// texts as exchanged with the device; -1 in an integer field means that no
+// value has been read.
+struct TSettingsT58
+{
+    QString Mdmid;
+    QString Version;
+    int MeterIndex1 = -1;
+    int Profile1 = -1;
+    int Speed1 = -1;
+    int DataBits1 = -1;
+    int StopBits1 = -1;
+    QString Parity1;
+    int MeterIndex2 = -1;
+    int Profile2 = -1;
+    int Speed2 = -1;
+    int DataBits2 = -1;
+    int StopBits2 = -1;
+    QString Parity2;
+    QString Apn;
+    QString Server;
+    QString Keepalive;
+    QString Login;
+    QString Password;
+    QString CTimeout;
+    QString TcpPort;
+    QString DevMode;
+    QString Wpwrup;
+    QString Inittime;
+    QString Pwrdntime;
+    QString SmsPin;      // pending record only: PIN to write, "0" switches it off
+    QString SmsPinState; // read record only: "ENABLED", "DISABLED" or "UNKNOWN"
+    QString SimPin;      // pending record only
+    QString SimPinState; // read record only: "ENABLED" or "DISABLED"
+    QString ActPort;
+    QString Monitor;
+
+    bool operator==(const TSettingsT58 &other) const;
+    bool operator!=(const TSettingsT58 &other) const { return !(*this == other); }
+};
+
+// Resetting a record means assigning this value.
+extern const TSettingsT58 EmptySettingsT58;
+
+// Which settings the user changed since the last read; the writer sends a
+// setting only when its flag is set. Order as the frame keeps them.
+struct TChangeSetT58
+{
+    bool Port1 = false;
+    bool Port2 = false;
+    bool Apn = false;
+    bool Server = false;
+    bool Keepalive = false;
+    bool Login = false;
+    bool Password = false;
+    bool CTimeout = false;
+    bool TcpPort = false;
+    bool DevMode = false;
+    bool Wpwrup = false;
+    bool Inittime = false;
+    bool Pwrdntime = false;
+    bool SmsPin = false;
+    bool SimPin = false;
+    bool ActPort = false;
+    bool Monitor = false;
+
+    bool Any() const;
+    bool operator==(const TChangeSetT58 &other) const;
+    bool operator!=(const TChangeSetT58 &other) const { return !(*this == other); }
+};
+
+struct TFirmwareVersion
+{
+    int Major = 0;
+    int Minor = 0;
+    int Build = 0;
+    int Revision = 0;
+};
+
+// The version of the last controller read in this program run. Zero at
+// start, replaced only by a read that parsed a version answer, never cleared.
+// Written only by the T58 reader; at most one T58 worker runs at a time.
+extern TFirmwareVersion FirmwareVersion;
+
+// -1, 0 or 1 as `version` is older than, equal to or newer than the
+// reference firmware of `deviceType` (types 4 to 8). 1 means the device has
+// its model's extended command set; the E29 (8) always has it. Other types
+// give 0.
+int CompareFirmware(const TFirmwareVersion &version, int deviceType);
+// The same for the global FirmwareVersion.
+int CompareFirmware(int deviceType);
+
+// Device types a read accepts for the controller chosen in the device menu
+// (FDeviceKind): T58 -> 4, T58Lite -> 5 or 6, E29 -> 8. Any other kind
+// accepts no device at all.
+QVector<int> AcceptedTypesT58(int deviceKind);
+bool IsAcceptedT58(int deviceKind, int deviceType);
+
+// What the workers need to know about one meter port's choices on the
+// frame: the meter choice and the four port choices, as plain values.
+struct TPortChoiceT58
+{
+    int MeterIndex = 0;   // selected item of sDevice1T58 / sDevice2T58
+    int MeterCount = 0;   // items in that list (prompt, catalogue, custom entry)
+    QString SpeedText;    // text shown by the speed choice, empty without selection
+    int BitsIndex = -1;   // item index of the data-bits choice, -1 without selection
+    int ParityIndex = -1; // item index of the parity choice
+    int StopIndex = -1;   // item index of the stop-bits choice
+
+    int CustomIndex() const { return MeterCount - 1; }
+    bool HoldsCustomEntry() const { return MeterCount > 0 && MeterIndex == MeterCount - 1; }
+};
+
+// The argument of "AT$PORT1=" / "AT$PORT2=": speed, data bits, parity letter,
+// stop bits, then the two timing values of the chosen catalogue entry, comma
+// separated (9600,8,N,1,200,5000). A choice without selection contributes
+// nothing.
+QString BuildPortString(const TPortChoiceT58 &port);
+
+// What the T58 workers ask of the settings frame. Every call runs on the main
+// thread (the workers go through RunOnMainThread); the frame is busy while a
+// worker reads or writes its records, so the values cannot change meanwhile.
+class TFrameT58Operations
+{
+public:
+    virtual ~TFrameT58Operations() = default;
+
+    // Operations of the frame.
+    virtual void ResetPortChoice() = 0;
+    virtual void EnterBusy() = 0;
+    virtual void LeaveBusy() = 0;
+    virtual void SetPort1ChoiceEnabled(bool enabled) = 0;
+    virtual void ShowPort1Settings() = 0;
+    virtual void SetPort2ChoiceEnabled(bool enabled) = 0;
+    virtual void ShowPort2Settings() = 0;
+    virtual void ShowReadSettings() = 0;
+    virtual void ResetChangeMarks() = 0;
+    virtual void DisableWriteButton() = 0;     // bWriteSetT58
+    // The link-lost operations of the link watch, called in this order, so
+    // that a write needs a new read.
+    virtual void DisablePortsPanel() = 0;      // pSetAllPortsT58
+    virtual void DisableNetworkPanel() = 0;    // pNetworkSetT58
+
+    // The frame's data.
+    virtual TSettingsT58 ReadSettings() const = 0;            // FReadSettings
+    virtual void SetReadSettings(const TSettingsT58 &settings) = 0;
+    virtual TSettingsT58 PendingSettings() const = 0;         // FPendingSettings
+    virtual void SetPendingSettings(const TSettingsT58 &settings) = 0;
+    virtual TChangeSetT58 ChangeSet() const = 0;
+    virtual void SetChangeSet(const TChangeSetT58 &changes) = 0;
+    virtual void SetFirmwareCmp(int comparison) = 0;          // FFirmwareCmp
+    // Port 1 (sDevice1T58 and its choices) or port 2 (sDevice2T58 ...).
+    virtual TPortChoiceT58 PortChoice(int port) const = 0;
+};
+
+// Reads a T58-family controller after it has been restarted, hands the
+// settings to the frame, then keeps the link alive until it is stopped or
+// the device stops answering.
+class TReadConfT58newThread : public TLinkWorker
+{
+    Q_OBJECT
+public:
+    TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame, QObject *parent = nullptr);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+    void EndOfWork() override;
+
+    TFrameT58Operations &FFrame;
+};
+
+// Sends the settings changed since the last read, then "AT$SAVE". Relies on
+// the device still being in command mode from the reader's link watch.
+class TWriteConfT58newThread : public TReadConfT58newThread
+{
+    Q_OBJECT
+public:
+    TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame, QObject *parent = nullptr);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+};
