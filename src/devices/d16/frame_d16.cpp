@@ -1,20 +1,78 @@
 #include "devices/d16/frame_d16.h"
+
+#include "app/main.h"
+#include "devices/d16/async_d16.h"
+#include "link/meter_catalogue.h"
 #include "ui_frame_d16.h"
+
+#include <QSignalBlocker>
+
+const TPortSettings EmptyPortSettings{};
+
+namespace {
+const QColor kChangedColour(0, 125, 0);
+
+size_t Slot(int port)
+{
+    return static_cast<size_t>(port - 1);
+}
+
+bool IsPort(int port)
+{
+    return port >= 1 && port <= 4;
+}
+
+// Item indexes set by the program are not user changes: no handler runs.
+void SetIndexQuietly(QComboBox *list, int index)
+{
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(index);
+}
+} // namespace
 
 TFrameD16::TFrameD16(TForm1 &form, QWidget *parent)
     : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameD16>())
 {
     ui->setupUi(this);
+    FPortViews = {{
+        {ui->sSpeed1D16, ui->sBit1D16, ui->sParity1D16, ui->sStopBit1D16, ui->sDevice1D16,
+         ui->pOtherSetPort1D16, ui->lblCaptionPort1, false},
+        {ui->sSpeed2D16, ui->sBit2D16, ui->sParity2D16, ui->sStopBit2D16, ui->sDevice2D16,
+         ui->pOtherSetPort2D16, ui->lblCaptionPort2, false},
+        {ui->sSpeed3D16, ui->sBit3D16, ui->sParity3D16, ui->sStopBit3D16, ui->sDevice3D16,
+         ui->pOtherSetPort3D16, ui->lblCaptionPort3, false},
+        {ui->sSpeed4D16, ui->sBit4D16, ui->sParity4D16, ui->sStopBit4D16, ui->sDevice4D16,
+         ui->pOtherSetPort4D16, ui->lblCaptionPort4, false},
+    }};
+    FCaptionPalette = ui->lblCaptionPort1->palette();
+
+    for (const TPortView &view : FPortViews) {
+        QComboBox *meters = view.MeterList;
+        connect(meters, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this, meters] { sDeviceChange(meters); });
+        for (QComboBox *list : {view.SpeedList, view.BitsList, view.ParityList, view.StopList})
+            connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                    &TFrameD16::onSettingsChange);
+    }
+    connect(ui->bReadSetD16, &QPushButton::clicked, this, &TFrameD16::bReadSetD16Click);
+    connect(ui->bWriteSetD16, &QPushButton::clicked, this, &TFrameD16::bWriteSetD16Click);
+
+    ResetFrame();
 }
 
-TFrameD16::~TFrameD16() = default;
+TFrameD16::~TFrameD16()
+{
+    // The workers end by themselves within a reply time-out, and they call
+    // back into this frame until then.
+    WaitForFinishingWorkers();
+}
 
 void TFrameD16::SetLinkControlsEnabled(bool enabled)
 {
-    ui->sDevice1D16->setEnabled(enabled);
-    ui->sDevice2D16->setEnabled(enabled);
-    ui->sDevice3D16->setEnabled(enabled);
-    ui->sDevice4D16->setEnabled(enabled);
+    for (const TPortView &view : FPortViews)
+        for (QComboBox *list :
+             {view.MeterList, view.SpeedList, view.BitsList, view.ParityList, view.StopList})
+            list->setEnabled(enabled);
     ui->bReadSetD16->setEnabled(enabled);
 }
 
@@ -28,10 +86,150 @@ void TFrameD16::EnableLinkControls()
     SetLinkControlsEnabled(true);
 }
 
+void TFrameD16::ShowSettingsInLists(const TPortView &view, const TPortSettings &settings)
+{
+    SetIndexQuietly(view.MeterList, settings.MeterIndex);
+    SetIndexQuietly(view.SpeedList, settings.SpeedIndex);
+    SetIndexQuietly(view.BitsList, settings.BitsIndex);
+    SetIndexQuietly(view.ParityList, settings.ParityIndex);
+    SetIndexQuietly(view.StopList, settings.StopIndex);
+}
+
+void TFrameD16::ShowChangeMark(TPortView &view, bool changed)
+{
+    view.Changed = changed;
+    QFont font = view.CaptionLabel->font();
+    font.setItalic(true);
+    font.setBold(changed);
+    view.CaptionLabel->setFont(font);
+    QPalette palette = FCaptionPalette;
+    if (changed)
+        palette.setColor(QPalette::WindowText, kChangedColour);
+    view.CaptionLabel->setPalette(palette);
+}
+
 void TFrameD16::ResetFrame()
 {
-    ui->sDevice1D16->setCurrentIndex(0);
-    ui->sDevice2D16->setCurrentIndex(0);
-    ui->sDevice3D16->setCurrentIndex(0);
-    ui->sDevice4D16->setCurrentIndex(0);
+    for (size_t i = 0; i < FPortViews.size(); ++i) {
+        FPortSettings[i] = EmptyPortSettings;
+        ShowSettingsInLists(FPortViews[i], FPortSettings[i]);
+        ShowChangeMark(FPortViews[i], false);
+        FPortViews[i].DetailPanel->setEnabled(false);
+    }
+    ui->bWriteSetD16->setEnabled(false);
+}
+
+void TFrameD16::SetPortSettings(int port, const TPortSettings &settings)
+{
+    if (IsPort(port))
+        FPortSettings[Slot(port)] = settings;
+}
+
+TPortSettings TFrameD16::PortSettings(int port) const
+{
+    return IsPort(port) ? FPortSettings[Slot(port)] : EmptyPortSettings;
+}
+
+void TFrameD16::ShowPortSettings()
+{
+    for (size_t i = 0; i < FPortViews.size(); ++i) {
+        ShowSettingsInLists(FPortViews[i], FPortSettings[i]);
+        FPortViews[i].Changed = false;
+    }
+    onSettingsChange();
+}
+
+const TPortView &TFrameD16::PortView(int port) const
+{
+    return FPortViews[Slot(IsPort(port) ? port : 1)];
+}
+
+TPortChoices TFrameD16::PortChoices() const
+{
+    TPortChoices choices;
+    for (size_t i = 0; i < FPortViews.size(); ++i) {
+        const TPortView &view = FPortViews[i];
+        choices[i].Shown = {view.SpeedList->currentIndex(), view.BitsList->currentIndex(),
+                            view.ParityList->currentIndex(), view.StopList->currentIndex(),
+                            view.MeterList->currentIndex()};
+        choices[i].Changed = view.Changed;
+        choices[i].CustomMeterIndex = view.MeterList->count() - 1;
+    }
+    return choices;
+}
+
+void TFrameD16::sDeviceChange(QComboBox *sender)
+{
+    EncoderIndexDevice(sender->currentIndex(), sender);
+    onSettingsChange();
+}
+
+void TFrameD16::EncoderIndexDevice(int index, QComboBox *sender)
+{
+    if (index < 0 || index >= static_cast<int>(DeviceTable.size()))
+        return;
+    for (const TPortView &view : FPortViews) {
+        if (view.MeterList != sender)
+            continue;
+        const TStructSetDevice &entry = DeviceTable[static_cast<size_t>(index)];
+        SetIndexQuietly(view.SpeedList,
+                        view.SpeedList->findText(QString::number(CodeToSpeed(entry.SpeedCode))));
+        SetIndexQuietly(view.BitsList, entry.BitsCode);
+        SetIndexQuietly(view.StopList, entry.StopCode);
+        SetIndexQuietly(view.ParityList, entry.ParityCode);
+    }
+}
+
+void TFrameD16::onSettingsChange()
+{
+    bool anyChanged = false;
+    for (size_t i = 0; i < FPortViews.size(); ++i) {
+        TPortView &view = FPortViews[i];
+        const TPortSettings shown{view.SpeedList->currentIndex(), view.BitsList->currentIndex(),
+                                  view.ParityList->currentIndex(), view.StopList->currentIndex(),
+                                  view.MeterList->currentIndex()};
+        const bool changed = shown.MeterIndex != 0 && shown != FPortSettings[i];
+        ShowChangeMark(view, changed);
+        anyChanged = anyChanged || changed;
+        const int last = view.MeterList->count() - 1;
+        view.DetailPanel->setEnabled(last > 0 && shown.MeterIndex == last);
+    }
+    ui->bWriteSetD16->setEnabled(anyChanged);
+}
+
+void TFrameD16::EnterBusy()
+{
+    ui->pD16->setEnabled(false);
+    TDeviceFrame::EnterBusy();
+}
+
+void TFrameD16::LeaveBusy()
+{
+    ui->pD16->setEnabled(true);
+    TDeviceFrame::LeaveBusy();
+}
+
+void TFrameD16::WaitForFinishingWorkers()
+{
+    FReadWorker.WaitUntilEmpty();
+    FWriteWorker.WaitUntilEmpty();
+}
+
+void TFrameD16::bReadSetD16Click()
+{
+    WaitForFinishingWorkers();
+    ResetFrame();
+    EnterBusy();
+    auto *worker = new TReadConfD16Thread(FForm.Link(), *this, PortChoices());
+    FReadWorker.Hold(worker);
+    worker->StartSelfFreeing();
+}
+
+void TFrameD16::bWriteSetD16Click()
+{
+    WaitForFinishingWorkers();
+    EnterBusy();
+    auto *worker = new TWriteConfD16Thread(FForm.Link(), *this, PortChoices());
+    FWriteWorker.Hold(worker);
+    worker->StartSelfFreeing();
 }

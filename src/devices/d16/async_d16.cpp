@@ -1,0 +1,231 @@
+#include "devices/d16/async_d16.h"
+
+#include "link/time_scale.h"
+
+#include <cstring>
+
+namespace d16 {
+
+quint16 Crc16Modbus(const quint8 *data, int length)
+{
+    quint16 crc = 0xFFFF;
+    for (int i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<quint16>((crc >> 1) ^ 0xA001) : static_cast<quint16>(crc >> 1);
+    }
+    return crc;
+}
+
+} // namespace d16
+
+namespace {
+const int kReplyTimeoutMs = 1000;
+const int kProgressMax = 6;
+
+// The bytes of port p's entry in a read reply, or a failure when the reply
+// does not carry that port there. A reply too short to hold the entry
+// before its checksum fails the same way: its bytes past the end are not
+// the switch's.
+const quint8 *PortEntry(const quint8 *reply, int length, int port)
+{
+    const int start = d16::kEntryLength * port - 4;
+    if (port < 1 || port > 4 || start + d16::kEntryLength > length - 2 || reply[start] != port)
+        throw TExchangeFailure(QStringLiteral("некорректный порт: ") + QString::number(port));
+    return reply + start;
+}
+} // namespace
+
+void AppendCrc(quint8 *buffer, int length)
+{
+    const quint16 crc = d16::Crc16Modbus(buffer, length - 2);
+    buffer[length - 2] = static_cast<quint8>(crc & 0xFF);
+    buffer[length - 1] = static_cast<quint8>(crc >> 8);
+}
+
+bool CheckCrc(const quint8 *buffer, int length)
+{
+    if (length < 3)
+        return false;
+    const quint16 crc = d16::Crc16Modbus(buffer, length - 2);
+    return buffer[length - 2] == (crc & 0xFF) && buffer[length - 1] == (crc >> 8);
+}
+
+void EncodePort(quint8 *destination, int port, int speedIndex, int bitsIndex, int stopIndex,
+                int parityIndex)
+{
+    static const quint8 kParities[] = {'N', 'O', 'E'};
+    destination[0] = static_cast<quint8>(port);
+    destination[1] = speedIndex >= 0 && speedIndex <= 14 ? static_cast<quint8>(speedIndex) : 0;
+    destination[2] = bitsIndex == 0 ? 7 : bitsIndex == 1 ? 8 : 0;
+    destination[3] = stopIndex == 0 ? 1 : stopIndex == 1 ? 2 : 0;
+    destination[4] = parityIndex >= 0 && parityIndex <= 2 ? kParities[parityIndex] : 0;
+}
+
+int DecodeSpeed(const quint8 *reply, int length, int port)
+{
+    const quint8 speed = PortEntry(reply, length, port)[1];
+    if (speed > 14)
+        throw TExchangeFailure(QStringLiteral("неверная скорость порт №") + QString::number(port));
+    return speed;
+}
+
+int DecodeBits(const quint8 *reply, int length, int port)
+{
+    switch (PortEntry(reply, length, port)[2]) {
+    case 7: return 0;
+    case 8: return 1;
+    default:
+        throw TExchangeFailure(QStringLiteral("неверное кол-во бит порт №") + QString::number(port));
+    }
+}
+
+int DecodeStop(const quint8 *reply, int length, int port)
+{
+    switch (PortEntry(reply, length, port)[3]) {
+    case 1: return 0;
+    case 2: return 1;
+    default:
+        throw TExchangeFailure(QStringLiteral("неверное кол-во стоп-бит порт №")
+                               + QString::number(port));
+    }
+}
+
+int DecodeParity(const quint8 *reply, int length, int port)
+{
+    switch (PortEntry(reply, length, port)[4]) {
+    case 'N': return 0;
+    case 'O': return 1;
+    case 'E': return 2;
+    default:
+        throw TExchangeFailure(QStringLiteral("неверная четность порт №") + QString::number(port));
+    }
+}
+
+TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TFrameD16 &frame,
+                                       const TPortChoices &ports)
+    : TLinkWorker(link), FFrame(frame), FPorts(ports)
+{
+}
+
+int TReadConfD16Thread::Transact(int requestLength)
+{
+    AppendCrc(FBuffer, requestLength);
+    return FLink.SendReceive(FBuffer, requestLength, FBuffer, d16::kBufferSize, kReplyTimeoutMs);
+}
+
+bool TReadConfD16Thread::OpenAndConfigure(const QString &workingText)
+{
+    ReportProgress(kProgressMax, 0);
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (!FLink.OpenPort()) {
+        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+        return false;
+    }
+    FLink.ConfigurePort(115200, 8, 1, 'N');
+    ReportStatus(workingText);
+    return true;
+}
+
+void TReadConfD16Thread::Execute()
+{
+    if (!OpenAndConfigure(QStringLiteral("Чтение конфигурации...")))
+        return;
+    FBuffer[0] = d16::kReadCommand;
+    FBuffer[1] = 0;
+    const int n = Transact(4);
+    ReportProgress(kProgressMax, 1);
+    if (n == 0) {
+        ReportStatus(QStringLiteral("нет ответа от коммутатора (считывание настроек портов)"));
+        return;
+    }
+    if (!CheckCrc(FBuffer, n)) {
+        ReportStatus(QStringLiteral("не совпала контрольная сумма (считывание настроек портов)"));
+        return;
+    }
+    // A decoding failure leaves the ports stored so far as they are; the
+    // base reports it with the failure text.
+    for (int port = 1; port <= 4; ++port) {
+        TPortSettings settings;
+        // The switch knows nothing of meters: its ports are shown as set by hand.
+        settings.MeterIndex = FPorts[static_cast<size_t>(port - 1)].CustomMeterIndex;
+        settings.SpeedIndex = DecodeSpeed(FBuffer, n, port);
+        settings.BitsIndex = DecodeBits(FBuffer, n, port);
+        settings.StopIndex = DecodeStop(FBuffer, n, port);
+        settings.ParityIndex = DecodeParity(FBuffer, n, port);
+        RunOnMainThread([this, port, settings] { FFrame.SetPortSettings(port, settings); });
+    }
+    RunOnMainThread([this] { FFrame.ShowPortSettings(); });
+    ReportStatus(QStringLiteral("Считывание настроек портов завершено."));
+    std::memset(FBuffer, 0, sizeof FBuffer);
+}
+
+QString TReadConfD16Thread::FailureText() const
+{
+    return QStringLiteral("При чтении настроек произошла ошибка: ");
+}
+
+void TReadConfD16Thread::EndOfWork()
+{
+    FFrame.LeaveBusy();
+}
+
+void TWriteConfD16Thread::Execute()
+{
+    if (!OpenAndConfigure(QStringLiteral("Запись настроек...")))
+        return;
+    FBuffer[0] = d16::kWriteCommand;
+    int k = 0;
+    for (int port = 1; port <= 4; ++port) {
+        const TPortChoice &choice = FPorts[static_cast<size_t>(port - 1)];
+        if (!choice.Changed)
+            continue;
+        EncodePort(FBuffer + 1 + d16::kEntryLength * k, port, choice.Shown.SpeedIndex,
+                   choice.Shown.BitsIndex, choice.Shown.StopIndex, choice.Shown.ParityIndex);
+        ++k;
+    }
+    if (k == 0) {
+        ReportStatus(QStringLiteral("Не выбраны настройки для записи"));
+        return;
+    }
+    ReportProgress(kProgressMax, 1);
+    const int n = Transact(d16::kEntryLength * k + 3);
+    if (!CheckCrc(FBuffer, n)) {
+        ReportStatus(QStringLiteral("Не совпала контрольная сумма"));
+        return;
+    }
+    if (FBuffer[0] != d16::kWriteCommand) {
+        ReportStatus(QStringLiteral("Пришёл ответ не на ту команду ") + QString::number(FBuffer[0]));
+        return;
+    }
+    // n is at most the buffer's 64 bytes, so every pair lies inside it.
+    const int m = (n - 3) / 2;
+    for (int j = 0; j < m; ++j) {
+        const int port = FBuffer[1 + 2 * j];
+        const int status = FBuffer[2 + 2 * j];
+        if (status == d16::kStatusDone) {
+            ReportStatus(QStringLiteral("Перенастройка ") + QString::number(port)
+                         + QStringLiteral(" порта завершилась успешно."));
+            Pause(100);
+        } else if (status == d16::kStatusBadPort) {
+            ReportStatus(QStringLiteral("Неверный номер порта: ") + QString::number(port));
+            return;
+        } else if (status == d16::kStatusBadSettings) {
+            ReportStatus(QStringLiteral("Неверные настройки: ") + QString::number(port)
+                         + QStringLiteral("-го порта"));
+            return;
+        }
+    }
+    // The shown settings of every port, changed or not, are now the switch's.
+    RunOnMainThread([this] {
+        for (int port = 1; port <= 4; ++port)
+            FFrame.SetPortSettings(port, FPorts[static_cast<size_t>(port - 1)].Shown);
+        FFrame.ShowPortSettings();
+    });
+    ReportStatus(QStringLiteral("Настройка завершена."));
+}
+
+QString TWriteConfD16Thread::FailureText() const
+{
+    return QStringLiteral("При записи настроек произошла ошибка: ");
+}
