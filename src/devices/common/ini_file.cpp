@@ -1,0 +1,183 @@
+#include "devices/common/ini_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+QByteArray NativeLineBreak()
+{
+#ifdef Q_OS_WIN
+    return QByteArrayLiteral("\r\n");
+#else
+    return QByteArrayLiteral("\n");
+#endif
+}
+} // namespace
+
+TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(NativeLineBreak())
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return;
+    if (info.isDir())
+        throw TSettingsFileFailure(QStringLiteral("Не удалось открыть файл %1: это папка").arg(path));
+    if (info.size() > MaxFileSize)
+        throw TSettingsFileFailure(
+            QStringLiteral("Файл %1 слишком велик для файла настроек").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TSettingsFileFailure(
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
+    QByteArray content = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw TSettingsFileFailure(
+            QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+    if (content.size() > MaxFileSize)
+        throw TSettingsFileFailure(
+            QStringLiteral("Файл %1 слишком велик для файла настроек").arg(path));
+
+    // A file written on Windows keeps its line breaks when saved here.
+    if (content.contains("\r\n"))
+        FLineBreak = QByteArrayLiteral("\r\n");
+    if (content.isEmpty())
+        return;
+    QList<QByteArray> raws = content.split('\n');
+    // A final line break does not start another line.
+    if (raws.last().isEmpty())
+        raws.removeLast();
+    for (QByteArray &raw : raws) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        FLines << ParseLine(raw);
+    }
+}
+
+TIniFile::TLine TIniFile::ParseLine(const QByteArray &raw)
+{
+    TLine line;
+    line.Raw = raw;
+    QByteArray text = raw;
+    if (text.startsWith(kUtf8Bom))
+        text = text.mid(kUtf8Bom.size());
+    const QString decoded = QString::fromUtf8(text);
+    const QString trimmed = decoded.trimmed();
+    if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+        return line;
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+        line.IsHeader = true;
+        line.Section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        return line;
+    }
+    const int equals = decoded.indexOf(QLatin1Char('='));
+    if (equals > 0) {
+        const QString key = decoded.left(equals).trimmed();
+        if (!key.isEmpty()) {
+            line.IsKey = true;
+            line.Key = key;
+        }
+    }
+    return line;
+}
+
+bool TIniFile::SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int TIniFile::FindHeader(const QString &section) const
+{
+    for (int i = 0; i < FLines.size(); ++i)
+        if (FLines.at(i).IsHeader && SameName(FLines.at(i).Section, section))
+            return i;
+    return -1;
+}
+
+int TIniFile::FindKey(const QString &section, const QString &key) const
+{
+    const int header = FindHeader(section);
+    if (header < 0)
+        return -1;
+    for (int i = header + 1; i < FLines.size() && !FLines.at(i).IsHeader; ++i)
+        if (FLines.at(i).IsKey && SameName(FLines.at(i).Key, key))
+            return i;
+    return -1;
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return FindHeader(section) >= 0;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key,
+                             const QString &fallback) const
+{
+    const int index = FindKey(section, key);
+    if (index < 0)
+        return fallback;
+    const QByteArray &raw = FLines.at(index).Raw;
+    return QString::fromUtf8(raw.mid(raw.indexOf('=') + 1));
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key) const
+{
+    return ReadString(section, key).startsWith(QLatin1Char('1'));
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        throw TSettingsFileFailure(
+            QStringLiteral("Значение %1 содержит перевод строки и не может быть сохранено").arg(key));
+    TLine line;
+    line.IsKey = true;
+    line.Key = key;
+    line.Raw = key.toUtf8() + '=' + value.toUtf8();
+
+    const int existing = FindKey(section, key);
+    if (existing >= 0) {
+        line.Key = FLines.at(existing).Key;
+        FLines[existing] = line;
+        return;
+    }
+    int header = FindHeader(section);
+    if (header < 0) {
+        TLine head;
+        head.IsHeader = true;
+        head.Section = section;
+        head.Raw = '[' + section.toUtf8() + ']';
+        FLines << head;
+        header = FLines.size() - 1;
+    }
+    // After the section's last key, so blank lines and comments that
+    // separate it from the next section stay where they are.
+    int insertAt = header + 1;
+    for (int i = header + 1; i < FLines.size() && !FLines.at(i).IsHeader; ++i)
+        if (FLines.at(i).IsKey)
+            insertAt = i + 1;
+    FLines.insert(insertAt, line);
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::UpdateFile()
+{
+    QByteArray content;
+    for (const TLine &line : FLines)
+        content += line.Raw + FLineBreak;
+    QSaveFile file(FPath);
+    // Some shares and devices do not allow the rename of an atomic save.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TSettingsFileFailure(
+            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, file.errorString()));
+    file.write(content);
+    if (!file.commit())
+        throw TSettingsFileFailure(
+            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, file.errorString()));
+}

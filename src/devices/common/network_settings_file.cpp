@@ -1,0 +1,89 @@
+#include "devices/common/network_settings_file.h"
+
+#include "devices/common/ini_file.h"
+#include "devices/common/user_dialogs.h"
+
+#include <optional>
+
+namespace {
+const char kSaved[] = "Настройки успешно сохранены!";
+const char kLoaded[] = "Настройки успешно загружены!";
+const char kNoSettings[] = "В файле конфигурации не обнаружены настройки";
+
+// Opening the file is where an unreadable file shows up; it is reported the
+// same way as every other failure of the flow rather than left to escape
+// into the event loop, which Qt does not allow.
+std::optional<TIniFile> OpenFile(const QString &path)
+{
+    try {
+        return TIniFile(path);
+    } catch (const TSettingsFileFailure &failure) {
+        ShowErrorMessage(failure.Text());
+        return std::nullopt;
+    }
+}
+} // namespace
+
+QString TNetworkSettingsFile::TSource::String(const QString &key) const
+{
+    return FFile.ReadString(FSection, key);
+}
+
+bool TNetworkSettingsFile::TSource::Bool(const QString &key) const
+{
+    return FFile.ReadBool(FSection, key);
+}
+
+TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Save(const QList<TValue> &values) const
+{
+    const QString path = ChooseFileToSave();
+    if (path.isEmpty())
+        return TOutcome::Cancelled;
+    return SaveTo(path, values);
+}
+
+TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Load(const TApply &apply) const
+{
+    const QString path = ChooseFileToOpen();
+    if (path.isEmpty())
+        return TOutcome::Cancelled;
+    return LoadFrom(path, apply);
+}
+
+TNetworkSettingsFile::TOutcome TNetworkSettingsFile::SaveTo(const QString &path,
+                                                           const QList<TValue> &values) const
+{
+    std::optional<TIniFile> file = OpenFile(path);
+    if (!file)
+        return TOutcome::Failed;
+    try {
+        for (const TValue &value : values)
+            file->WriteString(FSection, value.Key, value.Text);
+        file->UpdateFile();
+    } catch (const TSettingsFileFailure &failure) {
+        ShowErrorMessage(failure.Text());
+        return TOutcome::Failed;
+    }
+    ShowInformationMessage(QString::fromUtf8(kSaved));
+    return TOutcome::Done;
+}
+
+TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &path,
+                                                             const TApply &apply) const
+{
+    std::optional<TIniFile> file = OpenFile(path);
+    if (!file)
+        return TOutcome::Failed;
+    if (!file->SectionExists(FSection)) {
+        ShowWarningMessage(QString::fromUtf8(kNoSettings));
+        return TOutcome::NoSettings;
+    }
+    try {
+        apply(TSource(*file, FSection));
+    } catch (const TSettingsFileFailure &failure) {
+        ShowErrorMessage(failure.Text());
+        return TOutcome::Failed;
+    }
+    ShowInformationMessage(QString::fromUtf8(kLoaded));
+    return TOutcome::Done;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "devices/common/user_dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers the program's dialogs without showing them: file dialogs take the
+// next prepared path (none left: cancelled), message boxes are recorded.
+// Installed for its lifetime; for runs without a user, such as the tests.
+class TScriptedUserDialogs : public TUserDialogs
+{
+public:
+    struct TMessage
+    {
+        TMessageKind Kind;
+        QString Caption;
+        QString Text;
+    };
+
+    TScriptedUserDialogs() { SetUserDialogs(this); }
+    ~TScriptedUserDialogs() override { SetUserDialogs(nullptr); }
+    TScriptedUserDialogs(const TScriptedUserDialogs &) = delete;
+    TScriptedUserDialogs &operator=(const TScriptedUserDialogs &) = delete;
+
+    void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) override
+    {
+        Messages << TMessage{kind, caption, text};
+    }
+
+    QString ChooseFile(TFileDialogKind kind) override
+    {
+        FileDialogs << kind;
+        return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+    }
+
+    QStringList FileAnswers;  // paths the next file dialogs return
+    QList<TFileDialogKind> FileDialogs; // the file dialogs asked for, in order
+    QList<TMessage> Messages;
+};
