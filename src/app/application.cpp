@@ -2,9 +2,14 @@
 
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
+#include "help/help_cable_unit.h"
+#include "help/help_settings_unit.h"
 #include "help/help_speed_unit.h"
 
 #include <QApplication>
+
+TfHelpSet *fHelpSet = nullptr;
+TfHelpCable *fHelpCable = nullptr;
 
 namespace {
 const char kApplicationTitle[] = "Программа по настройке устойств ООО «НТЦ «ОРТАн» v3.3.5";
@@ -16,6 +21,9 @@ void CreateApplicationWindows()
     form->setWindowTitle(QString::fromUtf8(kApplicationTitle));
     fHelpSpeed = new TfHelpSpeed(form);
     fHelpSpeed->setWindowFlag(Qt::Window);
+    fHelpSet = new TfHelpSet(form);
+    fHelpCable = new TfHelpCable(form);
+    form->SetHelpWindows(fHelpSet, fHelpCable);
     fWriteSetWait = new TfWriteSetWait(form);
 }
 
@@ -23,6 +31,8 @@ void DestroyApplicationWindows()
 {
     // Children of the main window go with it.
     delete Form1;
+    fHelpSet = nullptr;
+    fHelpCable = nullptr;
 }
 
 int RunOrtanDesk(int argc, char **argv)

@@ -1,5 +1,11 @@
 #pragma once
 
+class TfHelpCable;
+class TfHelpSet;
+
+extern TfHelpSet *fHelpSet;
+extern TfHelpCable *fHelpCable;
+
 // Creates the program's windows in their start order: the main window, the
 // help windows and the reboot wait dialog.
 void CreateApplicationWindows();

@@ -293,6 +293,15 @@ void TSimDevice::Send(const QByteArray &bytes, int chunkSize, int gapMs)
     Wake();
 }
 
+void TSimDevice::SendLater(const QByteArray &bytes, int delayMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        QueueLocked(bytes, 0, 0, delayMs);
+    }
+    Wake();
+}
+
 void TSimDevice::Restart(const TBannerStyle &style)
 {
     SendBanner(FModel->Banner(), style);

@@ -109,6 +109,7 @@ public:
 
     // Sends bytes to the program, at once or in chunks with gaps.
     void Send(const QByteArray &bytes, int chunkSize = 0, int gapMs = 0);
+    void SendLater(const QByteArray &bytes, int delayMs);
     // Sends the model's banner as a freshly restarted device does.
     void Restart(const TBannerStyle &style = {});
     void SendBanner(const QByteArray &banner, const TBannerStyle &style = {});

@@ -23,7 +23,14 @@ public:
     int PortMenuRebuilds = 0;
     int DialogCloses = 0;
 
-    void ShowStatus() override { Statuses << Link->StatusText(); }
+    std::function<void(const QString &)> OnStatus;
+
+    void ShowStatus() override
+    {
+        Statuses << Link->StatusText();
+        if (OnStatus)
+            OnStatus(Statuses.last());
+    }
     void ShowProgress() override
     {
         ProgressMax = Link->FProgressMax;

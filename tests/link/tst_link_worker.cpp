@@ -1,0 +1,233 @@
+#include "link/link_worker.h"
+#include "link/worker_slot.h"
+#include "sim_device.h"
+#include "support/test_support.h"
+
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace sim;
+
+namespace {
+const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
+const QString kStopped = QStringLiteral("Ожидание прервано");
+const QString kGaveUp = QStringLiteral("Не удалось подключиться к устройству");
+const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
+const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A read worker in miniature: banner wait, one query, then the link watch.
+class TProbeWorker : public TLinkWorker
+{
+public:
+    TProbeWorker(TSerialLink &link, TBannerWait wait) : TLinkWorker(link), FWait(std::move(wait)) {}
+
+    QString Answer;
+    int LinkLostCalls = 0;
+    int EndOfWorkCalls = 0;
+    bool Watch = true;
+
+protected:
+    void Execute() override
+    {
+        if (!WaitForDevice(FWait))
+            return;
+        Exchange(QStringLiteral("AT$VERSION?"), Answer);
+        ReportStatus(QStringLiteral("Чтение конфигурации завершено"));
+        if (Watch)
+            WatchLink([this] { ++LinkLostCalls; });
+    }
+    QString FailureText() const override
+    {
+        return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
+    }
+    void EndOfWork() override { ++EndOfWorkCalls; }
+
+private:
+    TBannerWait FWait;
+};
+} // namespace
+
+class TestLinkWorker : public QObject
+{
+    Q_OBJECT
+
+    struct TFixture
+    {
+        TScopedTimeScale Scale{0.1};
+        std::shared_ptr<TScriptedModel> Model =
+            std::make_shared<TScriptedModel>(QByteArray("ORTAN-T58 READY"));
+        TSimDevice Device{Model};
+        TRecordingDisplay Display;
+        TSerialLink Link{Display};
+        TWorkerSlot Slot;
+        TProbeWorker *Worker = nullptr;
+        // Copied when the worker ends, since it frees itself.
+        int LinkLostCalls = -1;
+        int EndOfWorkCalls = -1;
+        QString Answer;
+
+        TFixture()
+        {
+            Display.Link = &Link;
+            Link.PortName = Device.PortPath();
+            Model->On("AT$VERSION?", TAtReply::Okay({"5.3.4724.26034"}));
+        }
+        TProbeWorker &Start(TBannerWait wait = {}, bool watch = true)
+        {
+            if (wait.AcceptedTypes.isEmpty())
+                wait.AcceptedTypes = {dtT58};
+            Worker = new TProbeWorker(Link, wait);
+            Worker->Watch = watch;
+            QObject::connect(Worker, &QThread::finished, &Slot, [this] {
+                LinkLostCalls = Worker->LinkLostCalls;
+                EndOfWorkCalls = Worker->EndOfWorkCalls;
+                Answer = Worker->Answer;
+            }, Qt::DirectConnection);
+            Slot.Hold(Worker);
+            Worker->StartSelfFreeing();
+            return *Worker;
+        }
+        bool WaitForEnd(int timeoutMs = 10000)
+        {
+            return WaitUntil([this] { return Slot.IsEmpty(); }, timeoutMs);
+        }
+    };
+
+private slots:
+    void bannerOnTheLastPermittedAttemptIsAccepted()
+    {
+        TFixture f;
+        // Half speed: the single attempt listens for about 100 ms, and the
+        // banner comes 30 ms after the wait has begun.
+        TScopedTimeScale halfSpeed(0.5);
+        f.Display.OnStatus = [&](const QString &status) {
+            if (status == QStringLiteral("Установка связи с устройством..."))
+                f.Device.SendLater("\r\nORTAN-T58 READY\r\n", 30);
+        };
+        TBannerWait wait;
+        wait.Attempts = 1;
+        f.Start(wait, false);
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Answer, QStringLiteral("5.3.4724.26034"));
+        QCOMPARE(f.Display.Statuses.mid(0, 2),
+                 (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
+                              QStringLiteral("Установка связи с устройством...")}));
+        QCOMPARE(f.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено"));
+        QCOMPARE(f.Display.DialogCloses, 1);
+        QCOMPARE(f.EndOfWorkCalls, 1);
+        QCOMPARE(f.Display.ProgressMax, 1);
+        QCOMPARE(f.Display.ProgressPosition, 1);
+    }
+
+    void bannerWaitFailures_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QByteArray>("banner");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("absent port") << "/dev/ortandesk-no-such-port" << QByteArray() << kPortFailed;
+        QTest::newRow("no port chosen") << "" << QByteArray() << kPortFailed;
+        QTest::newRow("silent device") << "sim" << QByteArray() << kGaveUp;
+        QTest::newRow("another device") << "sim" << QByteArray("ORTAN-E29 READY") << kWrongDevice;
+    }
+    void bannerWaitFailures()
+    {
+        QFETCH(QString, port);
+        QFETCH(QByteArray, banner);
+        QFETCH(QString, status);
+        TFixture f;
+        if (port != QLatin1String("sim"))
+            f.Link.PortName = port;
+        if (!banner.isEmpty()) {
+            f.Model->SetBanner(banner);
+            f.Device.RepeatBanner(50);
+        }
+        TBannerWait wait;
+        wait.Attempts = 3;
+        f.Start(wait);
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Display.LastStatus(), status);
+        QCOMPARE(f.Display.DialogCloses, 1);
+        QCOMPARE(f.EndOfWorkCalls, 1);
+        QVERIFY(f.Device.Commands().isEmpty());
+    }
+
+    void stopDuringBannerWaitEndsPromptly()
+    {
+        TFixture f;
+        f.Start();
+        QVERIFY(WaitUntil([&] { return f.Display.Statuses.contains(
+                                    QStringLiteral("Установка связи с устройством...")); }, 5000));
+        f.Slot.RequestStop();
+        f.Slot.WaitUntilEmpty();
+        QCOMPARE(f.Display.LastStatus(), kStopped);
+        QCOMPARE(f.Display.DialogCloses, 0);
+        QVERIFY(f.Device.Commands().isEmpty());
+    }
+
+    void stopDuringLinkWatchSendsNoFurtherAt()
+    {
+        TFixture f;
+        f.Device.RepeatBanner(50);
+        f.Start();
+        QVERIFY(WaitUntil([&] { return f.Device.Commands().count("AT") >= 2; }, 5000));
+        f.Device.StopRepeating();
+        f.Slot.RequestStop();
+        f.Slot.WaitUntilEmpty();
+        const int sent = int(f.Device.Commands().count("AT"));
+        QCOMPARE(f.Display.LastStatus(), kLinkLost);
+        QCOMPARE(f.LinkLostCalls, 1);
+        QTest::qWait(300); // several watch periods at this time scale
+        QCOMPARE(int(f.Device.Commands().count("AT")), sent);
+    }
+
+    void deviceVanishingDuringLinkWatchEndsTheWorkerWithoutSpinning()
+    {
+        TFixture f;
+        f.Device.RepeatBanner(50);
+        f.Start();
+        QVERIFY(WaitUntil([&] { return f.Device.Commands().count("AT") >= 1; }, 5000));
+        const double cpuBefore = ProcessCpuSeconds();
+        f.Device.HangUp();
+        QVERIFY(f.WaitForEnd(5000));
+        QVERIFY(ProcessCpuSeconds() - cpuBefore < 1.0);
+        QCOMPARE(f.Display.LastStatus(), kLinkLost);
+        QCOMPARE(f.LinkLostCalls, 1);
+    }
+
+    void failedExchangeShowsTheCommand()
+    {
+        TFixture f;
+        f.Device.RepeatBanner(50);
+        f.Device.SetErrorOn("AT$VERSION?");
+        f.Start();
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Display.LastStatus(),
+                 QStringLiteral("При чтении настроек произошла ошибка, команда: AT$VERSION?"));
+        QCOMPARE(f.LinkLostCalls, 0);
+        QCOMPARE(f.EndOfWorkCalls, 1);
+    }
+
+    void bannerAfterPowerUpNoiseIsRecognised()
+    {
+        TFixture f;
+        TBannerStyle noisy;
+        noisy.ZeroBytesBefore = 12;
+        f.Start({}, false);
+        QVERIFY(WaitUntil([&] { return f.Display.Statuses.size() >= 2; }, 5000));
+        f.Device.Restart(noisy);
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Answer, QStringLiteral("5.3.4724.26034"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkWorker)
+#include "tst_link_worker.moc"
