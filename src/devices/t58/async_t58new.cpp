@@ -1,6 +1,8 @@
 #include "devices/t58/async_t58new.h"
 
+#include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "link/time_scale.h"
 
 const TSettingsT58 EmptySettingsT58{};
 
@@ -35,8 +37,46 @@ bool TChangeSetT58::operator==(const TChangeSetT58 &o) const
         && Monitor == o.Monitor;
 }
 
-int CompareFirmware(const TFirmwareVersion &, int)
+namespace {
+// Firmware from which on each model has its extended command set.
+bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)
 {
+    switch (deviceType) {
+    case dtT58:
+        reference = {5, 3, 4724, 26034};
+        return true;
+    case dtT58Lite:
+        reference = {1, 5, 552, 2922};
+        return true;
+    case dtT58L:
+    case dtT58LNew:
+        reference = {1, 2, 232, 1221};
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Compare(int a, int b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+} // namespace
+
+int CompareFirmware(const TFirmwareVersion &version, int deviceType)
+{
+    if (deviceType == dtE29)
+        return 1;
+    TFirmwareVersion reference;
+    if (!ReferenceFirmware(deviceType, reference))
+        return 0;
+    for (const int result : {Compare(version.Major, reference.Major),
+                             Compare(version.Minor, reference.Minor),
+                             Compare(version.Build, reference.Build),
+                             Compare(version.Revision, reference.Revision)}) {
+        if (result != 0)
+            return result;
+    }
     return 0;
 }
 
@@ -45,28 +85,78 @@ int CompareFirmware(int deviceType)
     return CompareFirmware(FirmwareVersion, deviceType);
 }
 
-QVector<int> AcceptedTypesT58(int)
+QVector<int> AcceptedTypesT58(int deviceKind)
 {
-    return {dtNone};
+    switch (deviceKind) {
+    case dkT58:
+        return {dtT58};
+    case dkT58Lite:
+        return {dtT58Lite, dtT58L};
+    case dkE29:
+        return {dtE29};
+    default:
+        // An empty list would let the banner wait accept any device; no
+        // banner ever identifies as "none", so this accepts nothing.
+        return {dtNone};
+    }
 }
 
 bool IsAcceptedT58(int deviceKind, int deviceType)
 {
-    return AcceptedTypesT58(deviceKind).contains(deviceType);
+    return deviceType != dtNone && AcceptedTypesT58(deviceKind).contains(deviceType);
 }
 
-QString BuildPortString(const TPortChoiceT58 &)
+QString BuildPortString(const TPortChoiceT58 &port)
 {
-    return {};
+    static const char *const bits[] = {"7,", "8,"};
+    static const char *const parities[] = {"N,", "O,", "E,"};
+    static const char *const stops[] = {"1,", "2,"};
+    QString text;
+    if (!port.SpeedText.isEmpty())
+        text += port.SpeedText + QLatin1Char(',');
+    if (port.BitsIndex >= 0 && port.BitsIndex < 2)
+        text += QLatin1String(bits[port.BitsIndex]);
+    if (port.ParityIndex >= 0 && port.ParityIndex < 3)
+        text += QLatin1String(parities[port.ParityIndex]);
+    if (port.StopIndex >= 0 && port.StopIndex < 2)
+        text += QLatin1String(stops[port.StopIndex]);
+    const int entry = port.MeterIndex >= 0 && port.MeterIndex < int(DeviceTable.size())
+                          ? port.MeterIndex
+                          : 0;
+    text += QString::number(DeviceTable[entry].Timing1) + QLatin1Char(',')
+          + QString::number(DeviceTable[entry].Timing2);
+    return text;
 }
+
+namespace {
+int DecimalOrNone(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : -1;
+}
+
+// The meter list item that describes what a port really runs: the catalogue
+// entry N when the device reports profile N and runs exactly that entry's
+// line settings, the custom entry `last` in every other case. The timing
+// values are not compared.
+int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QString &parity)
+{
+    if (profile >= 99 || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
+        return last;
+    const TStructSetDevice &entry = DeviceTable[profile];
+    const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
+                   && CodeToStop(entry.StopCode) == stop && !parity.isEmpty()
+                   && QChar(QLatin1Char(CodeToParity(entry.ParityCode))) == parity.at(0).toLower();
+    return same ? profile : last;
+}
+} // namespace
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
                                              QObject *parent)
     : TLinkWorker(link, parent), FFrame(frame)
 {
 }
-
-void TReadConfT58newThread::Execute() {}
 
 QString TReadConfT58newThread::FailureText() const
 {
@@ -79,15 +169,208 @@ void TReadConfT58newThread::EndOfWork()
     FFrame.DisableWriteButton();
 }
 
-TWriteConfT58newThread::TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
-                                               QObject *parent)
-    : TReadConfT58newThread(link, frame, parent)
+bool TReadConfT58newThread::Query(const QString &command, const QString &prefix, QString &line)
 {
+    Exchange(command, line);
+    return line.contains(prefix);
 }
 
-void TWriteConfT58newThread::Execute() {}
-
-QString TWriteConfT58newThread::FailureText() const
+QString TReadConfT58newThread::Field(const QString &line, QChar separator, int index) const
 {
-    return QStringLiteral("При записи настроек произошла ошибка, команда:");
+    const QStringList fields = AnswerFields(line, separator);
+    if (index >= fields.size())
+        throw TExchangeFailure(FCommand);
+    return fields.at(index);
+}
+
+void TReadConfT58newThread::QueryText(const QString &command, const QString &prefix,
+                                      QString &target, int index)
+{
+    QString line;
+    if (Query(command, prefix, line))
+        target = Field(line, QLatin1Char(':'), index);
+}
+
+void TReadConfT58newThread::QueryPortLine(int port, TSettingsT58 &settings)
+{
+    const QString name = QStringLiteral("PORT%1").arg(port);
+    QString line;
+    if (!Query(QStringLiteral("AT$%1?").arg(name), name + QStringLiteral(": "), line))
+        return;
+    const QStringList values = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char(','));
+    if (values.size() < 4)
+        throw TExchangeFailure(FCommand);
+    const int speed = DecimalOrNone(values.at(0));
+    const int bits = DecimalOrNone(values.at(1));
+    const int stop = DecimalOrNone(values.at(3));
+    if (port == 1) {
+        settings.Speed1 = speed;
+        settings.DataBits1 = bits;
+        settings.Parity1 = values.at(2);
+        settings.StopBits1 = stop;
+    } else {
+        settings.Speed2 = speed;
+        settings.DataBits2 = bits;
+        settings.Parity2 = values.at(2);
+        settings.StopBits2 = stop;
+    }
+    // The device needs a moment after reporting its line settings.
+    Pause(100);
+}
+
+void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
+{
+    TPortChoiceT58 choice;
+    RunOnMainThread([&] { choice = FFrame.PortChoice(port); });
+    const int last = choice.CustomIndex();
+    int &profile = port == 1 ? settings.Profile1 : settings.Profile2;
+    const QString name = QStringLiteral("PROFILE%1").arg(port);
+    const QString command = QStringLiteral("AT$%1?").arg(name);
+    const QString prefix = name + QStringLiteral(": ");
+    QString line;
+    int number = -1;
+    if (port == 1 && FLink.FDeviceType == dtT58LNew) {
+        // This firmware keeps its TCP port in the profile slot of port 1 and
+        // always runs port 1 with custom settings.
+        number = 99;
+        if (Query(command, prefix, line)) {
+            settings.TcpPort = Field(line, QLatin1Char(':'), 1);
+            profile = last;
+        }
+    } else if (Query(command, prefix, line)) {
+        number = DecimalOrNone(Field(line, QLatin1Char(':'), 1));
+        profile = number >= 99 ? last : number;
+    }
+    QueryPortLine(port, settings);
+
+    int meterIndex;
+    if (port == 1) {
+        meterIndex = EvaluatePort(number, last, settings.Speed1, settings.DataBits1,
+                                  settings.StopBits1, settings.Parity1);
+        settings.MeterIndex1 = meterIndex;
+    } else {
+        meterIndex = EvaluatePort(number, last, settings.Speed2, settings.DataBits2,
+                                  settings.StopBits2, settings.Parity2);
+        settings.MeterIndex2 = meterIndex;
+    }
+    const bool custom = meterIndex == last;
+    RunOnMainThread([&] {
+        FFrame.SetReadSettings(settings);
+        if (port == 1) {
+            FFrame.SetPort1ChoiceEnabled(custom);
+            FFrame.ShowPort1Settings();
+        } else {
+            FFrame.SetPort2ChoiceEnabled(custom);
+            FFrame.ShowPort2Settings();
+        }
+    });
+}
+
+void TReadConfT58newThread::Execute()
+{
+    TSettingsT58 settings = EmptySettingsT58;
+    RunOnMainThread([this] {
+        FFrame.SetPendingSettings(EmptySettingsT58);
+        FFrame.ResetPortChoice();
+        FFrame.EnterBusy();
+    });
+
+    TBannerWait wait;
+    wait.AcceptedTypes = AcceptedTypesT58(FLink.FDeviceKind);
+    if (!WaitForDevice(wait))
+        return;
+
+    ReportStatus(QStringLiteral("Чтение конфигурации..."));
+    ReportProgress(21, 0);
+    QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
+
+    QString line;
+    if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line)) {
+        settings.Version = line.mid(9);
+        const QStringList parts = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char('.'));
+        int numbers[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            if (i >= parts.size())
+                throw TExchangeFailure(FCommand);
+            bool ok = false;
+            numbers[i] = parts.at(i).toInt(&ok, 10);
+            if (!ok) {
+                ReportStatus(QStringLiteral("Некорректная версия ПО"));
+                return;
+            }
+        }
+        // Only a complete version replaces the one kept from earlier reads.
+        FirmwareVersion = {numbers[0], numbers[1], numbers[2], numbers[3]};
+        if (FLink.FDeviceType == dtT58L && CompareFirmware(dtT58L) == 0)
+            FLink.FDeviceType = dtT58LNew;
+    }
+    const int type = FLink.FDeviceType;
+    const int comparison = CompareFirmware(type);
+    const bool newT58 = type == dtT58 && comparison == 1;
+
+    if (newT58 || type == dtT58Lite || type == dtE29)
+        QueryText(QStringLiteral("AT$DEVMODE?"), QStringLiteral("DEVMODE: "), settings.DevMode);
+    ReportProgress(21, 3);
+
+    ReadPort(1, settings);
+    if (type == dtT58 || type == dtE29)
+        ReadPort(2, settings);
+
+    ReportProgress(21, 7);
+    QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);
+    QueryText(QStringLiteral("AT$KEEPALIVE?"), QStringLiteral("KEEPALIVE: "), settings.Keepalive);
+    const QString &mode = settings.DevMode;
+    if (mode.isEmpty() || mode == QLatin1String("0") || mode == QLatin1String("1")
+        || mode == QLatin1String("3"))
+        QueryText(QStringLiteral("AT$SERVER1?"), QStringLiteral("SERVER1: "), settings.Server);
+    else if (mode == QLatin1String("2"))
+        QueryText(QStringLiteral("AT$SERVER2?"), QStringLiteral("SERVER2: "), settings.Server);
+
+    if (type == dtT58Lite || newT58 || type == dtE29) {
+        QueryText(QStringLiteral("AT$TCPPORT?"), QStringLiteral("TCPPORT: "), settings.TcpPort);
+        QueryText(QStringLiteral("AT$CTIMEOUT?"), QStringLiteral("CTIMEOUT: "), settings.CTimeout);
+        if (type == dtE29) {
+            QueryText(QStringLiteral("AT$WPWRUP?"), QStringLiteral("WPWRUP: "), settings.Wpwrup);
+            QueryText(QStringLiteral("AT$INITTIME?"), QStringLiteral("INITTIME: "),
+                      settings.Inittime);
+            QueryText(QStringLiteral("AT$PWRDNTIME?"), QStringLiteral("PWRDNTIME: "),
+                      settings.Pwrdntime);
+        }
+        ReportProgress(21, 15);
+        // This T58Lite firmware takes an SMS PIN but cannot report its state.
+        if (type == dtT58Lite && comparison == 0)
+            settings.SmsPinState = QStringLiteral("UNKNOWN");
+        if (newT58 || (type == dtT58Lite && comparison == 1) || type == dtE29) {
+            QueryText(QStringLiteral("AT$SMSPIN?"), QStringLiteral("SMSPIN: "),
+                      settings.SmsPinState, 2);
+            QueryText(QStringLiteral("AT$SIMPIN?"), QStringLiteral("SIMPIN: "),
+                      settings.SimPinState, 2);
+        }
+    }
+    ReportProgress(21, 17);
+    if (newT58 || type == dtE29)
+        QueryText(QStringLiteral("AT$ACTPORT?"), QStringLiteral("ACTPORT: "), settings.ActPort);
+    ReportProgress(21, 18);
+    if (type == dtE29)
+        QueryText(QStringLiteral("AT$MONITOR?"), QStringLiteral("MONITOR: "), settings.Monitor);
+    ReportProgress(21, 19);
+    QueryText(QStringLiteral("AT$LOGIN?"), QStringLiteral("LOGIN: "), settings.Login);
+    QueryText(QStringLiteral("AT$PASSW?"), QStringLiteral("PASSW: "), settings.Password);
+
+    RunOnMainThread([&] {
+        FFrame.SetReadSettings(settings);
+        FFrame.SetFirmwareCmp(comparison);
+        FFrame.SetChangeSet(TChangeSetT58{});
+        FFrame.ShowReadSettings();
+    });
+    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportProgress(1, 1);
+    RunOnMainThread([this] {
+        FFrame.LeaveBusy();
+        FFrame.DisableWriteButton();
+    });
+    WatchLink([this] {
+        FFrame.DisablePortsPanel();
+        FFrame.DisableNetworkPanel();
+    });
 }

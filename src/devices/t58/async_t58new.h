@@ -175,6 +175,17 @@ protected:
     void EndOfWork() override;
 
     TFrameT58Operations &FFrame;
+
+private:
+    // One query: true when the answer line carries the prefix.
+    bool Query(const QString &command, const QString &prefix, QString &line);
+    // Field `index` of the line; an answer with too few fields fails the read.
+    QString Field(const QString &line, QChar separator, int index) const;
+    // A query whose value is field `index` at ":", taken only when the
+    // answer carries the prefix.
+    void QueryText(const QString &command, const QString &prefix, QString &target, int index = 1);
+    void QueryPortLine(int port, TSettingsT58 &settings);
+    void ReadPort(int port, TSettingsT58 &settings);
 };
 
 // Sends the settings changed since the last read, then "AT$SAVE". Relies on
@@ -188,4 +199,9 @@ public:
 protected:
     void Execute() override;
     QString FailureText() const override;
+
+private:
+    // One set command; a secret argument is kept out of the status line.
+    void Send(const QString &command, const QString &argument, bool secret = false,
+              int pauseMs = 100);
 };

@@ -1,0 +1,247 @@
+#include "sim_t58.h"
+
+namespace sim {
+
+namespace {
+QList<int> VersionNumbers(const QByteArray &text)
+{
+    QList<int> numbers;
+    for (const QByteArray &part : text.split('.'))
+        numbers << part.toInt();
+    while (numbers.size() < 4)
+        numbers << 0;
+    return numbers;
+}
+
+QByteArray ReferenceFirmware(TSimT58::TVariant variant)
+{
+    switch (variant) {
+    case TSimT58::TVariant::T58:
+        return "5.3.4724.26034";
+    case TSimT58::TVariant::T58Lite:
+        return "1.5.552.2922";
+    case TSimT58::TVariant::T58L:
+        return "1.2.232.1221";
+    case TSimT58::TVariant::E29:
+        break;
+    }
+    return {};
+}
+
+// Everything a read asks for, in a plausible factory state.
+QMap<QByteArray, QByteArray> FactoryConfiguration(TSimT58::TVariant variant)
+{
+    QMap<QByteArray, QByteArray> c;
+    c["MDMID"] = "358000123456789";
+    c["VERSION"] = variant == TSimT58::TVariant::T58       ? "5.3.4724.26035"
+                 : variant == TSimT58::TVariant::T58Lite   ? "1.5.552.2923"
+                 : variant == TSimT58::TVariant::T58L      ? "1.2.232.1221"
+                                                           : "2.0.100.1";
+    c["DEVMODE"] = "1";
+    c["PROFILE1"] = variant == TSimT58::TVariant::T58L ? "6502" : "1";
+    c["PORT1"] = "9600,8,N,1,200,5000";
+    c["PROFILE2"] = "8";
+    c["PORT2"] = "2400,8,N,1,200,5000";
+    c["APN"] = "internet";
+    c["KEEPALIVE"] = "60";
+    c["SERVER1"] = "10.0.0.1";
+    c["SERVER2"] = "0.0.0.0";
+    c["TCPPORT"] = "6500";
+    c["CTIMEOUT"] = "10";
+    c["WPWRUP"] = "3000";
+    c["INITTIME"] = "2000";
+    c["PWRDNTIME"] = "1000";
+    c["SMSPIN"] = "0";
+    c["SIMPIN"] = "0";
+    c["ACTPORT"] = "1";
+    c["MONITOR"] = "0";
+    c["LOGIN"] = "gdata";
+    c["PASSW"] = "gdata";
+    return c;
+}
+} // namespace
+
+TSimT58::TSimT58(TVariant variant) : FVariant(variant)
+{
+    FWorking = FactoryConfiguration(variant);
+    FStored = FWorking;
+}
+
+QString TSimT58::Name() const
+{
+    switch (FVariant) {
+    case TVariant::T58:
+        return QStringLiteral("t58");
+    case TVariant::T58Lite:
+        return QStringLiteral("t58lite");
+    case TVariant::T58L:
+        return QStringLiteral("t58l");
+    case TVariant::E29:
+        break;
+    }
+    return QStringLiteral("e29");
+}
+
+QByteArray TSimT58::Banner() const
+{
+    switch (FVariant) {
+    case TVariant::T58:
+        return "ORTAN-T58 READY";
+    case TVariant::T58Lite:
+        return "ORTAN-T58LITE READY";
+    case TVariant::T58L:
+        return "ORTAN-T58L READY";
+    case TVariant::E29:
+        break;
+    }
+    return "ORTAN-E29 READY";
+}
+
+void TSimT58::SetFirmware(const QByteArray &version)
+{
+    SetValue("VERSION", version);
+}
+
+void TSimT58::SetValue(const QByteArray &key, const QByteArray &value)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FWorking[key] = value;
+    FStored[key] = value;
+}
+
+QByteArray TSimT58::Value(const QByteArray &key) const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FWorking.value(key);
+}
+
+QByteArray TSimT58::StoredValue(const QByteArray &key) const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FStored.value(key);
+}
+
+int TSimT58::SaveCount() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FSaveCount;
+}
+
+void TSimT58::PowerCycle()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FWorking = FStored;
+}
+
+void TSimT58::SetRawAnswer(const QByteArray &command, const QList<QByteArray> &lines)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FRawAnswers[command] = lines;
+}
+
+void TSimT58::SetKnowsEverything(bool on)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FKnowsEverything = on;
+}
+
+int TSimT58::CompareFirmwareLocked() const
+{
+    if (FVariant == TVariant::E29)
+        return 1;
+    const QList<int> mine = VersionNumbers(FWorking.value("VERSION"));
+    const QList<int> reference = VersionNumbers(ReferenceFirmware(FVariant));
+    for (int i = 0; i < 4; ++i) {
+        if (mine.at(i) != reference.at(i))
+            return mine.at(i) < reference.at(i) ? -1 : 1;
+    }
+    return 0;
+}
+
+// The command sets of the models and firmware generations.
+bool TSimT58::KnowsLocked(const QByteArray &key, bool query) const
+{
+    static const QSet<QByteArray> common = {"MDMID", "VERSION", "PROFILE1", "PORT1", "APN",
+                                            "KEEPALIVE", "SERVER1", "SERVER2", "LOGIN", "PASSW"};
+    if (FKnowsEverything || common.contains(key))
+        return true;
+    const int cf = CompareFirmwareLocked();
+    switch (FVariant) {
+    case TVariant::T58:
+        return key == "PROFILE2" || key == "PORT2"
+            || (cf == 1
+                && QSet<QByteArray>{"DEVMODE", "TCPPORT", "CTIMEOUT", "SMSPIN", "SIMPIN", "ACTPORT"}
+                       .contains(key));
+    case TVariant::T58Lite:
+        if (QSet<QByteArray>{"DEVMODE", "TCPPORT", "CTIMEOUT"}.contains(key))
+            return true;
+        // From the reference firmware on an SMS PIN can be set; only newer
+        // firmware reports PIN states and knows a SIM PIN.
+        if (key == "SMSPIN")
+            return query ? cf == 1 : cf >= 0;
+        return key == "SIMPIN" && cf == 1;
+    case TVariant::T58L:
+        return false;
+    case TVariant::E29:
+        return key != "PPPCLR" && key != "SAVE" && !key.isEmpty();
+    }
+    return false;
+}
+
+TAtReply TSimT58::Answer(const QByteArray &command)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    if (command == "AT")
+        return TAtReply::Okay();
+    if (FRawAnswers.contains(command))
+        return TAtReply::Okay(FRawAnswers.value(command));
+    if (!command.startsWith("AT$"))
+        return TAtReply::Error();
+    const QByteArray body = command.mid(3);
+    if (body == "SAVE") {
+        FStored = FWorking;
+        ++FSaveCount;
+        return TAtReply::Okay();
+    }
+    if (body == "PPPCLR") {
+        FWorking["LOGIN"].clear();
+        FWorking["PASSW"].clear();
+        return TAtReply::Okay();
+    }
+    if (body.endsWith('?')) {
+        const QByteArray key = body.chopped(1);
+        if (!FWorking.contains(key) || !KnowsLocked(key, true))
+            return TAtReply::Error();
+        const QByteArray value = FWorking.value(key);
+        if (key == "SMSPIN" || key == "SIMPIN") {
+            const bool on = !value.isEmpty() && value != "0";
+            return TAtReply::Okay({key + ": " + (on ? "1: ENABLED" : "0: DISABLED")});
+        }
+        return TAtReply::Okay({key + ": " + value});
+    }
+    const int equals = body.indexOf('=');
+    if (equals <= 0)
+        return TAtReply::Error();
+    const QByteArray key = body.left(equals);
+    if (!FWorking.contains(key) || !KnowsLocked(key, false) || key == "MDMID" || key == "VERSION")
+        return TAtReply::Error();
+    FWorking[key] = body.mid(equals + 1);
+    return TAtReply::Okay();
+}
+
+namespace {
+const bool kRegistered = [] {
+    RegisterModel(QStringLiteral("t58"), QStringLiteral("ORTAN T58 controller, two meter ports"),
+                  [] { return std::make_shared<TSimT58>(TSimT58::TVariant::T58); });
+    RegisterModel(QStringLiteral("t58lite"), QStringLiteral("ORTAN T58Lite controller, one meter port"),
+                  [] { return std::make_shared<TSimT58>(TSimT58::TVariant::T58Lite); });
+    RegisterModel(QStringLiteral("t58l"),
+                  QStringLiteral("ORTAN T58Lite announcing itself as T58L, TCP port in profile 1"),
+                  [] { return std::make_shared<TSimT58>(TSimT58::TVariant::T58L); });
+    RegisterModel(QStringLiteral("e29"), QStringLiteral("ORTAN E29 controller, RS232 and RS485 ports"),
+                  [] { return std::make_shared<TSimT58>(TSimT58::TVariant::E29); });
+    return true;
+}();
+} // namespace
+
+} // namespace sim
