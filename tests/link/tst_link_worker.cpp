@@ -1,6 +1,7 @@
 #include "link/link_worker.h"
 #include "link/worker_slot.h"
 #include "sim_device.h"
+#include "support/probe_worker.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -24,36 +25,6 @@ double ProcessCpuSeconds()
          + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A read worker in miniature: banner wait, one query, then the link watch.
-class TProbeWorker : public TLinkWorker
-{
-public:
-    TProbeWorker(TSerialLink &link, TBannerWait wait) : TLinkWorker(link), FWait(std::move(wait)) {}
-
-    QString Answer;
-    int LinkLostCalls = 0;
-    int EndOfWorkCalls = 0;
-    bool Watch = true;
-
-protected:
-    void Execute() override
-    {
-        if (!WaitForDevice(FWait))
-            return;
-        Exchange(QStringLiteral("AT$VERSION?"), Answer);
-        ReportStatus(QStringLiteral("Чтение конфигурации завершено"));
-        if (Watch)
-            WatchLink([this] { ++LinkLostCalls; });
-    }
-    QString FailureText() const override
-    {
-        return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
-    }
-    void EndOfWork() override { ++EndOfWorkCalls; }
-
-private:
-    TBannerWait FWait;
-};
 } // namespace
 
 class TestLinkWorker : public QObject
