@@ -31,7 +31,7 @@ int BaudOf(speed_t speed)
 
 TSimDevice::TSimDevice(std::shared_ptr<TSimModel> model) : FModel(std::move(model))
 {
-    FStart = Clock::now();
+    FStart = FLastInput = Clock::now();
     char name[128] = {};
     if (openpty(&FMaster, &FSlave, name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
@@ -138,7 +138,8 @@ void TSimDevice::WriteDue()
     const auto now = Clock::now();
     if (FRepeatPeriodMs > 0 && now >= FNextRepeat) {
         FNextRepeat = now + std::chrono::milliseconds(FRepeatPeriodMs);
-        FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n"});
+        if (!FModel->Banner().isEmpty())
+            FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n"});
     }
     while (!FOutgoing.empty() && FOutgoing.front().When <= now) {
         const QByteArray bytes = FOutgoing.front().Bytes;
@@ -166,6 +167,7 @@ void TSimDevice::HandleInput(const QByteArray &bytes)
 {
     std::unique_lock<std::mutex> lock(FLock);
     FReceived += bytes;
+    FLastInput = Clock::now();
     FTranscript.append({ElapsedMs(), true, bytes});
     if (FModel->IsBinary()) {
         if (FFault != TFault::Silence) {
@@ -304,7 +306,9 @@ void TSimDevice::SendLater(const QByteArray &bytes, int delayMs)
 
 void TSimDevice::Restart(const TBannerStyle &style)
 {
-    SendBanner(FModel->Banner(), style);
+    // A device without a banner (the switch) starts silently.
+    if (!FModel->Banner().isEmpty())
+        SendBanner(FModel->Banner(), style);
 }
 
 void TSimDevice::SendBanner(const QByteArray &banner, const TBannerStyle &style)
@@ -409,6 +413,12 @@ TSimLineSettings TSimDevice::LineSettings() const
     line.Parity = !(attributes.c_cflag & PARENB) ? 'N' : (attributes.c_cflag & PARODD) ? 'O' : 'E';
     line.StopBits = (attributes.c_cflag & CSTOPB) ? 2 : 1;
     return line;
+}
+
+qint64 TSimDevice::QuietMs() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - FLastInput).count();
 }
 
 TAtReply TScriptedModel::Answer(const QByteArray &command)

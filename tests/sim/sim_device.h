@@ -129,6 +129,8 @@ public:
     bool WaitForReceivedBytes(int count, int timeoutMs) const;
 
     TSimLineSettings LineSettings() const;
+    // How long the program has sent nothing (since the start if never).
+    qint64 QuietMs() const;
 
 private:
     struct TOutgoing
@@ -170,6 +172,7 @@ private:
     int FRepeatPeriodMs = 0;
     std::chrono::steady_clock::time_point FNextRepeat;
     std::chrono::steady_clock::time_point FStart;
+    std::chrono::steady_clock::time_point FLastInput;
 };
 
 // A device that knows a fixed set of commands; tests fill it as they need.

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Starts simulated devices and OrtanDesk with them listed in the "Сом-порт"
+# menu. Models default to every simulated family; name others as arguments.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)"
+
+models=("$@")
+[ ${#models[@]} -gt 0 ] || models=(t58 t58lite e29 d16)
+ports=$(mktemp)
+# Each device restarts (sends its banner) every 3 s while the program is
+# not talking to it, so a read finds it without anyone pressing a button.
+build/tools/ortandesk-sim --restart-every 3 --ports-file "$ports" "${models[@]}" </dev/null &
+simulator=$!
+trap 'kill $simulator 2>/dev/null; rm -f "$ports"' EXIT
+while [ ! -s "$ports" ]; do sleep 0.1; done
+ORTANDESK_EXTRA_PORTS=$(cat "$ports") build/src/ortandesk

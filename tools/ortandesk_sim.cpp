@@ -1,0 +1,120 @@
+// Runs simulated devices on pseudo-terminals, so that the program can be
+// tried without hardware: each device's port path is printed, and the
+// program lists it in its port menu when the path is named in
+// ORTANDESK_EXTRA_PORTS.
+
+#include "sim_device.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+struct TRunning
+{
+    QString Model;
+    std::unique_ptr<sim::TSimDevice> Device;
+};
+
+QString ModelList()
+{
+    QStringList lines;
+    for (const auto &[name, description] : sim::ModelNames())
+        lines << QStringLiteral("  %1  %2").arg(name, -10).arg(description);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ortandesk-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated OrtanDesk devices on pseudo-terminals.\n\nModels:\n") + ModelList()
+        + QStringLiteral("\n\nWhile running, press Enter to restart every device (it sends its "
+                         "start-up banner), or type a device's number and Enter to restart that one."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("model"), QStringLiteral("Models to run."),
+                                 QStringLiteral("model..."));
+    QCommandLineOption restartEvery(
+        QStringLiteral("restart-every"),
+        QStringLiteral("Restart a device every <seconds> while the program sends it nothing."),
+        QStringLiteral("seconds"));
+    QCommandLineOption portsFile(QStringLiteral("ports-file"),
+                                 QStringLiteral("Write the port paths, joined like PATH, to <file>."),
+                                 QStringLiteral("file"));
+    parser.addOption(restartEvery);
+    parser.addOption(portsFile);
+    parser.process(app);
+
+    if (parser.positionalArguments().isEmpty()) {
+        fprintf(stderr, "No model named.\n\nModels:\n%s\n", qPrintable(ModelList()));
+        return 2;
+    }
+
+    std::vector<TRunning> devices;
+    QStringList paths;
+    for (const QString &name : parser.positionalArguments()) {
+        std::shared_ptr<sim::TSimModel> model = sim::CreateModel(name);
+        if (!model) {
+            fprintf(stderr, "Unknown model \"%s\".\n\nModels:\n%s\n", qPrintable(name),
+                    qPrintable(ModelList()));
+            return 2;
+        }
+        devices.push_back({name, std::make_unique<sim::TSimDevice>(model)});
+        paths << devices.back().Device->PortPath();
+    }
+
+    QTextStream out(stdout);
+    for (size_t i = 0; i < devices.size(); ++i)
+        out << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath() << Qt::endl;
+    if (parser.isSet(portsFile)) {
+        QFile file(parser.value(portsFile));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(paths.join(QDir::listSeparator()).toLocal8Bit() + '\n');
+    }
+
+    const auto restart = [&](size_t index) {
+        devices[index].Device->Restart();
+        out << "restarted " << index + 1 << ' ' << devices[index].Model << Qt::endl;
+    };
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char line[64] = {};
+        const ssize_t got = read(STDIN_FILENO, line, sizeof line - 1);
+        if (got <= 0) {
+            input.setEnabled(false); // no terminal: run until stopped
+            return;
+        }
+        bool isNumber = false;
+        const int number = QString::fromLocal8Bit(line).trimmed().toInt(&isNumber);
+        if (isNumber && number >= 1 && number <= int(devices.size())) {
+            restart(size_t(number - 1));
+        } else {
+            for (size_t i = 0; i < devices.size(); ++i)
+                restart(i);
+        }
+    });
+
+    QTimer autoRestart;
+    const int periodMs = parser.value(restartEvery).toInt() * 1000;
+    if (periodMs > 0) {
+        QObject::connect(&autoRestart, &QTimer::timeout, &app, [&] {
+            for (size_t i = 0; i < devices.size(); ++i)
+                if (devices[i].Device->QuietMs() >= periodMs)
+                    devices[i].Device->Restart();
+        });
+        autoRestart.start(periodMs);
+    }
+    return app.exec();
+}
