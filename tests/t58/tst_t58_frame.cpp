@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -572,6 +573,17 @@ private slots:
     void networkFile_roundTripMarksNothing()
     {
         ConnectAndRead(TVariant::T58);
+        // The picture pops up the three actions.
+        QTest::mouseClick(Control<QWidget>("Image1"), Qt::LeftButton);
+        auto *popup = Control<QMenu>("PopupMenu1");
+        QVERIFY(popup->isVisible());
+        QStringList actions;
+        for (const QAction *action : popup->actions())
+            actions << action->objectName() + QLatin1Char('=') + action->text();
+        QCOMPARE(actions, (QStringList{"miSaveNetworkSetT58=Сохранить настройки в файл",
+                                       "miLoadNetworkSetT58=Загрузить настройки из файла",
+                                       "miPrevNetworkSetT58=Восстановить считанные настройки"}));
+        popup->hide();
         const QString path = FilePath("round.ini");
         Save(path);
         QCOMPARE(LastMessage(), QStringLiteral("Информация|Настройки успешно сохранены!"));
