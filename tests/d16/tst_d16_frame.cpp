@@ -202,7 +202,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        DestroyApplicationWindows();
+        if (Form1)
+            DestroyApplicationWindows();
         FTimeScale.reset();
     }
 
@@ -592,6 +593,24 @@ private slots:
             QCOMPARE(Frame().PortView(1).Changed, status != kWriteDone);
             QCOMPARE(Frame().PortSettings(1).SpeedIndex, status == kWriteDone ? 4 : -1);
         }
+    }
+
+    // Runs last: it closes the program's windows.
+    void closingTheWindow_duringARead_letsTheReadEndFirst()
+    {
+        auto model = std::make_shared<TD16Model>();
+        TSimDevice device(model);
+        device.SetAnswerDelay(50);
+        Form1->Link().PortName = device.PortPath();
+        Frame().EnableLinkControls();
+        Frame().findChild<QPushButton *>("bReadSetD16")->click();
+        QPointer<TLinkWorker> worker = Frame().ReadWorker().Worker();
+        QVERIFY(worker);
+
+        DestroyApplicationWindows();
+        QVERIFY(!Form1);
+        QVERIFY(worker.isNull() || worker->isFinished());
+        QCOMPARE(model->Requests().size(), 1);
     }
 
 private:
