@@ -172,8 +172,6 @@ int TBlockSerial::RecvBufferEx(char *buffer, int capacity, int timeoutMs)
         FPending.remove(0, take);
         received += take;
     }
-    if (received == capacity)
-        FLastError = ErrNone;
     return received;
 }
 

@@ -43,10 +43,15 @@ void TLinkWorker::run()
         Execute();
     } catch (const TExchangeFailure &failure) {
         ReportStatus(FailureText() + failure.Command());
+    } catch (const std::exception &failure) {
+        ReportStatus(FailureText() + QString::fromUtf8(failure.what()));
     }
     ReportProgress(1, 1);
-    RunOnMainThread([this] { EndOfWork(); });
+    // The port is closed before the frame leaves its busy state: a worker
+    // started right after must not find this one's port still open (it
+    // would take it over and then lose it when this worker closes it).
     FLink.ClosePort();
+    RunOnMainThread([this] { EndOfWork(); });
 }
 
 void TLinkWorker::ReportStatus(const std::optional<QString> &text, bool appendCommand)

@@ -68,7 +68,8 @@ protected:
     virtual void Execute() = 0;
     // The status prefix of a failed exchange, followed by the command.
     virtual QString FailureText() const = 0;
-    // End-of-work operations of the frame, run on the main thread.
+    // End-of-work operations of the frame, run on the main thread once the
+    // port is closed.
     virtual void EndOfWork() {}
 
     void ReportStatus(const std::optional<QString> &text, bool appendCommand = false);

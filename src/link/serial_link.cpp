@@ -82,6 +82,12 @@ void TSerialLink::ClosePort()
     FSerial.CloseSocket();
 }
 
+bool TSerialLink::IsPortOpen() const
+{
+    QMutexLocker lock(&FPortLock);
+    return FSerial.InstanceActive();
+}
+
 void TSerialLink::ConfigurePort(int baud, int bits, int stopBits, char parity)
 {
     QMutexLocker lock(&FPortLock);

@@ -61,6 +61,7 @@ public:
 
     bool OpenPort();
     void ClosePort();
+    bool IsPortOpen() const;
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
     int IdentifyDevice();

@@ -44,6 +44,7 @@ class TestLinkWorker : public QObject
         // Copied when the worker ends, since it frees itself.
         int LinkLostCalls = -1;
         int EndOfWorkCalls = -1;
+        bool PortOpenAtEndOfWork = true;
         QString Answer;
 
         TFixture()
@@ -52,15 +53,19 @@ class TestLinkWorker : public QObject
             Link.PortName = Device.PortPath();
             Model->On("AT$VERSION?", TAtReply::Okay({"5.3.4724.26034"}));
         }
-        TProbeWorker &Start(TBannerWait wait = {}, bool watch = true)
+        TProbeWorker &Start(TBannerWait wait = {}, bool watch = true,
+                            const std::function<void(TProbeWorker &)> &configure = {})
         {
             if (wait.AcceptedTypes.isEmpty())
                 wait.AcceptedTypes = {dtT58};
             Worker = new TProbeWorker(Link, wait);
             Worker->Watch = watch;
+            if (configure)
+                configure(*Worker);
             QObject::connect(Worker, &QThread::finished, &Slot, [this] {
                 LinkLostCalls = Worker->LinkLostCalls;
                 EndOfWorkCalls = Worker->EndOfWorkCalls;
+                PortOpenAtEndOfWork = Worker->PortOpenAtEndOfWork;
                 Answer = Worker->Answer;
             }, Qt::DirectConnection);
             Slot.Hold(Worker);
@@ -95,6 +100,7 @@ private slots:
         QCOMPARE(f.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено"));
         QCOMPARE(f.Display.DialogCloses, 1);
         QCOMPARE(f.EndOfWorkCalls, 1);
+        QVERIFY2(!f.PortOpenAtEndOfWork, "the next worker must find the port closed");
         QCOMPARE(f.Display.ProgressMax, 1);
         QCOMPARE(f.Display.ProgressPosition, 1);
     }
@@ -184,6 +190,17 @@ private slots:
         QCOMPARE(f.Display.LastStatus(),
                  QStringLiteral("При чтении настроек произошла ошибка, команда: AT$VERSION?"));
         QCOMPARE(f.LinkLostCalls, 0);
+        QCOMPARE(f.EndOfWorkCalls, 1);
+    }
+
+    void anyFailureInsideTheSequenceEndsInTheErrorStatus()
+    {
+        TFixture f;
+        f.Device.RepeatBanner(50);
+        f.Start({}, false, [](TProbeWorker &worker) { worker.FailWithOtherError = true; });
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Display.LastStatus(),
+                 QStringLiteral("При чтении настроек произошла ошибка, команда: 5.3.x"));
         QCOMPARE(f.EndOfWorkCalls, 1);
     }
 

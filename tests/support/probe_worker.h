@@ -2,6 +2,8 @@
 
 #include "link/link_worker.h"
 
+#include <stdexcept>
+
 // A read worker in miniature: banner wait, one query, then (optionally) the
 // link watch. Tests use it to exercise what every device family shares.
 class TProbeWorker : public TLinkWorker
@@ -12,7 +14,9 @@ public:
     QString Answer;
     int LinkLostCalls = 0;
     int EndOfWorkCalls = 0;
+    bool PortOpenAtEndOfWork = true;
     bool Watch = true;
+    bool FailWithOtherError = false;
 
 protected:
     void Execute() override
@@ -20,6 +24,8 @@ protected:
         if (!WaitForDevice(FWait))
             return;
         Exchange(QStringLiteral("AT$VERSION?"), Answer);
+        if (FailWithOtherError)
+            throw std::runtime_error("5.3.x");
         ReportStatus(QStringLiteral("Чтение конфигурации завершено"));
         if (Watch)
             WatchLink([this] { ++LinkLostCalls; });
@@ -28,7 +34,11 @@ protected:
     {
         return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
     }
-    void EndOfWork() override { ++EndOfWorkCalls; }
+    void EndOfWork() override
+    {
+        ++EndOfWorkCalls;
+        PortOpenAtEndOfWork = FLink.IsPortOpen();
+    }
 
 private:
     TBannerWait FWait;

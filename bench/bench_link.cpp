@@ -1,0 +1,74 @@
+// What the link itself costs: one AT exchange against a simulated device
+// that answers at once, and one banner attempt on a silent line (about
+// 210 ms by design: a 10 ms settle and a 200 ms listening window).
+
+#include "link/serial_link.h"
+#include "sim_device.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+class TQuietDisplay : public TLinkDisplay
+{
+public:
+    void ShowStatus() override {}
+    void ShowProgress() override {}
+    void StepProgress() override {}
+    void RebuildPortMenu() override {}
+    void CloseRebootWaitDialog() override {}
+};
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    auto model = std::make_shared<sim::TScriptedModel>();
+    model->On("AT$VERSION?", sim::TAtReply::Okay({"5.3.4724.26034"}));
+    sim::TSimDevice device(model);
+    TQuietDisplay display;
+    TSerialLink link(display);
+    link.PortName = device.PortPath();
+    if (!link.OpenPort()) {
+        fprintf(stderr, "cannot open %s\n", qPrintable(device.PortPath()));
+        return 1;
+    }
+
+    const int exchanges = 500;
+    QString answer;
+    QElapsedTimer clock;
+    const double cpuBefore = CpuSeconds();
+    clock.start();
+    for (int i = 0; i < exchanges; ++i) {
+        if (!link.SendAT(QStringLiteral("AT$VERSION?"), 1, 5000, answer)) {
+            fprintf(stderr, "exchange %d failed\n", i);
+            return 1;
+        }
+    }
+    const double wallUs = clock.nsecsElapsed() / 1000.0 / exchanges;
+    const double cpuUs = (CpuSeconds() - cpuBefore) * 1e6 / exchanges;
+    printf("AT exchange (echo, answer, OK; device answers at once): %.1f us wall, %.1f us CPU "
+           "(program and simulator together) per exchange over %d\n",
+           wallUs, cpuUs, exchanges);
+
+    device.SetFault(sim::TFault::Silence);
+    const int attempts = 10;
+    clock.restart();
+    for (int i = 0; i < attempts; ++i)
+        link.IdentifyDevice();
+    printf("banner attempt on a silent line: %.1f ms (designed: about 210 ms)\n",
+           clock.nsecsElapsed() / 1e6 / attempts);
+    link.ClosePort();
+    return 0;
+}
