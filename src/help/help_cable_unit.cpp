@@ -121,21 +121,21 @@ void TfHelpCable::paintShem()
     const QString meterPort = ChosenText(ui->cbPriborPort);
     const int width = ui->PaintBox1->width();
 
-    if (const auto spec = CableCatalogue::DeviceBlock(devicePort))
-        PlaceBlock(bpDevice, *spec, kMargin, kMargin, false);
-    if (const auto spec = CableCatalogue::SupplyBlock(meter, devicePort))
-        PlaceBlock(bpSupply, *spec, kMargin, BlockHeight(bpDevice) + 2 * kMargin, false);
-    if (const auto spec = CableCatalogue::Plus12VBlock(meter, devicePort)) {
+    if (const auto block = CableCatalogue::DeviceBlock(devicePort))
+        PlaceBlock(bpDevice, *block, kMargin, kMargin, false);
+    if (const auto block = CableCatalogue::SupplyBlock(meter, devicePort))
+        PlaceBlock(bpSupply, *block, kMargin, BlockHeight(bpDevice) + 2 * kMargin, false);
+    if (const auto block = CableCatalogue::Plus12VBlock(meter, devicePort)) {
         const int y = FBlocks[bpSupply]
             ? BlockHeight(bpDevice) + BlockHeight(bpSupply) + 3 * kMargin
             : BlockHeight(bpDevice) + 2 * kMargin;
-        PlaceBlock(bpPlus12V, *spec, kMargin, y, false);
+        PlaceBlock(bpPlus12V, *block, kMargin, y, false);
     }
 
-    if (const auto spec = CableCatalogue::MeterBlock(meter, meterPort))
-        PlaceBlock(bpMeter, *spec, width - kMargin, kMargin, true);
-    if (const auto spec = CableCatalogue::MeterTerminalBlock(meter, meterPort))
-        PlaceBlock(bpMeterTerminal, *spec, width - kMargin, BlockHeight(bpMeter) + 2 * kMargin,
+    if (const auto block = CableCatalogue::MeterBlock(meter, meterPort))
+        PlaceBlock(bpMeter, *block, width - kMargin, kMargin, true);
+    if (const auto block = CableCatalogue::MeterTerminalBlock(meter, meterPort))
+        PlaceBlock(bpMeterTerminal, *block, width - kMargin, BlockHeight(bpMeter) + 2 * kMargin,
                    true);
 
     ui->Label2->hide();
@@ -147,15 +147,15 @@ void TfHelpCable::paintShem()
                    width / 2 + 3, kMargin, false);
     }
 
-    for (const TWireSpec &spec : CableCatalogue::Wires(device, devicePort, meter, meterPort)) {
+    for (const TWireSpec &wire : CableCatalogue::Wires(device, devicePort, meter, meterPort)) {
         if (int(FWires.size()) >= MaxWires)
             break;
         std::vector<TPaintGroupElements *> groups;
-        for (const TWirePin &pin : spec.Pins)
+        for (const TWirePin &pin : wire.Pins)
             groups.push_back(FindPin(pin));
         FWires.push_back(std::make_unique<TPaintConnectGroups>(
-            ui->PaintBox1, groups, spec.Color, quint8(spec.Offset),
-            spec.Dashed ? epsDashed : epsSolid));
+            ui->PaintBox1, groups, wire.Color, quint8(wire.Offset),
+            wire.Dashed ? epsDashed : epsSolid));
     }
 
     FDiagramBuilt = true;
