@@ -4,12 +4,12 @@
 
 #include "link/serial_link.h"
 #include "sim_device.h"
+#include "support/cpu_time.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 class TQuietDisplay : public TLinkDisplay
@@ -21,14 +21,6 @@ public:
     void RebuildPortMenu() override {}
     void CloseRebootWaitDialog() override {}
 };
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,7 +40,7 @@ int main(int argc, char **argv)
     const int exchanges = 500;
     QString answer;
     QElapsedTimer clock;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
     clock.start();
     for (int i = 0; i < exchanges; ++i) {
         if (!link.SendAT(QStringLiteral("AT$VERSION?"), 1, 5000, answer)) {
@@ -57,7 +49,7 @@ int main(int argc, char **argv)
         }
     }
     const double wallUs = clock.nsecsElapsed() / 1000.0 / exchanges;
-    const double cpuUs = (CpuSeconds() - cpuBefore) * 1e6 / exchanges;
+    const double cpuUs = (ProcessCpuSeconds() - cpuBefore) * 1e6 / exchanges;
     printf("AT exchange (echo, answer, OK; device answers at once): %.1f us wall, %.1f us CPU "
            "(program and simulator together) per exchange over %d\n",
            wallUs, cpuUs, exchanges);

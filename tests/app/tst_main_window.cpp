@@ -3,6 +3,7 @@
 #include "help/help_speed_unit.h"
 #include "link/meter_catalogue.h"
 #include "sim_device.h"
+#include "support/test_files.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -323,10 +324,7 @@ class TestNetworkDefaults : public QObject
     TNetworkDefaults LoadFrom(const QString &fileName, const QByteArray &content)
     {
         const QString path = FDir.filePath(fileName);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-        file.close();
+        WriteAll(path, content);
         QSettings profile(path, QSettings::IniFormat);
         return LoadNetworkDefaults(profile);
     }

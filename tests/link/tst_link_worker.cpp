@@ -1,12 +1,12 @@
 #include "link/link_worker.h"
 #include "link/worker_slot.h"
 #include "sim_device.h"
+#include "support/cpu_time.h"
 #include "support/probe_worker.h"
 #include "support/test_support.h"
 
 #include <QTest>
 
-#include <sys/resource.h>
 
 using namespace sim;
 
@@ -16,14 +16,6 @@ const QString kStopped = QStringLiteral("Ожидание прервано");
 const QString kGaveUp = QStringLiteral("Не удалось подключиться к устройству");
 const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
 const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 } // namespace
 

@@ -1,25 +1,17 @@
 #include "link/serial_link.h"
 #include "sim_device.h"
+#include "support/cpu_time.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <sys/resource.h>
 
 using namespace sim;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
-namespace {
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-} // namespace
+
 
 class TestSerialLink : public QObject
 {

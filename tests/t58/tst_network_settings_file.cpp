@@ -4,6 +4,7 @@
 #include "devices/common/ini_file.h"
 #include "devices/common/network_settings_file.h"
 #include "devices/common/scripted_user_dialogs.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,20 +12,6 @@
 
 namespace {
 const QString kSection = QStringLiteral("Network setting T58");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 } // namespace
 
 class TNetworkSettingsFileTest : public QObject

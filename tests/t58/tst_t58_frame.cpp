@@ -9,6 +9,7 @@
 #include "link/meter_catalogue.h"
 #include "sim/sim_t58.h"
 #include "support/test_support.h"
+#include "support/test_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,18 +69,6 @@ QStringList Items(const QComboBox *choice)
     for (int i = 0; i < choice->count(); ++i)
         items << choice->itemText(i);
     return items;
-}
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-void WriteAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 } // namespace
 
