@@ -7,6 +7,7 @@
 #include "help/help_speed_unit.h"
 
 #include <QApplication>
+#include <QScreen>
 
 TfHelpSet *fHelpSet = nullptr;
 TfHelpCable *fHelpCable = nullptr;
@@ -39,6 +40,8 @@ int RunOrtanDesk(int argc, char **argv)
 {
     QApplication application(argc, argv);
     CreateApplicationWindows();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        Form1->move(screen->availableGeometry().center() - Form1->rect().center());
     Form1->show();
     const int result = application.exec();
     DestroyApplicationWindows();

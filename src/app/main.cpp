@@ -218,8 +218,24 @@ void TForm1::FormCreate()
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
+    FitToContent();
+}
+
+// A fixed single border that sizes itself to the visible frame, but never so
+// narrow that the menu bar would fold its items away.
+void TForm1::FitToContent()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Frames shown or hidden while the window itself was hidden have left
+    // their layouts' size requests pending.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ui->FrameHost->layout()->activate();
+    centralWidget()->layout()->activate();
     adjustSize();
-    setFixedSize(sizeHint());
+    QSize size = sizeHint();
+    size.setWidth(std::max(size.width(), ui->MainMenu1->sizeHint().width()));
+    setFixedSize(size);
 }
 
 void TForm1::FormDestroy()
@@ -367,10 +383,7 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     FLink->FDeviceKind = kind;
     item->setChecked(true);
 
-    setFixedSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    setMinimumSize(0, 0);
-    adjustSize();
-    setFixedSize(sizeHint());
+    FitToContent();
     if (wasVisible)
         show();
 }

@@ -118,6 +118,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void SwitchDevice(int kind, QAction *item);
+    void FitToContent();
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;
