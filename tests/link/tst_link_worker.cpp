@@ -172,6 +172,20 @@ private slots:
         QCOMPARE(f.LinkLostCalls, 1);
     }
 
+    void deviceVanishingMidExchangeEndsTheWorkerAtOnce()
+    {
+        TFixture f;
+        f.Device.RepeatBanner(50);
+        f.Device.SetHangUpOn("AT$VERSION?");
+        const double cpuBefore = ProcessCpuSeconds();
+        f.Start();
+        QVERIFY(f.WaitForEnd(5000));
+        QVERIFY(ProcessCpuSeconds() - cpuBefore < 1.0);
+        QCOMPARE(f.Display.LastStatus(),
+                 QStringLiteral("При чтении настроек произошла ошибка, команда: AT$VERSION?"));
+        QCOMPARE(f.EndOfWorkCalls, 1);
+    }
+
     void failedExchangeShowsTheCommand()
     {
         TFixture f;
