@@ -56,11 +56,14 @@ int main(int argc, char **argv)
 
     device.SetFault(sim::TFault::Silence);
     const int attempts = 10;
+    const double cpuBeforeWait = ProcessCpuSeconds();
     clock.restart();
     for (int i = 0; i < attempts; ++i)
         link.IdentifyDevice();
-    printf("banner attempt on a silent line: %.1f ms (designed: about 210 ms)\n",
-           clock.nsecsElapsed() / 1e6 / attempts);
+    const double waitMs = clock.nsecsElapsed() / 1e6;
+    printf("banner attempt on a silent line: %.1f ms (designed: about 210 ms), "
+           "processor busy %.2f%% of the wait\n",
+           waitMs / attempts, (ProcessCpuSeconds() - cpuBeforeWait) * 1e3 / waitMs * 100);
     link.ClosePort();
     return 0;
 }
