@@ -4,6 +4,7 @@
 #include "devices/d16/frame_d16.h"
 #include "link/meter_catalogue.h"
 #include "sim_d16.h"
+#include "support/simulated_link.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -457,12 +458,10 @@ private slots:
     // The reports of a write, in order, with the frame as the worker's.
     void write_reportsEachReconfiguredPortThenTheEnd()
     {
-        auto model = std::make_shared<TD16Model>();
-        TSimDevice device(model);
-        TRecordingDisplay display;
-        TSerialLink link(display);
-        display.Link = &link;
-        link.PortName = device.PortPath();
+        TSimulatedLink<TD16Model> simulated;
+        const auto &model = simulated.Model;
+        TRecordingDisplay &display = simulated.Display;
+        TSerialLink &link = simulated.Link;
 
         TPortChoices choices = Frame().PortChoices();
         choices[1] = {{7, 1, 0, 0, CustomDeviceIndex()}, true, CustomDeviceIndex()};
@@ -482,19 +481,16 @@ private slots:
 
     void write_withNothingMarked_sendsNothing()
     {
-        auto model = std::make_shared<TD16Model>();
-        TSimDevice device(model);
-        TRecordingDisplay display;
-        TSerialLink link(display);
-        display.Link = &link;
-        link.PortName = device.PortPath();
+        TSimulatedLink<TD16Model> simulated;
+        TRecordingDisplay &display = simulated.Display;
+        TSerialLink &link = simulated.Link;
 
         Frame().ResetFrame();
         QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), Frame().PortChoices());
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
         QCOMPARE(display.LastStatus(), "Не выбраны настройки для записи");
-        QVERIFY(device.Received().isEmpty());
+        QVERIFY(simulated.Device.Received().isEmpty());
     }
 
     // Whatever comes back, the read ends in one of its own reports and

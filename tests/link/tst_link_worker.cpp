@@ -3,6 +3,7 @@
 #include "sim_device.h"
 #include "support/cpu_time.h"
 #include "support/probe_worker.h"
+#include "support/simulated_link.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -23,14 +24,9 @@ class TestLinkWorker : public QObject
 {
     Q_OBJECT
 
-    struct TFixture
+    struct TFixture : TSimulatedLink<>
     {
         TScopedTimeScale Scale{0.1};
-        std::shared_ptr<TScriptedModel> Model =
-            std::make_shared<TScriptedModel>(QByteArray("ORTAN-T58 READY"));
-        TSimDevice Device{Model};
-        TRecordingDisplay Display;
-        TSerialLink Link{Display};
         TWorkerSlot Slot;
         TProbeWorker *Worker = nullptr;
         // Copied when the worker ends, since it frees itself.
@@ -39,10 +35,8 @@ class TestLinkWorker : public QObject
         bool PortOpenAtEndOfWork = true;
         QString Answer;
 
-        TFixture()
+        TFixture() : TSimulatedLink(std::make_shared<TScriptedModel>(QByteArray("ORTAN-T58 READY")))
         {
-            Display.Link = &Link;
-            Link.PortName = Device.PortPath();
             Model->On("AT$VERSION?", TAtReply::Okay({"5.3.4724.26034"}));
         }
         TProbeWorker &Start(TBannerWait wait = {}, bool watch = true,

@@ -1,6 +1,7 @@
 #include "link/serial_link.h"
 #include "sim_device.h"
 #include "support/cpu_time.h"
+#include "support/simulated_link.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -17,18 +18,7 @@ class TestSerialLink : public QObject
 {
     Q_OBJECT
 
-    struct TFixture
-    {
-        std::shared_ptr<TScriptedModel> Model = std::make_shared<TScriptedModel>();
-        TSimDevice Device{Model};
-        TRecordingDisplay Display;
-        TSerialLink Link{Display};
-        TFixture()
-        {
-            Display.Link = &Link;
-            Link.PortName = Device.PortPath();
-        }
-    };
+    using TFixture = TSimulatedLink<>;
 
 private slots:
     void sendAt_data()
@@ -221,12 +211,9 @@ private slots:
                 return QByteArray(request).append('\0').append('\xAA');
             }
         };
-        auto model = std::make_shared<TMirror>();
-        TSimDevice device(model);
-        TRecordingDisplay display;
-        TSerialLink link(display);
-        display.Link = &link;
-        link.PortName = device.PortPath();
+        TSimulatedLink<TMirror> f;
+        TSerialLink &link = f.Link;
+        TSimDevice &device = f.Device;
         QVERIFY(link.OpenPort());
         quint8 buffer[64] = {0xA4, 0x00, 0x7B, 0x70};
         std::fill(buffer + 4, buffer + 64, 0x55);
