@@ -245,6 +245,28 @@ private slots:
         QVERIFY(!Frame()->ChangeSet().Any());
     }
 
+    // The form's length limits bound typing only; a longer value from the
+    // device is shown whole and is no change.
+    void read_keepsValuesLongerThanTheTypingLimit()
+    {
+        Connect(TVariant::T58);
+        const QByteArray server = "telemetry-gateway.example-utility.ru";
+        const QByteArray login = "metering-gprs-login-of-forty-chars-12345";
+        FModel->SetValue("SERVER1", server);
+        FModel->SetValue("LOGIN", login);
+        QVERIFY2(Read(), qPrintable(Status()));
+        QCOMPARE(Edit("eServer1T58")->text(), QString::fromLatin1(server));
+        QCOMPARE(Edit("eLoginT58")->text(), QString::fromLatin1(login));
+        QVERIFY(!LooksChanged(Caption("lServer1T58")));
+        QVERIFY(!LooksChanged(Caption("lLoginT58")));
+        QVERIFY(!Frame()->ChangeSet().Any());
+
+        QLineEdit *typed = Edit("eApnT58");
+        typed->clear();
+        QTest::keyClicks(typed, QString(140, QLatin1Char('a')));
+        QCOMPARE(typed->text().size(), 128);
+    }
+
     void textEdit_marksChangesAndInvalidValues_data()
     {
         QTest::addColumn<QString>("edit");
@@ -636,6 +658,11 @@ private slots:
             << QByteArray("[Network setting T58]\nApn=m2m\nLogin=x\nTimeout=3O\nSMS=1\n")
             << QStringLiteral("Ошибка|\"3O\" не является допустимым целым числом") << "m2m" << "x"
             << false << 1 << false;
+        // A control character would end the AT command line early.
+        QTest::newRow("control character part-way")
+            << QByteArray("[Network setting T58]\nApn=m2m\nLogin=gd\tata\nSMS=1\n")
+            << QStringLiteral("Ошибка|Значение Login содержит управляющие символы и не может быть загружено")
+            << "m2m" << "gdata" << false << 1 << false;
         QTest::newRow("empty file") << QByteArray() << noSettings << "internet" << "gdata" << false << 1
                                     << true;
         QTest::newRow("not ini at all") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << noSettings

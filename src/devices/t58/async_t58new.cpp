@@ -301,6 +301,9 @@ void TReadConfT58newThread::Execute()
         }
         // Only a complete version replaces the one kept from earlier reads.
         FirmwareVersion = {numbers[0], numbers[1], numbers[2], numbers[3]};
+        // The turn needs this device's own version: one kept from an earlier
+        // read may belong to another controller, and a type-7 device keeps
+        // its TCP port where the others keep a profile number.
         if (FLink.FDeviceType == dtT58L && CompareFirmware(dtT58L) == 0)
             FLink.FDeviceType = dtT58LNew;
     }

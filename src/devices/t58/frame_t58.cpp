@@ -25,6 +25,8 @@ const char kDisabled[] = "DISABLED";
 const char kUnknown[] = "UNKNOWN";
 
 const QColor kChangedColour(0, 125, 0);
+// QLineEdit's own default, its largest length.
+const int kUnlimitedLength = 32767;
 const QColor kInvalidBackground(255, 62, 62);
 
 // Which network controls a device type has: T58 with or without its newer
@@ -101,9 +103,15 @@ TFrameT58::TFrameT58(TForm1 &form, QWidget *parent)
     // Every text of these fields goes to the device inside an AT command
     // line; a control character (a pasted line break) would end that line
     // early and turn the rest into a command of its own.
-    const QRegularExpression printable(QStringLiteral("[^\\x00-\\x1f\\x7f]*"));
-    for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>())
-        edit->setValidator(new QRegularExpressionValidator(printable, edit));
+    // The length limits of the form bound what the user types only: a
+    // maximum length would also cut a longer value read from the device or
+    // a file, which would then count as a change and be written back cut.
+    for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>()) {
+        const QRegularExpression typed(
+            QStringLiteral("[^\\x00-\\x1f\\x7f]{0,%1}").arg(edit->maxLength()));
+        edit->setValidator(new QRegularExpressionValidator(typed, edit));
+        edit->setMaxLength(kUnlimitedLength);
+    }
     ui->eApnT58->installEventFilter(this);
     ui->eKeepaliveT58->installEventFilter(this);
 

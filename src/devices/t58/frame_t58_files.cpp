@@ -62,10 +62,15 @@ void TFrameT58::miPrevNetworkSetT58Click()
 void TFrameT58::ApplyNetworkFile(const TNetworkSettingsFile::TSource &source)
 {
     // A file edited by hand may hold control characters that no edit
-    // accepts from the keyboard; they must not reach an AT command line.
+    // accepts from the keyboard; they must not reach an AT command line, and
+    // quietly dropping them would load a value the file does not hold.
     const auto value = [&source](const char *key) {
-        QString text = source.String(QLatin1String(key));
-        text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+        const QString text = source.String(QLatin1String(key));
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        if (text.contains(control))
+            throw TSettingsFileFailure(
+                QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено")
+                    .arg(QLatin1String(key)));
         return text;
     };
     const auto setText = [this](QLineEdit *edit, const QString &text) {
