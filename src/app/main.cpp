@@ -198,6 +198,8 @@ void TForm1::FormCreate()
     });
 
     QSettings profile(QSettings::SystemScope, QStringLiteral("OrtanDesk"), QStringLiteral("System"));
+    // Only this very key counts: not the organisation's, not a user's.
+    profile.setFallbacksEnabled(false);
     NetworkDefaults = LoadNetworkDefaults(profile);
 
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
@@ -335,8 +337,12 @@ void TForm1::RebuildPortMenu()
 
 void TForm1::MenuPortClick(QAction *item)
 {
+    // Disabled while the link watches end, so that nothing can start on the
+    // old port meanwhile.
+    setEnabled(false);
     for (TDeviceFrame *frame : WatchingFrames())
         frame->StopReadWorker();
+    setEnabled(true);
     ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + item->text());
     FLink->PortName = item->text();
     for (TDeviceFrame *frame : Frames())
@@ -409,6 +415,7 @@ void TForm1::miHelpItemSpeedClick()
                            QString::number(CodeToStop(entry.StopCode)),
                            CodeToParity(entry.ParityCode));
     }
+    fHelpSpeed->move(frameGeometry().center() - fHelpSpeed->rect().center());
     fHelpSpeed->show();
     fHelpSpeed->raise();
 }

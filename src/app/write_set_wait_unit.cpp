@@ -62,7 +62,7 @@ void TfWriteSetWait::FormShow()
     FClosingByUser = false;
     ui->Label1->setText(FMessage);
     PlaceTimeLabels();
-    Timer1Timer();
+    ShowRemaining(FSeconds * 1000LL);
     adjustSize();
     if (parentWidget())
         move(parentWidget()->frameGeometry().center() - rect().center());
@@ -93,9 +93,14 @@ void TfWriteSetWait::Timer1Timer()
 {
     const qint64 elapsedMs = FStartTime.msecsTo(QDateTime::currentDateTime());
     const qint64 remainingMs = std::max<qint64>(0, FSeconds * 1000LL - elapsedMs);
-    // Whole seconds left, rounded up, so the display starts at the full count.
-    const int remaining = static_cast<int>((remainingMs + 999) / 1000);
-    ui->lblTime->setText(QTime(0, 0).addSecs(remaining).toString(QStringLiteral("hh:mm:ss")));
+    ShowRemaining(remainingMs);
+}
+
+// Whole seconds, cut like a time of day is: 29.9 s left shows 00:00:29.
+void TfWriteSetWait::ShowRemaining(qint64 milliseconds)
+{
+    ui->lblTime->setText(QTime(0, 0).addMSecs(static_cast<int>(milliseconds))
+                             .toString(QStringLiteral("hh:mm:ss")));
 }
 
 void TfWriteSetWait::keyPressEvent(QKeyEvent *event)

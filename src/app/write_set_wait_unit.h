@@ -44,6 +44,7 @@ private:
     void Timer1StartTimer();
     void Timer1Timer();
     void PlaceTimeLabels();
+    void ShowRemaining(qint64 milliseconds);
 
     std::unique_ptr<Ui::TfWriteSetWait> ui;
     QTimer *Timer1 = nullptr;

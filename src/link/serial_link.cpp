@@ -71,6 +71,9 @@ bool TSerialLink::OpenPort()
             return true;
         Pause(kOpenPollPauseMs);
     }
+    // Never wait on the main thread with the port locked: it may itself be
+    // waiting for the lock.
+    lock.unlock();
     RunOnMainThread([this] { FDisplay.RebuildPortMenu(); });
     return false;
 }

@@ -247,6 +247,8 @@ private slots:
         QCOMPARE(grid->rowCount(), 0);
         Find<QAction>("miHelpItemSpeed")->trigger();
         QVERIFY(fHelpSpeed->isVisible());
+        const QPoint offCentre = fHelpSpeed->frameGeometry().center() - Form1->frameGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 4, "centred on the main window");
         QCOMPARE(fHelpSpeed->windowTitle(), QStringLiteral("Справка: скорости обмена приборов учета"));
         QCOMPARE(grid->rowCount(), 50);
         QStringList firstOpening;
@@ -385,6 +387,22 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, normalised);
         QCOMPARE(NormaliseServer(server), normalised);
+    }
+
+    void organisationWideSettingsAreNoProfile()
+    {
+        QTemporaryDir systemDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, systemDir.path());
+        {
+            QSettings organisation(QSettings::SystemScope, QStringLiteral("OrtanDesk"));
+            organisation.setValue(QStringLiteral("Default"), QStringLiteral("custom"));
+            organisation.setValue(QStringLiteral("APN"), QStringLiteral("FROM.ORG"));
+        }
+        CreateApplicationWindows();
+        QCOMPARE(NetworkDefaults.Mode, QStringLiteral("ortan"));
+        QCOMPARE(NetworkDefaults.Apn, QStringLiteral("ORTAN.DV"));
+        DestroyApplicationWindows();
     }
 
     void mainWindowReadsTheSystemProfile()
