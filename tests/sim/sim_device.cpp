@@ -147,15 +147,19 @@ void TSimDevice::WriteDue()
         if (FMaster < 0)
             continue;
         FTranscript.append({ElapsedMs(), false, bytes});
+        // A program that does not read (its port closed) cannot take more
+        // than the pty holds: what does not fit within a short while is
+        // dropped, as a real line would lose it.
         qsizetype done = 0;
-        while (done < bytes.size()) {
+        for (int tries = 0; done < bytes.size() && tries < 10;) {
             const ssize_t put = write(FMaster, bytes.constData() + done,
                                       static_cast<size_t>(bytes.size() - done));
             if (put > 0) {
                 done += put;
-            } else if (errno == EAGAIN) {
+            } else if (put < 0 && errno == EAGAIN) {
                 pollfd out{FMaster, POLLOUT, 0};
-                poll(&out, 1, 100);
+                poll(&out, 1, 10);
+                ++tries;
             } else {
                 break;
             }
