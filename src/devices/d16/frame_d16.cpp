@@ -1,16 +1,17 @@
 #include "devices/d16/frame_d16.h"
 
+#include "ui_frame_d16.h"
+
 #include "app/main.h"
+#include "devices/common/frame_looks.h"
 #include "devices/d16/async_d16.h"
 #include "link/meter_catalogue.h"
-#include "ui_frame_d16.h"
 
 #include <QSignalBlocker>
 
 const TPortSettings EmptyPortSettings{};
 
 namespace {
-const QColor kChangedColour(0, 125, 0);
 
 size_t Slot(int port)
 {
@@ -44,7 +45,6 @@ TFrameD16::TFrameD16(TForm1 &form, QWidget *parent)
         {ui->sSpeed4D16, ui->sBit4D16, ui->sParity4D16, ui->sStopBit4D16, ui->sDevice4D16,
          ui->pOtherSetPort4D16, ui->lblCaptionPort4, false},
     }};
-    FCaptionPalette = ui->lblCaptionPort1->palette();
 
     for (const TPortView &view : FPortViews) {
         QComboBox *meters = view.MeterList;
@@ -100,12 +100,8 @@ void TFrameD16::ShowChangeMark(TPortView &view, bool changed)
     view.Changed = changed;
     QFont font = view.CaptionLabel->font();
     font.setItalic(true);
-    font.setBold(changed);
     view.CaptionLabel->setFont(font);
-    QPalette palette = FCaptionPalette;
-    if (changed)
-        palette.setColor(QPalette::WindowText, kChangedColour);
-    view.CaptionLabel->setPalette(palette);
+    ShowChangedLook(view.CaptionLabel, changed);
 }
 
 void TFrameD16::ResetFrame()

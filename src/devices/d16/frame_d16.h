@@ -102,5 +102,4 @@ private:
     std::array<TPortSettings, 4> FPortSettings;
     std::array<TPortView, 4> FPortViews;
     TWorkerSlot FWriteWorker;
-    QPalette FCaptionPalette;
 };

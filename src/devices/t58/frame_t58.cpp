@@ -3,6 +3,7 @@
 
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
+#include "devices/common/frame_looks.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/user_dialogs.h"
 #include "link/meter_catalogue.h"
@@ -24,10 +25,8 @@ const char kEnabled[] = "ENABLED";
 const char kDisabled[] = "DISABLED";
 const char kUnknown[] = "UNKNOWN";
 
-const QColor kChangedColour(0, 125, 0);
 // QLineEdit's own default, its largest length.
 const int kUnlimitedLength = 32767;
-const QColor kInvalidBackground(255, 62, 62);
 
 // Which network controls a device type has: T58 with or without its newer
 // firmware, the T58L variants (6, 7), the T58Lite (5) and the E29 (8).
@@ -177,32 +176,6 @@ bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
 
 // ---- looks -------------------------------------------------------------
 
-void TFrameT58::SetChangedLook(QLabel *caption, bool changed)
-{
-    QFont font = caption->font();
-    font.setBold(changed);
-    caption->setFont(font);
-    if (changed) {
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, kChangedColour);
-        caption->setPalette(palette);
-    } else {
-        caption->setPalette(QPalette());
-    }
-}
-
-void TFrameT58::SetInvalidLook(QLineEdit *edit, bool invalid)
-{
-    if (invalid) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::Base, kInvalidBackground);
-        edit->setPalette(palette);
-    } else {
-        edit->setPalette(QPalette());
-    }
-}
-
 void TFrameT58::SelectSilently(QComboBox *choice, int index)
 {
     const QSignalBlocker blocker(choice);
@@ -258,7 +231,7 @@ void TFrameT58::EvaluateEdit(const TEditBinding &binding)
 {
     const QString text = binding.Edit->text();
     const bool changed = text != FReadSettings.*binding.Field;
-    SetChangedLook(binding.Caption, changed);
+    ShowChangedLook(binding.Caption, changed);
     this->*binding.Changed = changed;
     FPendingSettings.*binding.Field = changed ? text : QString();
     if (binding.Error) {
@@ -278,7 +251,7 @@ void TFrameT58::EvaluateEdit(const TEditBinding &binding)
                 break;
             }
         }
-        SetInvalidLook(binding.Edit, invalid);
+        ShowInvalidLook(binding.Edit, invalid);
         this->*binding.Error = invalid;
     }
     UpdateWriteButton();
@@ -339,7 +312,7 @@ void TFrameT58::EvaluateDevmode()
         const int selected = ui->cbDevmodeT58->currentIndex();
         // Without a selection there is no mode to write.
         FDevModeChanged = selected >= 0 && selected != read;
-        SetChangedLook(ui->lDevmodeT58, FDevModeChanged);
+        ShowChangedLook(ui->lDevmodeT58, FDevModeChanged);
         FPendingSettings.DevMode = FDevModeChanged ? QString::number(selected) : QString();
     }
     EvaluateActiveport();
@@ -374,7 +347,7 @@ void TFrameT58::EvaluateActiveport()
     bool changed = false;
     if ((mode == 1 || mode == 2) && !FReadSettings.ActPort.isEmpty() && selected >= 0)
         changed = ToInteger(FReadSettings.ActPort) != selected + 1;
-    SetChangedLook(ui->lActiveportT58, changed);
+    ShowChangedLook(ui->lActiveportT58, changed);
     FActPortChanged = changed;
     FPendingSettings.ActPort = changed ? QString::number(selected + 1) : QString();
     UpdateWriteButton();
@@ -385,7 +358,7 @@ void TFrameT58::cbOnOffMonitorT58Change()
     const bool checked = ui->cbOnOffMonitorT58->isChecked();
     const QString &read = FReadSettings.Monitor;
     FMonitorChanged = (!checked && read == QLatin1String("1")) || (checked && read == QLatin1String("0"));
-    SetChangedLook(ui->lOnOffMonitorT58, FMonitorChanged);
+    ShowChangedLook(ui->lOnOffMonitorT58, FMonitorChanged);
     FPendingSettings.Monitor = FMonitorChanged ? (checked ? QStringLiteral("1") : QStringLiteral("0"))
                                                : QString();
     UpdateWriteButton();
@@ -424,10 +397,10 @@ void TFrameT58::EvaluatePin(QCheckBox *box, QLineEdit *edit, QLabel *caption, co
               || (checked && state == QLatin1String(kDisabled))
               || (checked && unknownCounts && state == QLatin1String(kUnknown))
               || (checked && !pin.isEmpty());
-    SetChangedLook(caption, changed);
+    ShowChangedLook(caption, changed);
     pending = changed ? (checked ? pin : QStringLiteral("0")) : QString();
     error = changed && checked && (pin.size() < 4 || pin == QLatin1String("0000"));
-    SetInvalidLook(edit, error);
+    ShowInvalidLook(edit, error);
     UpdateWriteButton();
 }
 
@@ -476,7 +449,7 @@ void TFrameT58::MeterChange(int port)
         const bool unchanged = index == readProfile || (readProfile == 0 && custom);
         bool &changed = port == 1 ? FPort1Changed : FPort2Changed;
         changed = !unchanged;
-        SetChangedLook(controls.Heading, changed);
+        ShowChangedLook(controls.Heading, changed);
         // On the T58L with the newer firmware the profile slot of port 1
         // holds the TCP port.
         if (port == 2 || FForm.Link().FDeviceType != dtT58LNew) {
@@ -510,7 +483,7 @@ void TFrameT58::PortSettingsChange(int port)
         && controls.Meter->currentIndex() == (first ? read.MeterIndex1 : read.MeterIndex2);
     bool &changed = first ? FPort1Changed : FPort2Changed;
     changed = !unchanged;
-    SetChangedLook(controls.Heading, changed);
+    ShowChangedLook(controls.Heading, changed);
     if (changed && (!first || FForm.Link().FDeviceType != dtT58LNew))
         (first ? FPendingSettings.Profile1 : FPendingSettings.Profile2) = controls.Meter->currentIndex();
     UpdateWriteButton();
@@ -750,7 +723,7 @@ void TFrameT58::ResetChangeMarks()
                             ui->lWpwrupT58, ui->lPwrdntimeT58, ui->lSimpinT58, ui->lSmspinT58,
                             ui->lServer1T58, ui->lOnOffMonitorT58, ui->lActiveportT58,
                             ui->lSetPort1T58, ui->lSetPort2T58})
-        SetChangedLook(caption, false);
+        ShowChangedLook(caption, false);
 }
 
 void TFrameT58::ResetPortChoice()

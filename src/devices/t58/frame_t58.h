@@ -153,8 +153,6 @@ private:
     QList<TNetworkSettingsFile::TValue> NetworkFileValues() const;
     void ApplyNetworkFile(const TNetworkSettingsFile::TSource &source);
 
-    static void SetChangedLook(QLabel *caption, bool changed);
-    static void SetInvalidLook(QLineEdit *edit, bool invalid);
     static void SelectSilently(QComboBox *choice, int index);
     static void CheckSilently(QCheckBox *box, bool checked);
     bool IsOn(const QWidget *control) const;

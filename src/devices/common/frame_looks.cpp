@@ -1,0 +1,34 @@
+#include "devices/common/frame_looks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+const QColor ChangedCaptionColour(0, 125, 0);
+const QColor InvalidEntryBackground(255, 62, 62);
+
+void ShowChangedLook(QLabel *caption, bool changed)
+{
+    QFont font = caption->font();
+    font.setBold(changed);
+    caption->setFont(font);
+    // An empty palette inherits the parent's again.
+    QPalette palette;
+    if (changed) {
+        palette = caption->palette();
+        palette.setColor(QPalette::Active, QPalette::WindowText, ChangedCaptionColour);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, ChangedCaptionColour);
+    }
+    caption->setPalette(palette);
+}
+
+void ShowInvalidLook(QLineEdit *edit, bool invalid)
+{
+    QPalette palette;
+    if (invalid) {
+        palette = edit->palette();
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Base, InvalidEntryBackground);
+    }
+    edit->setPalette(palette);
+}
