@@ -105,8 +105,10 @@ QByteArray TD16Model::AnswerBinary(const QByteArray &chunk)
             if (length == 0) {
                 if (FPending.size() < kMaxRequest)
                     break;
-                FPending.clear(); // never completes: the switch forgets it
-                break;
+                // Never completes: the switch drops the stray byte and looks
+                // for a request behind it.
+                FPending.remove(0, 1);
+                continue;
             }
         } else {
             FPending.remove(0, 1);
