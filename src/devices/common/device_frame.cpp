@@ -2,7 +2,6 @@
 
 #include "app/main.h"
 
-#include <QCoreApplication>
 
 TDeviceFrame::TDeviceFrame(TForm1 &form, QWidget *parent) : QWidget(parent), FForm(form) {}
 
@@ -15,7 +14,6 @@ void TDeviceFrame::StopReadWorker()
 void TDeviceFrame::EnterBusy()
 {
     FForm.BeginBusy();
-    QCoreApplication::processEvents();
 }
 
 void TDeviceFrame::LeaveBusy()

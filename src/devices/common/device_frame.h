@@ -26,7 +26,8 @@ public:
 
 protected:
     // Around every worker: the main window's busy state; families add the
-    // locking of their own controls.
+    // locking of their own controls. Workers call these on the main thread
+    // too, so they must not dispatch events themselves.
     virtual void EnterBusy();
     virtual void LeaveBusy();
 

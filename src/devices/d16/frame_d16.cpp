@@ -7,6 +7,7 @@
 #include "devices/d16/async_d16.h"
 #include "link/meter_catalogue.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 const TPortSettings EmptyPortSettings{};
@@ -216,6 +217,7 @@ void TFrameD16::bReadSetD16Click()
     WaitForFinishingWorkers();
     ResetFrame();
     EnterBusy();
+    QCoreApplication::processEvents();
     auto *worker = new TReadConfD16Thread(FForm.Link(), *this, PortChoices());
     FReadWorker.Hold(worker);
     worker->StartSelfFreeing();
@@ -225,6 +227,7 @@ void TFrameD16::bWriteSetD16Click()
 {
     WaitForFinishingWorkers();
     EnterBusy();
+    QCoreApplication::processEvents();
     auto *worker = new TWriteConfD16Thread(FForm.Link(), *this, PortChoices());
     FWriteWorker.Hold(worker);
     worker->StartSelfFreeing();
