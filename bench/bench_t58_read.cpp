@@ -8,6 +8,7 @@
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
 #include "sim_t58.h"
+#include "support/fake_frame_t58.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,40 +28,6 @@ public:
     void StepProgress() override {}
     void RebuildPortMenu() override {}
     void CloseRebootWaitDialog() override {}
-};
-
-class TQuietFrame : public TFrameT58Operations
-{
-public:
-    TSettingsT58 Read = EmptySettingsT58;
-    TSettingsT58 Pending = EmptySettingsT58;
-    TChangeSetT58 Changes;
-
-    void ResetPortChoice() override {}
-    void EnterBusy() override {}
-    void LeaveBusy() override {}
-    void SetPort1ChoiceEnabled(bool) override {}
-    void ShowPort1Settings() override {}
-    void SetPort2ChoiceEnabled(bool) override {}
-    void ShowPort2Settings() override {}
-    void ShowReadSettings() override {}
-    void ResetChangeMarks() override {}
-    void DisableWriteButton() override {}
-    void DisablePortsPanel() override {}
-    void DisableNetworkPanel() override {}
-    TSettingsT58 ReadSettings() const override { return Read; }
-    void SetReadSettings(const TSettingsT58 &s) override { Read = s; }
-    TSettingsT58 PendingSettings() const override { return Pending; }
-    void SetPendingSettings(const TSettingsT58 &s) override { Pending = s; }
-    TChangeSetT58 ChangeSet() const override { return Changes; }
-    void SetChangeSet(const TChangeSetT58 &c) override { Changes = c; }
-    void SetFirmwareCmp(int) override {}
-    TPortChoiceT58 PortChoice(int) const override
-    {
-        TPortChoiceT58 port;
-        port.MeterCount = DeviceCount;
-        return port;
-    }
 };
 
 bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
@@ -102,7 +69,7 @@ int main(int argc, char **argv)
         display.Link = &link;
         link.PortName = device.PortPath();
         link.FDeviceKind = dkE29;
-        TQuietFrame frame;
+        TFakeFrameT58 frame;
         TReadConfT58newThread reader(link, frame);
 
         QElapsedTimer clock;
