@@ -2,6 +2,7 @@
 #include "ui_main.h"
 
 #include "app/write_set_wait_unit.h"
+#include "devices/common/key_filter.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t47/frame_t47.h"
@@ -11,12 +12,16 @@
 #include "link/meter_catalogue.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTime>
@@ -38,6 +43,9 @@ const char *const kMeterLists[] = {
     "sDevice1T58", "sDevice2T58", "sDevice1Assv30", "sDeviceXB64", "sDevice1D16",
     "sDevice2D16", "sDevice3D16", "sDevice4D16",    "sDeviceT47",
 };
+
+// How long closing the window waits for the device workers to end.
+const int kShutdownWaitMs = 30000;
 
 void LetMessagesRun()
 {
@@ -104,15 +112,16 @@ TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
     return defaults;
 }
 
-QString FormatElapsed(qint64 milliseconds)
+QString FormatElapsed(qint64 milliseconds, const QLocale &locale)
 {
-    // The long format of a time of day may name a time zone, which an
-    // elapsed time has not.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // The day period (AP, ap, A, a) and the time zone (t, tt, ...) go, with
+    // the blanks beside them; a 12-hour clock becomes a 24-hour count.
+    static const QRegularExpression dayPeriodOrZone(QStringLiteral("\\s*(AP|ap|A|a|t+)\\s*"));
+    format.replace(dayPeriodOrZone, QString());
+    format.replace(QLatin1Char('h'), QLatin1Char('H'));
     const QTime elapsed = QTime(0, 0).addMSecs(milliseconds);
-    return QLocale::system().toString(elapsed, format) + QLatin1Char(' ');
+    return locale.toString(elapsed, format.trimmed()) + QLatin1Char(' ');
 }
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
@@ -151,6 +160,18 @@ void TForm1::FormCreate()
     FTimePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->StatusBar1->addWidget(FStatusPanel, 1);
     ui->StatusBar1->addPermanentWidget(FTimePanel);
+
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
+                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"),
+                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
+    FDialogs = std::make_unique<TWindowDialogs>(this, OpenDialog1, SaveDialog1);
 
     QWidget *host = ui->FrameHost;
     FFrameD16 = new TFrameD16(*this, host);
@@ -202,17 +223,6 @@ void TForm1::FormCreate()
     profile.setFallbacksEnabled(false);
     NetworkDefaults = LoadNetworkDefaults(profile);
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // A few updates a second show every change of the seconds display
@@ -240,12 +250,57 @@ void TForm1::FitToContent()
     setFixedSize(size);
 }
 
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Nothing may outlive the window: every worker is asked to stop and
+    // waited for here, while the window can still serve the workers'
+    // synchronous calls. A writer finishes its sequence first, which a
+    // device that no longer answers makes take a while; past the bound the
+    // window stays open, and closing it again waits again.
+    setEnabled(false);
+    const bool idle = StopAllWorkers(kShutdownWaitMs);
+    setEnabled(true);
+    if (idle)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TForm1::StopAllWorkers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    // Slots announce their end; the timer only bounds the wait.
+    poll.setSingleShot(true);
+    connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (TDeviceFrame *frame : Frames()) {
+        for (TWorkerSlot *slot : {&frame->ReadWorker(), &frame->WriteWorker()})
+            connect(slot, &TWorkerSlot::Cleared, &loop, &QEventLoop::quit);
+    }
+    const auto idle = [this] {
+        bool none = true;
+        for (TDeviceFrame *frame : Frames())
+            none = frame->RequestStopAll() && none;
+        return none;
+    };
+    while (!idle()) {
+        if (deadline.hasExpired())
+            return false;
+        poll.start(static_cast<int>(deadline.remainingTime()));
+        loop.exec();
+    }
+    return true;
+}
+
 void TForm1::FormDestroy()
 {
     if (!FLink)
         return;
-    for (TDeviceFrame *frame : WatchingFrames())
-        frame->StopReadWorker();
+    // A window destroyed without being closed (as the tests do) still lets
+    // its workers end before the frames they call go.
+    if (!StopAllWorkers(kShutdownWaitMs))
+        qFatal("OrtanDesk: a device worker did not end; cannot release the window safely");
     // Frames before the link: nothing may outlive the session it talks through.
     for (TDeviceFrame *frame : Frames())
         delete frame;
@@ -296,17 +351,7 @@ void TForm1::AddDevice(const QString &name, int speed, int bits, int stopBits, c
 
 bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
 {
-    const ushort code = key.unicode();
-    if (code < 32 || code == 127)
-        return true;
-    if (code >= 128)
-        return false;
-    const char c = static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
-    if (c >= '0' && c <= '9')
-        return true;
-    if (digitsOnly)
-        return false;
-    return c == '-' || c == '.' || (c >= 'A' && c <= 'Z');
+    return ::IsAllowedKey(key, digitsOnly);
 }
 
 void TForm1::miComPortClick()
@@ -461,6 +506,17 @@ void TForm1::StepProgress()
         bar->setValue(bar->value() + 1);
 }
 
+void TForm1::ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds)
+{
+    if (!fWriteSetWait)
+        return;
+    if (!message.isEmpty())
+        fWriteSetWait->FMessage = message;
+    if (seconds > 0)
+        fWriteSetWait->FSeconds = seconds;
+    fWriteSetWait->ShowFor(&worker);
+}
+
 void TForm1::CloseRebootWaitDialog()
 {
     if (fWriteSetWait)
@@ -499,5 +555,5 @@ void TForm1::EndBusy()
 
 void TForm1::Timer1Timer()
 {
-    FTimePanel->setText(FormatElapsed(FWorkStart.isValid() ? FWorkStart.elapsed() : 0));
+    FTimePanel->setText(FormatElapsed(FWorkStart.isValid() ? FWorkStart.elapsed() : 0, QLocale::system()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/common/frame_host.h"
+#include "devices/common/user_dialogs.h"
 #include "link/serial_link.h"
 
 #include <QElapsedTimer>
@@ -49,27 +51,37 @@ TNetworkDefaults BuiltInNetworkDefaults();
 // (a host name, say) is kept as it is.
 QString NormaliseServer(const QString &server);
 
-// The elapsed time of a busy period as the system's long time format shows
-// a time of day, followed by a blank.
-QString FormatElapsed(qint64 milliseconds);
+// The elapsed time of a busy period in `locale`'s long time format, with
+// its separators and leading zeros but without a day period or time zone
+// (an elapsed time has neither), followed by a blank.
+QString FormatElapsed(qint64 milliseconds, const QLocale &locale);
 
-class TForm1 : public QMainWindow, public TLinkDisplay
+class TForm1 : public QMainWindow, public TLinkDisplay, public TFrameHost
 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    TSerialLink &Link() { return *FLink; }
-    int DeviceKind() const { return FLink->FDeviceKind; }
+    // TFrameHost, all on the main thread.
+    TSerialLink &Link() override { return *FLink; }
+    int DeviceKind() const override { return FLink->FDeviceKind; }
+    void BeginBusy() override;
+    void EndBusy() override;
+    void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
+    TUserDialogs &Dialogs() override { return *FDialogs; }
+    // `dialogs` (not owned) answers the frames' dialogs instead of the real
+    // ones; nullptr restores them. For runs without a user.
+    void SetUserDialogs(TUserDialogs *dialogs) { FDialogs->SetReplacement(dialogs); }
 
     void AddDevice(const QString &name, int speed, int bits, int stopBits, char parity,
                    int timing1, int timing2);
     static bool IsAllowedKey(QChar key, bool digitsOnly);
 
-    void BeginBusy();
-    void EndBusy();
     void StopAllSessions();
+    // Asks every worker to stop and waits for them, letting messages run,
+    // at most `timeoutMs`; true when none is left.
+    bool StopAllWorkers(int timeoutMs);
 
     // TLinkDisplay, all on the main thread.
     void ShowStatus() override;
@@ -111,6 +123,9 @@ public slots:
     void miHelpItemClick();
     void miHelpItemCablesClick();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void Timer1Timer();
 
@@ -138,6 +153,7 @@ private:
     QElapsedTimer FWorkStart;
     QPointer<QWidget> FHelpSet;
     QPointer<QWidget> FHelpCable;
+    std::unique_ptr<TWindowDialogs> FDialogs;
 };
 
 extern TForm1 *Form1;

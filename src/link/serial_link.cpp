@@ -196,5 +196,20 @@ void TSerialLink::RunOnMainThread(const std::function<void()> &call)
         call();
         return;
     }
-    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, &call] {
+            ++FWorkerCallDepth;
+            call();
+            --FWorkerCallDepth;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void TSerialLink::ShowWhenWorkerFree(const std::function<void()> &show)
+{
+    if (FWorkerCallDepth > 0)
+        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+    else
+        show();
 }

@@ -73,6 +73,10 @@ public:
 
     // Runs `call` on the main thread and returns when it has run.
     void RunOnMainThread(const std::function<void()> &call);
+    // Runs `show` (a modal box, say) on the main thread at once, or, when
+    // a worker waits for the call in progress, once that call has returned:
+    // a worker must never wait on a window the user has to close.
+    void ShowWhenWorkerFree(const std::function<void()> &show);
 
     TLinkDisplay &Display() { return FDisplay; }
 
@@ -94,5 +98,6 @@ private:
     mutable QMutex FPortLock;
     mutable QMutex FStatusLock;
     bool FConnected = false;
+    int FWorkerCallDepth = 0; // main thread only
     QString FStatusText;
 };

@@ -233,12 +233,26 @@ private slots:
         QVERIFY(!timePanel->text().isEmpty());
     }
 
-    void elapsedTimeUsesTheLongTimeFormat()
+    void elapsedTimeKeepsTheLocaleFormatWithoutDayPeriodOrZone_data()
     {
-        QLocale::setDefault(QLocale::c());
-        const QString shown = FormatElapsed((1 * 3600 + 2 * 60 + 3) * 1000 + 400);
-        QVERIFY2(shown.endsWith(QStringLiteral("01:02:03 ")) || shown.endsWith(QStringLiteral("1:02:03 ")),
-                 qPrintable(shown));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("shown");
+        const qint64 oneHourTwoMinutes = (1 * 3600 + 2 * 60 + 3) * 1000 + 400;
+        QTest::newRow("Russian") << "ru_RU" << oneHourTwoMinutes << "01:02:03 ";
+        QTest::newRow("German") << "de_DE" << oneHourTwoMinutes << "01:02:03 ";
+        QTest::newRow("English, no AM") << "en_US" << oneHourTwoMinutes << "1:02:03 ";
+        // Thirteen hours of work are not one o'clock in the afternoon.
+        QTest::newRow("English, past noon") << "en_US" << qint64(13 * 3600 * 1000) << "13:00:00 ";
+        QTest::newRow("Russian, zero") << "ru_RU" << qint64(0) << "00:00:00 ";
+    }
+
+    void elapsedTimeKeepsTheLocaleFormatWithoutDayPeriodOrZone()
+    {
+        QFETCH(QString, locale);
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatElapsed(milliseconds, QLocale(locale)), shown);
     }
 
     void meterSpeedsWindowListsEachMeterOnce()

@@ -15,6 +15,7 @@ public:
     TSettingsT58 Pending = EmptySettingsT58;
     TChangeSetT58 Changes;
     int FirmwareCmp = -2;
+    int DeviceType = -1;
     TPortChoiceT58 Ports[2];
 
     TFakeFrameT58()
@@ -49,5 +50,11 @@ public:
     TChangeSetT58 ChangeSet() const override { return Changes; }
     void SetChangeSet(const TChangeSetT58 &c) override { Changes = c; }
     void SetFirmwareCmp(int c) override { FirmwareCmp = c; }
+    void SetDeviceType(int type) override { DeviceType = type; }
+    // What the frame hands a writer when the write is clicked.
+    TWriteInputT58 WriteInput(int deviceType) const
+    {
+        return {Pending, Changes, Read, Ports[0], Ports[1], deviceType};
+    }
     TPortChoiceT58 PortChoice(int port) const override { return Ports[port - 1]; }
 };

@@ -105,7 +105,7 @@ private slots:
     void saveFlow_writesInOrderAndTellsTheUser()
     {
         TScriptedUserDialogs dialogs;
-        TNetworkSettingsFile flow(kSection);
+        TNetworkSettingsFile flow(kSection, dialogs);
         // Cancelled: nothing happens.
         QCOMPARE(flow.Save({{QStringLiteral("Apn"), QStringLiteral("a")}}),
                  TNetworkSettingsFile::TOutcome::Cancelled);
@@ -128,7 +128,7 @@ private slots:
     void saveFlow_unwritableOrUnreadableFile_showsTheError()
     {
         TScriptedUserDialogs dialogs;
-        TNetworkSettingsFile flow(kSection);
+        TNetworkSettingsFile flow(kSection, dialogs);
         QCOMPARE(flow.SaveTo(FDir.filePath(QStringLiteral("missing/net.ini")),
                              {{QStringLiteral("Apn"), QStringLiteral("a")}}),
                  TNetworkSettingsFile::TOutcome::Failed);
@@ -161,7 +161,7 @@ private slots:
         TScriptedUserDialogs dialogs;
         dialogs.FileAnswers << FPath;
         bool applied = false;
-        QCOMPARE(TNetworkSettingsFile(kSection).Load([&](const auto &) { applied = true; }),
+        QCOMPARE(TNetworkSettingsFile(kSection, dialogs).Load([&](const auto &) { applied = true; }),
                  TNetworkSettingsFile::TOutcome::NoSettings);
         QVERIFY(!applied);
         QVERIFY(dialogs.FileDialogs == QList<TFileDialogKind>{TFileDialogKind::Open});
@@ -176,7 +176,7 @@ private slots:
         WriteAll(FPath, "[Network setting T58]\nApn=a\nTimeout=3O\nLogin=u\n");
         TScriptedUserDialogs dialogs;
         QStringList applied;
-        const auto outcome = TNetworkSettingsFile(kSection).LoadFrom(FPath, [&](const auto &source) {
+        const auto outcome = TNetworkSettingsFile(kSection, dialogs).LoadFrom(FPath, [&](const auto &source) {
             for (const char *key : {"Apn", "Timeout", "Login"}) {
                 const QString value = source.String(QLatin1String(key));
                 if (value == QLatin1String("3O"))
@@ -195,7 +195,7 @@ private slots:
     {
         TScriptedUserDialogs dialogs;
         bool applied = false;
-        QCOMPARE(TNetworkSettingsFile(kSection).LoadFrom(FDir.path(), [&](const auto &) { applied = true; }),
+        QCOMPARE(TNetworkSettingsFile(kSection, dialogs).LoadFrom(FDir.path(), [&](const auto &) { applied = true; }),
                  TNetworkSettingsFile::TOutcome::Failed);
         QVERIFY(!applied);
         QCOMPARE(dialogs.Messages.size(), 1);

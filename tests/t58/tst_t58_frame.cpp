@@ -164,6 +164,7 @@ private slots:
         FScale = std::make_unique<TScopedTimeScale>(0.1);
         FDialogs = std::make_unique<TScriptedUserDialogs>();
         CreateApplicationWindows();
+        Form1->SetUserDialogs(FDialogs.get());
     }
 
     void cleanupTestCase()
@@ -563,6 +564,40 @@ private slots:
         QVERIFY(!Button("bWriteSetT58")->isEnabled());
         QVERIFY(!Control<QWidget>("pNetworkSetT58")->isEnabled());
         QVERIFY(Control<QWidget>("pT58")->isEnabled());
+    }
+
+    // A write click replaces the reader in its link watch by the writer. A
+    // read click at any moment between the two must find the frame busy:
+    // it would reset the records, so the writer would lose the edit, and
+    // start a second worker on the same line.
+    void writeClick_keepsTheFrameBusyUntilTheWriterEnds()
+    {
+        ConnectAndRead(TVariant::T58);
+        Edit("eApnT58")->setText("m2m.ru");
+        FDevice->ClearRecord();
+        QWidget *panel = Control<QWidget>("pT58");
+        QPushButton *read = Button("bReadSetT58");
+        int readClicksTaken = 0;
+        QTimer intruder;
+        intruder.setInterval(0);
+        connect(&intruder, &QTimer::timeout, this, [&] {
+            const bool writeEnded = Status() == kWriteDone || Status().startsWith("При записи");
+            if (!writeEnded && panel->isEnabled() && read->isEnabled()) {
+                ++readClicksTaken;
+                read->click();
+            }
+        });
+        intruder.start();
+        const bool written = Write();
+        intruder.stop();
+        QVERIFY(written);
+        QCOMPARE(readClicksTaken, 0);
+        QCOMPARE(Status(), kWriteDone);
+        QList<QByteArray> commands = FDevice->Commands();
+        commands.removeAll("AT");
+        QCOMPARE(commands.first(), QByteArray("AT$APN=m2m.ru"));
+        QCOMPARE(commands.last(), QByteArray("AT$SAVE"));
+        QVERIFY(Frame()->IsIdle());
     }
 
     void escapeInWaitDialog_endsTheWaitAndFreesTheFrame()

@@ -90,7 +90,7 @@ struct TRig
     {
         Link.FDeviceType = deviceType;
         std::unique_ptr<TWriteConfT58newThread, TWorkerDeleter> writer(
-            new TWriteConfT58newThread(Link, Frame));
+            new TWriteConfT58newThread(Link, Frame, Frame.WriteInput(deviceType)));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
     }

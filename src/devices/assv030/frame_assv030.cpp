@@ -1,8 +1,8 @@
 #include "devices/assv030/frame_assv030.h"
 #include "ui_frame_assv030.h"
 
-TFrameAssv030::TFrameAssv030(TForm1 &form, QWidget *parent)
-    : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameAssv030>())
+TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameAssv030>())
 {
     ui->setupUi(this);
 }

@@ -12,7 +12,7 @@ class TFrameAssv030 : public TDeviceFrame
 {
     Q_OBJECT
 public:
-    TFrameAssv030(TForm1 &form, QWidget *parent);
+    TFrameAssv030(TFrameHost &host, QWidget *parent);
     ~TFrameAssv030() override;
 
     void DisableLinkControls() override;

@@ -1,9 +1,8 @@
 #include "devices/common/device_frame.h"
 
-#include "app/main.h"
+#include <QCoreApplication>
 
-
-TDeviceFrame::TDeviceFrame(TForm1 &form, QWidget *parent) : QWidget(parent), FForm(form) {}
+TDeviceFrame::TDeviceFrame(TFrameHost &host, QWidget *parent) : QWidget(parent), FHost(host) {}
 
 void TDeviceFrame::StopReadWorker()
 {
@@ -11,12 +10,50 @@ void TDeviceFrame::StopReadWorker()
     FReadWorker.WaitUntilEmpty();
 }
 
+bool TDeviceFrame::RequestStopAll()
+{
+    FReadWorker.RequestStop();
+    FWriteWorker.RequestStop();
+    return IsIdle();
+}
+
 void TDeviceFrame::EnterBusy()
 {
-    FForm.BeginBusy();
+    ShowBusy(true);
+    FHost.BeginBusy();
 }
 
 void TDeviceFrame::LeaveBusy()
 {
-    FForm.EndBusy();
+    if (FHoldBusy)
+        return;
+    ShowBusy(false);
+    FHost.EndBusy();
+}
+
+void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait)
+{
+    StartInSlot(FReadWorker, std::move(reader));
+    if (wait.Shown)
+        FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
+}
+
+void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer)
+{
+    StartInSlot(FWriteWorker, std::move(writer));
+}
+
+void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker)
+{
+    EnterBusy();
+    FHoldBusy = true;
+    // Let the disabled look show before the wait.
+    QCoreApplication::processEvents();
+    StopReadWorker();
+    // A worker still finishing (its last synchronous calls) is waited for,
+    // so two workers never share the line.
+    FWriteWorker.WaitUntilEmpty();
+    FHoldBusy = false;
+    slot.Hold(worker.get());
+    worker.release()->StartSelfFreeing();
 }

@@ -1,36 +1,74 @@
 #pragma once
 
+#include "devices/common/frame_host.h"
 #include "link/worker_slot.h"
 
 #include <QWidget>
+#include <memory>
 
-class TForm1;
-
-// What every settings frame offers the main window. The frames of the
-// families that keep a read worker alive (the link watch) also stop it and
-// forget their change marks when the device or the port changes.
+// What every settings frame offers the main window, and the worker start and
+// stop that every family shares. A frame runs at most one reader (which may
+// stay in its link watch after the read) and one writer or signal test, never
+// at the same time: each click stops and waits for the workers before it
+// starts its own.
 class TDeviceFrame : public QWidget
 {
     Q_OBJECT
 public:
-    TDeviceFrame(TForm1 &form, QWidget *parent);
+    TDeviceFrame(TFrameHost &host, QWidget *parent);
 
     virtual void DisableLinkControls() = 0;
     virtual void EnableLinkControls() = 0;
     virtual void ResetFrame() = 0;
-    virtual void StopReadWorker();
     virtual void ResetChangeMarks() {}
 
-    // The frame's running read worker, if any (cleared when it ends).
+    // Asks the reader to stop and returns once it has ended, letting window
+    // messages and the worker's synchronous calls run meanwhile.
+    void StopReadWorker();
+    // Asks every worker of the frame to stop (a writer finishes its
+    // sequence first); true when none is running.
+    bool RequestStopAll();
+    bool IsIdle() const { return FReadWorker.IsEmpty() && FWriteWorker.IsEmpty(); }
+
+    // The frame's running reader and writer (or signal test), if any;
+    // cleared when they end.
     TWorkerSlot &ReadWorker() { return FReadWorker; }
+    TWorkerSlot &WriteWorker() { return FWriteWorker; }
+
+    // Around every worker: the frame's own controls and the window's busy
+    // state. Workers call these on the main thread too, so they must not
+    // dispatch events themselves.
+    void EnterBusy();
+    void LeaveBusy();
 
 protected:
-    // Around every worker: the main window's busy state; families add the
-    // locking of their own controls. Workers call these on the main thread
-    // too, so they must not dispatch events themselves.
-    virtual void EnterBusy();
-    virtual void LeaveBusy();
+    // The family's part of the busy state (its main panel, say).
+    virtual void ShowBusy(bool busy) { Q_UNUSED(busy) }
 
-    TForm1 &FForm;
+    // The reboot wait dialog that a read shows while the device restarts.
+    struct TRebootWait
+    {
+        bool Shown = false;
+        QString Message; // empty: the dialog's own
+        int Seconds = 0; // 0: the dialog's own
+    };
+    static TRebootWait NoRebootWait() { return {}; }
+    static TRebootWait StandardRebootWait() { return {true, QString(), 0}; }
+
+    // The click sequences. The frame is busy from the call until the new
+    // worker's end of work, without a gap: the old reader's end of work,
+    // which runs while it is waited for, does not end the busy state. The
+    // worker takes what it needs of the frame when it is created (before
+    // these calls), and the frame stays busy, so nothing changes under it.
+    void StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait);
+    void StartWriter(std::unique_ptr<TLinkWorker> writer);
+
+    TFrameHost &FHost;
+
+private:
+    void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker);
+
     TWorkerSlot FReadWorker;
+    TWorkerSlot FWriteWorker;
+    bool FHoldBusy = false;
 };

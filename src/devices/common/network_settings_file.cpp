@@ -13,12 +13,12 @@ const char kNoSettings[] = "В файле конфигурации не обна
 // Opening the file is where an unreadable file shows up; it is reported the
 // same way as every other failure of the flow rather than left to escape
 // into the event loop, which Qt does not allow.
-std::optional<TIniFile> OpenFile(const QString &path)
+std::optional<TIniFile> OpenFile(TUserDialogs &dialogs, const QString &path)
 {
     try {
         return TIniFile(path);
     } catch (const TSettingsFileFailure &failure) {
-        ShowErrorMessage(failure.Text());
+        ShowErrorMessage(dialogs, failure.Text());
         return std::nullopt;
     }
 }
@@ -36,7 +36,7 @@ bool TNetworkSettingsFile::TSource::Bool(const QString &key) const
 
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Save(const QList<TValue> &values) const
 {
-    const QString path = ChooseFileToSave();
+    const QString path = FDialogs.ChooseFile(TFileDialogKind::Save);
     if (path.isEmpty())
         return TOutcome::Cancelled;
     return SaveTo(path, values);
@@ -44,7 +44,7 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Save(const QList<TValue> &v
 
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Load(const TApply &apply) const
 {
-    const QString path = ChooseFileToOpen();
+    const QString path = FDialogs.ChooseFile(TFileDialogKind::Open);
     if (path.isEmpty())
         return TOutcome::Cancelled;
     return LoadFrom(path, apply);
@@ -53,7 +53,7 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::Load(const TApply &apply) c
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::SaveTo(const QString &path,
                                                            const QList<TValue> &values) const
 {
-    std::optional<TIniFile> file = OpenFile(path);
+    std::optional<TIniFile> file = OpenFile(FDialogs, path);
     if (!file)
         return TOutcome::Failed;
     try {
@@ -61,29 +61,29 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::SaveTo(const QString &path,
             file->WriteString(FSection, value.Key, value.Text);
         file->UpdateFile();
     } catch (const TSettingsFileFailure &failure) {
-        ShowErrorMessage(failure.Text());
+        ShowErrorMessage(FDialogs, failure.Text());
         return TOutcome::Failed;
     }
-    ShowInformationMessage(QString::fromUtf8(kSaved));
+    ShowInformationMessage(FDialogs, QString::fromUtf8(kSaved));
     return TOutcome::Done;
 }
 
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &path,
                                                              const TApply &apply) const
 {
-    std::optional<TIniFile> file = OpenFile(path);
+    std::optional<TIniFile> file = OpenFile(FDialogs, path);
     if (!file)
         return TOutcome::Failed;
     if (!file->SectionExists(FSection)) {
-        ShowWarningMessage(QString::fromUtf8(kNoSettings));
+        ShowWarningMessage(FDialogs, QString::fromUtf8(kNoSettings));
         return TOutcome::NoSettings;
     }
     try {
         apply(TSource(*file, FSection));
     } catch (const TSettingsFileFailure &failure) {
-        ShowErrorMessage(failure.Text());
+        ShowErrorMessage(FDialogs, failure.Text());
         return TOutcome::Failed;
     }
-    ShowInformationMessage(QString::fromUtf8(kLoaded));
+    ShowInformationMessage(FDialogs, QString::fromUtf8(kLoaded));
     return TOutcome::Done;
 }

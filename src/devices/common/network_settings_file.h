@@ -5,6 +5,7 @@
 #include <functional>
 
 class TIniFile;
+class TUserDialogs;
 
 // Saving a frame's network settings to an INI file and loading them back,
 // the same way in every frame that offers it; each frame brings its section,
@@ -44,7 +45,9 @@ public:
 
     enum class TOutcome { Cancelled, Done, NoSettings, Failed };
 
-    explicit TNetworkSettingsFile(const QString &section) : FSection(section) {}
+    // The outcome is told through `dialogs`, which the file dialogs come from too.
+    TNetworkSettingsFile(const QString &section, TUserDialogs &dialogs)
+        : FSection(section), FDialogs(dialogs) {}
 
     const QString &Section() const { return FSection; }
 
@@ -62,4 +65,5 @@ public:
 
 private:
     QString FSection;
+    TUserDialogs &FDialogs;
 };

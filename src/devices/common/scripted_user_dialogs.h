@@ -7,7 +7,7 @@
 
 // Answers the program's dialogs without showing them: file dialogs take the
 // next prepared path (none left: cancelled), message boxes are recorded.
-// Installed for its lifetime; for runs without a user, such as the tests.
+// For runs without a user, such as the tests.
 class TScriptedUserDialogs : public TUserDialogs
 {
 public:
@@ -18,8 +18,7 @@ public:
         QString Text;
     };
 
-    TScriptedUserDialogs() { SetUserDialogs(this); }
-    ~TScriptedUserDialogs() override { SetUserDialogs(nullptr); }
+    TScriptedUserDialogs() = default;
     TScriptedUserDialogs(const TScriptedUserDialogs &) = delete;
     TScriptedUserDialogs &operator=(const TScriptedUserDialogs &) = delete;
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QFileDialog;
+class QWidget;
+
 // Every modal message box and file dialog of the frames goes through here,
 // so that a run without a user (the headless tests) can answer them instead
 // of blocking on a window nobody will close.
@@ -20,17 +23,30 @@ public:
     virtual QString ChooseFile(TFileDialogKind kind) = 0;
 };
 
-// The dialogs in force: the real ones unless a replacement is installed.
-TUserDialogs &UserDialogs();
-// Installs `dialogs` (not owned) in place of the real ones; nullptr
-// restores the real ones.
-void SetUserDialogs(TUserDialogs *dialogs);
+// A window's dialogs: message boxes over `parent` and the window's own two
+// file dialogs (either may be null: that dialog counts as cancelled), unless
+// a replacement answers them instead (a run without a user).
+class TWindowDialogs : public TUserDialogs
+{
+public:
+    TWindowDialogs(QWidget *parent, QFileDialog *openDialog, QFileDialog *saveDialog)
+        : FParent(parent), FOpenDialog(openDialog), FSaveDialog(saveDialog) {}
+
+    void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) override;
+    QString ChooseFile(TFileDialogKind kind) override;
+
+    // `replacement` (not owned) answers from now on; nullptr restores the
+    // real dialogs.
+    void SetReplacement(TUserDialogs *replacement) { FReplacement = replacement; }
+
+private:
+    QWidget *FParent;
+    QFileDialog *FOpenDialog;
+    QFileDialog *FSaveDialog;
+    TUserDialogs *FReplacement = nullptr;
+};
 
 // The three message boxes of the program, with their captions.
-void ShowErrorMessage(const QString &text);      // "Ошибка"
-void ShowWarningMessage(const QString &text);    // "Внимание"
-void ShowInformationMessage(const QString &text); // "Информация"
-
-// The main window's OpenDialog1 / SaveDialog1; empty when cancelled.
-QString ChooseFileToOpen();
-QString ChooseFileToSave();
+void ShowErrorMessage(TUserDialogs &dialogs, const QString &text);       // "Ошибка"
+void ShowWarningMessage(TUserDialogs &dialogs, const QString &text);     // "Внимание"
+void ShowInformationMessage(TUserDialogs &dialogs, const QString &text); // "Информация"

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+const TPortSettings EmptyPortSettings{};
+
 namespace d16 {
 
 quint16 Crc16Modbus(const quint8 *data, int length)
@@ -102,7 +104,7 @@ int DecodeParity(const quint8 *reply, int length, int port)
     }
 }
 
-TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TFrameD16 &frame,
+TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TFrameD16Operations &frame,
                                        const TPortChoices &ports)
     : TLinkWorker(link), FFrame(frame), FPorts(ports)
 {

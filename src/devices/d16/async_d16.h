@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devices/d16/frame_d16.h"
 #include "link/link_worker.h"
 
 #include <QtGlobal>
+#include <array>
 
 // The switch's binary frames: a command byte, its data, then CRC-16/MODBUS
 // of everything before it, low byte first.
@@ -38,13 +38,58 @@ int DecodeBits(const quint8 *reply, int length, int port);
 int DecodeStop(const quint8 *reply, int length, int port);
 int DecodeParity(const quint8 *reply, int length, int port);
 
+// The serial settings of one switch port as item indexes of the port's
+// lists; -1 means no selection, meter index 0 is the prompt. The default
+// value is the empty one.
+struct TPortSettings
+{
+    int SpeedIndex = -1;
+    int BitsIndex = -1;
+    int ParityIndex = -1;
+    int StopIndex = -1;
+    int MeterIndex = 0;
+
+    bool operator==(const TPortSettings &other) const
+    {
+        return SpeedIndex == other.SpeedIndex && BitsIndex == other.BitsIndex
+            && ParityIndex == other.ParityIndex && StopIndex == other.StopIndex
+            && MeterIndex == other.MeterIndex;
+    }
+    bool operator!=(const TPortSettings &other) const { return !(*this == other); }
+};
+
+extern const TPortSettings EmptyPortSettings;
+
+// What a worker needs to know of one port, copied on the main thread when
+// the worker is created: the frame stays busy until the worker ends, so the
+// copy cannot go stale, and the worker never touches a widget.
+struct TPortChoice
+{
+    TPortSettings Shown;      // the lists as they stand
+    bool Changed = false;
+    int CustomMeterIndex = 0; // last item of the meter list
+};
+using TPortChoices = std::array<TPortChoice, 4>;
+
+// What the D16 workers ask of the frame, on the main thread.
+class TFrameD16Operations
+{
+public:
+    virtual ~TFrameD16Operations() = default;
+    // Stores the settings of port 1 to 4 as the switch holds them.
+    virtual void SetPortSettings(int port, const TPortSettings &settings) = 0;
+    // Shows the stored settings in the lists, without change marks.
+    virtual void ShowPortSettings() = 0;
+    virtual void LeaveBusy() = 0;
+};
+
 // Reads the settings of all four ports. The switch answers at any time, so
 // there is no banner to wait for and nothing to stop.
 class TReadConfD16Thread : public TLinkWorker
 {
     Q_OBJECT
 public:
-    TReadConfD16Thread(TSerialLink &link, TFrameD16 &frame, const TPortChoices &ports);
+    TReadConfD16Thread(TSerialLink &link, TFrameD16Operations &frame, const TPortChoices &ports);
 
 protected:
     void Execute() override;
@@ -57,7 +102,7 @@ protected:
     bool OpenAndConfigure(const QString &workingText);
 
     quint8 FBuffer[d16::kBufferSize] = {};
-    TFrameD16 &FFrame;
+    TFrameD16Operations &FFrame;
     const TPortChoices FPorts;
 };
 

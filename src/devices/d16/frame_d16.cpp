@@ -2,15 +2,11 @@
 
 #include "ui_frame_d16.h"
 
-#include "app/main.h"
 #include "devices/common/frame_looks.h"
-#include "devices/d16/async_d16.h"
 #include "link/meter_catalogue.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 
-const TPortSettings EmptyPortSettings{};
 
 namespace {
 
@@ -32,8 +28,8 @@ void SetIndexQuietly(QComboBox *list, int index)
 }
 } // namespace
 
-TFrameD16::TFrameD16(TForm1 &form, QWidget *parent)
-    : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameD16>())
+TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameD16>())
 {
     ui->setupUi(this);
     FPortViews = {{
@@ -61,12 +57,7 @@ TFrameD16::TFrameD16(TForm1 &form, QWidget *parent)
     ResetFrame();
 }
 
-TFrameD16::~TFrameD16()
-{
-    // The workers end by themselves within a reply time-out, and they call
-    // back into this frame until then.
-    WaitForFinishingWorkers();
-}
+TFrameD16::~TFrameD16() = default;
 
 void TFrameD16::SetLinkControlsEnabled(bool enabled)
 {
@@ -194,41 +185,19 @@ void TFrameD16::onSettingsChange()
     ui->bWriteSetD16->setEnabled(anyChanged);
 }
 
-void TFrameD16::EnterBusy()
+void TFrameD16::ShowBusy(bool busy)
 {
-    ui->pD16->setEnabled(false);
-    TDeviceFrame::EnterBusy();
-}
-
-void TFrameD16::LeaveBusy()
-{
-    ui->pD16->setEnabled(true);
-    TDeviceFrame::LeaveBusy();
-}
-
-void TFrameD16::WaitForFinishingWorkers()
-{
-    FReadWorker.WaitUntilEmpty();
-    FWriteWorker.WaitUntilEmpty();
+    ui->pD16->setEnabled(!busy);
 }
 
 void TFrameD16::bReadSetD16Click()
 {
-    WaitForFinishingWorkers();
     ResetFrame();
-    EnterBusy();
-    QCoreApplication::processEvents();
-    auto *worker = new TReadConfD16Thread(FForm.Link(), *this, PortChoices());
-    FReadWorker.Hold(worker);
-    worker->StartSelfFreeing();
+    StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, PortChoices()),
+                NoRebootWait());
 }
 
 void TFrameD16::bWriteSetD16Click()
 {
-    WaitForFinishingWorkers();
-    EnterBusy();
-    QCoreApplication::processEvents();
-    auto *worker = new TWriteConfD16Thread(FForm.Link(), *this, PortChoices());
-    FWriteWorker.Hold(worker);
-    worker->StartSelfFreeing();
+    StartWriter(std::make_unique<TWriteConfD16Thread>(FHost.Link(), *this, PortChoices()));
 }

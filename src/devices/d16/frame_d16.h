@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/common/device_frame.h"
+#include "devices/d16/async_d16.h"
 
 #include <QPalette>
 #include <array>
@@ -12,28 +13,6 @@ class QLabel;
 namespace Ui {
 class TFrameD16;
 }
-
-// The serial settings of one switch port as item indexes of the port's
-// lists; -1 means no selection, meter index 0 is the prompt. The default
-// value is the empty one.
-struct TPortSettings
-{
-    int SpeedIndex = -1;
-    int BitsIndex = -1;
-    int ParityIndex = -1;
-    int StopIndex = -1;
-    int MeterIndex = 0;
-
-    bool operator==(const TPortSettings &other) const
-    {
-        return SpeedIndex == other.SpeedIndex && BitsIndex == other.BitsIndex
-            && ParityIndex == other.ParityIndex && StopIndex == other.StopIndex
-            && MeterIndex == other.MeterIndex;
-    }
-    bool operator!=(const TPortSettings &other) const { return !(*this == other); }
-};
-
-extern const TPortSettings EmptyPortSettings;
 
 // The controls of one port and whether the port differs from the switch.
 struct TPortView
@@ -48,23 +27,12 @@ struct TPortView
     bool Changed = false;
 };
 
-// What a worker needs to know of one port, copied on the main thread when
-// the worker is created: the frame stays busy until the worker ends, so the
-// copy cannot go stale, and the worker never touches a widget.
-struct TPortChoice
-{
-    TPortSettings Shown;      // the lists as they stand
-    bool Changed = false;
-    int CustomMeterIndex = 0; // last item of the meter list
-};
-using TPortChoices = std::array<TPortChoice, 4>;
-
 // The four ports of the D14/D16 interface switch side by side.
-class TFrameD16 : public TDeviceFrame
+class TFrameD16 : public TDeviceFrame, public TFrameD16Operations
 {
     Q_OBJECT
 public:
-    TFrameD16(TForm1 &form, QWidget *parent);
+    TFrameD16(TFrameHost &host, QWidget *parent);
     ~TFrameD16() override;
 
     void DisableLinkControls() override;
@@ -72,16 +40,13 @@ public:
     void ResetFrame() override;
 
     // Ports are numbered 1 to 4; other numbers are ignored.
-    void SetPortSettings(int port, const TPortSettings &settings);
+    void SetPortSettings(int port, const TPortSettings &settings) override;
     TPortSettings PortSettings(int port) const;
-    void ShowPortSettings();
+    void ShowPortSettings() override;
     const TPortView &PortView(int port) const;
     TPortChoices PortChoices() const;
 
-    void EnterBusy() override;
-    void LeaveBusy() override;
-
-    TWorkerSlot &WriteWorker() { return FWriteWorker; }
+    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
 
 public slots:
     void bReadSetD16Click();
@@ -91,15 +56,12 @@ public slots:
 private:
     void sDeviceChange(QComboBox *sender);
     void EncoderIndexDevice(int index, QComboBox *sender);
+    void ShowBusy(bool busy) override;
     void SetLinkControlsEnabled(bool enabled);
     void ShowSettingsInLists(const TPortView &view, const TPortSettings &settings);
     void ShowChangeMark(TPortView &view, bool changed);
-    // A worker that has left the busy state may still be closing the port;
-    // the next one must not open it before that.
-    void WaitForFinishingWorkers();
 
     std::unique_ptr<Ui::TFrameD16> ui;
     std::array<TPortSettings, 4> FPortSettings;
     std::array<TPortView, 4> FPortViews;
-    TWorkerSlot FWriteWorker;
 };

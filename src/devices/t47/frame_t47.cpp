@@ -1,8 +1,8 @@
 #include "devices/t47/frame_t47.h"
 #include "ui_frame_t47.h"
 
-TFrameT47::TFrameT47(TForm1 &form, QWidget *parent)
-    : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameT47>())
+TFrameT47::TFrameT47(TFrameHost &host, QWidget *parent)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT47>())
 {
     ui->setupUi(this);
 }

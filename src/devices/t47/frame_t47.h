@@ -12,7 +12,7 @@ class TFrameT47 : public TDeviceFrame
 {
     Q_OBJECT
 public:
-    TFrameT47(TForm1 &form, QWidget *parent);
+    TFrameT47(TFrameHost &host, QWidget *parent);
     ~TFrameT47() override;
 
     void DisableLinkControls() override;

@@ -154,7 +154,7 @@ int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QSt
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
                                              QObject *parent)
-    : TLinkWorker(link, parent), FFrame(frame)
+    : TAtWorker(link, parent), FFrame(frame)
 {
 }
 
@@ -167,28 +167,6 @@ void TReadConfT58newThread::EndOfWork()
 {
     FFrame.LeaveBusy();
     FFrame.DisableWriteButton();
-}
-
-bool TReadConfT58newThread::Query(const QString &command, const QString &prefix, QString &line)
-{
-    Exchange(command, line);
-    return line.contains(prefix);
-}
-
-QString TReadConfT58newThread::Field(const QString &line, QChar separator, int index) const
-{
-    const QStringList fields = AnswerFields(line, separator);
-    if (index >= fields.size())
-        throw TExchangeFailure(FCommand);
-    return fields.at(index);
-}
-
-void TReadConfT58newThread::QueryText(const QString &command, const QString &prefix,
-                                      QString &target, int index)
-{
-    QString line;
-    if (Query(command, prefix, line))
-        target = Field(line, QLatin1Char(':'), index);
 }
 
 void TReadConfT58newThread::QueryPortLine(int port, TSettingsT58 &settings)
@@ -256,6 +234,7 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
     const bool custom = meterIndex == last;
     RunOnMainThread([&] {
         FFrame.SetReadSettings(settings);
+        FFrame.SetDeviceType(FLink.FDeviceType);
         if (port == 1) {
             FFrame.SetPort1ChoiceEnabled(custom);
             FFrame.ShowPort1Settings();
@@ -363,6 +342,7 @@ void TReadConfT58newThread::Execute()
     RunOnMainThread([&] {
         FFrame.SetReadSettings(settings);
         FFrame.SetFirmwareCmp(comparison);
+        FFrame.SetDeviceType(type);
         FFrame.SetChangeSet(TChangeSetT58{});
         FFrame.ShowReadSettings();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/link_worker.h"
+#include "link/at_worker.h"
 
 #include <QString>
 #include <QVector>
@@ -156,14 +156,28 @@ public:
     virtual TChangeSetT58 ChangeSet() const = 0;
     virtual void SetChangeSet(const TChangeSetT58 &changes) = 0;
     virtual void SetFirmwareCmp(int comparison) = 0;          // FFirmwareCmp
+    // The type of the device read, handed over with the read record.
+    virtual void SetDeviceType(int deviceType) = 0;
     // Port 1 (sDevice1T58 and its choices) or port 2 (sDevice2T58 ...).
     virtual TPortChoiceT58 PortChoice(int port) const = 0;
+};
+
+// What a write sends, taken from the frame when the write is clicked: the
+// frame stays busy until the write ends, so it cannot go stale.
+struct TWriteInputT58
+{
+    TSettingsT58 Pending;
+    TChangeSetT58 Changes;
+    TSettingsT58 Read;
+    TPortChoiceT58 Port1;
+    TPortChoiceT58 Port2;
+    int DeviceType = dtNone;
 };
 
 // Reads a T58-family controller after it has been restarted, hands the
 // settings to the frame, then keeps the link alive until it is stopped or
 // the device stops answering.
-class TReadConfT58newThread : public TLinkWorker
+class TReadConfT58newThread : public TAtWorker
 {
     Q_OBJECT
 public:
@@ -177,13 +191,6 @@ protected:
     TFrameT58Operations &FFrame;
 
 private:
-    // One query: true when the answer line carries the prefix.
-    bool Query(const QString &command, const QString &prefix, QString &line);
-    // Field `index` of the line; an answer with too few fields fails the read.
-    QString Field(const QString &line, QChar separator, int index) const;
-    // A query whose value is field `index` at ":", taken only when the
-    // answer carries the prefix.
-    void QueryText(const QString &command, const QString &prefix, QString &target, int index = 1);
     void QueryPortLine(int port, TSettingsT58 &settings);
     void ReadPort(int port, TSettingsT58 &settings);
 };
@@ -194,14 +201,16 @@ class TWriteConfT58newThread : public TReadConfT58newThread
 {
     Q_OBJECT
 public:
-    TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame, QObject *parent = nullptr);
+    TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
+                           const TWriteInputT58 &input, QObject *parent = nullptr);
+
+    // The commands of a write in the order sent, as a table.
+    static TWriteSlots WriteTable(const TWriteInputT58 &input);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
 
 private:
-    // One set command; a secret argument is kept out of the status line.
-    void Send(const QString &command, const QString &argument, bool secret = false,
-              int pauseMs = 100);
+    const TWriteInputT58 FInput;
 };

@@ -1,14 +1,12 @@
 #include "devices/t58/frame_t58.h"
 #include "ui_frame_t58.h"
 
-#include "app/main.h"
-#include "app/write_set_wait_unit.h"
 #include "devices/common/frame_looks.h"
 #include "devices/common/ini_file.h"
+#include "devices/common/key_filter.h"
 #include "devices/common/user_dialogs.h"
 #include "link/meter_catalogue.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -49,9 +47,9 @@ bool ModelRules(int type, int firmwareCmp, TModelRules &rules)
 }
 } // namespace
 
-TFrameT58::TFrameT58(TForm1 &form, QWidget *parent)
-    : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameT58>()),
-      FNetworkFile(QString::fromUtf8(kSection))
+TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()),
+      FNetworkFile(QString::fromUtf8(kSection), host.Dialogs())
 {
     ui->setupUi(this);
 
@@ -118,12 +116,7 @@ TFrameT58::TFrameT58(TForm1 &form, QWidget *parent)
     ResetPortChoice();
 }
 
-TFrameT58::~TFrameT58()
-{
-    // The workers call back into the frame; none may outlive it.
-    TDeviceFrame::StopReadWorker();
-    FWriteWorker.WaitUntilEmpty();
-}
+TFrameT58::~TFrameT58() = default;
 
 void TFrameT58::ConnectHandlers()
 {
@@ -168,7 +161,7 @@ bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
         const bool digitsOnly = watched == ui->eKeepaliveT58;
         const QString text = static_cast<QKeyEvent *>(event)->text();
         for (const QChar key : text)
-            if (!TForm1::IsAllowedKey(key, digitsOnly))
+            if (!IsAllowedKey(key, digitsOnly))
                 return true;
     }
     return TDeviceFrame::eventFilter(watched, event);
@@ -215,7 +208,8 @@ void TFrameT58::RunHandler(const std::function<void()> &evaluation)
     try {
         evaluation();
     } catch (const TConversionFailure &failure) {
-        ShowErrorMessage(failure.Text());
+        FHost.Link().ShowWhenWorkerFree(
+            [this, text = failure.Text()] { ShowErrorMessage(FHost.Dialogs(), text); });
     }
 }
 
@@ -296,7 +290,7 @@ void TFrameT58::EvaluateDevmode()
 
     // Client and server talk through one chosen meter port; the T58Lite
     // variants have only one.
-    const int type = FForm.Link().FDeviceType;
+    const int type = FDeviceType;
     if (mode != QLatin1String(kOrtanNet) && !modem && type != dtT58Lite && type != dtT58L) {
         SelectSilently(ui->cbActiveportT58, 0);
         ui->cbActiveportT58->setEnabled(true);
@@ -441,7 +435,7 @@ void TFrameT58::MeterChange(int port)
     }
     const bool complete = controls.Speed->currentIndex() >= 0 && controls.Bits->currentIndex() >= 0
                           && controls.Stop->currentIndex() >= 0 && controls.Parity->currentIndex() >= 0;
-    controls.Heading->setEnabled(index > 0 && !FForm.Link().PortName.isEmpty() && complete);
+    controls.Heading->setEnabled(index > 0 && !FHost.Link().PortName.isEmpty() && complete);
     SetPortChoiceEnabled(port, custom);
 
     const int readProfile = port == 1 ? FReadSettings.Profile1 : FReadSettings.Profile2;
@@ -452,7 +446,7 @@ void TFrameT58::MeterChange(int port)
         ShowChangedLook(controls.Heading, changed);
         // On the T58L with the newer firmware the profile slot of port 1
         // holds the TCP port.
-        if (port == 2 || FForm.Link().FDeviceType != dtT58LNew) {
+        if (port == 2 || FDeviceType != dtT58LNew) {
             int &pending = port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2;
             pending = unchanged ? -1 : index;
         }
@@ -484,7 +478,7 @@ void TFrameT58::PortSettingsChange(int port)
     bool &changed = first ? FPort1Changed : FPort2Changed;
     changed = !unchanged;
     ShowChangedLook(controls.Heading, changed);
-    if (changed && (!first || FForm.Link().FDeviceType != dtT58LNew))
+    if (changed && (!first || FDeviceType != dtT58LNew))
         (first ? FPendingSettings.Profile1 : FPendingSettings.Profile2) = controls.Meter->currentIndex();
     UpdateWriteButton();
 }
@@ -559,7 +553,7 @@ TPortChoiceT58 TFrameT58::PortChoice(int port) const
 void TFrameT58::ApplyModelRules()
 {
     TModelRules rules;
-    if (!ModelRules(FForm.Link().FDeviceType, FFirmwareCmp, rules))
+    if (!ModelRules(FDeviceType, FFirmwareCmp, rules))
         return;
     ui->cbDevmodeT58->setEnabled(rules.Devmode);
     ui->eCTimeountT58->setEnabled(rules.CTimeout);
@@ -578,7 +572,7 @@ bool TFrameT58::CanWrite() const
 {
     if (ui->sDevice1T58->currentIndex() == 0)
         return false;
-    if (FForm.DeviceKind() == dkT58 && ui->sDevice2T58->currentIndex() == 0)
+    if (FHost.DeviceKind() == dkT58 && ui->sDevice2T58->currentIndex() == 0)
         return false;
     const bool anyChanged = ChangeSet().Any();
     const bool anyError = FApnError || FServerError || FKeepaliveError || FCTimeoutError
@@ -691,6 +685,7 @@ void TFrameT58::ShowReadSettings()
 
 void TFrameT58::ResetSettings()
 {
+    FDeviceType = dtNone;
     FReadSettings = EmptySettingsT58;
     FPendingSettings = EmptySettingsT58;
     SetChangeSet(TChangeSetT58{});
@@ -806,21 +801,9 @@ void TFrameT58::EnableLinkControls()
     SetPortChoicesOfLink(true);
 }
 
-void TFrameT58::EnterBusy()
+void TFrameT58::ShowBusy(bool busy)
 {
-    ui->pT58->setEnabled(false);
-    TDeviceFrame::EnterBusy();
-}
-
-void TFrameT58::LeaveBusy()
-{
-    ui->pT58->setEnabled(true);
-    TDeviceFrame::LeaveBusy();
-}
-
-void TFrameT58::StopReadWorker()
-{
-    TDeviceFrame::StopReadWorker();
+    ui->pT58->setEnabled(!busy);
 }
 
 void TFrameT58::DisableWriteButton()
@@ -844,26 +827,17 @@ void TFrameT58::bReadSetT58Click()
 {
     ResetSettings();
     ResetChangeMarks();
-    EnterBusy();
-    QCoreApplication::processEvents();
-    StopReadWorker();
-    auto *reader = new TReadConfT58newThread(FForm.Link(), *this);
-    FReadWorker.Hold(reader);
-    reader->StartSelfFreeing();
-    if (fWriteSetWait)
-        fWriteSetWait->ShowFor(&FReadWorker);
+    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this), StandardRebootWait());
 }
 
 void TFrameT58::bWriteSetT58Click()
 {
     ui->bWriteSetT58->setEnabled(false);
-    EnterBusy();
-    QCoreApplication::processEvents();
-    StopReadWorker();
-    // A writer still finishing (its last synchronous calls) is waited for,
-    // so two workers never share the line.
-    FWriteWorker.WaitUntilEmpty();
-    auto *writer = new TWriteConfT58newThread(FForm.Link(), *this);
-    FWriteWorker.Hold(writer);
-    writer->StartSelfFreeing();
+    StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, WriteInput()));
+}
+
+TWriteInputT58 TFrameT58::WriteInput() const
+{
+    return {FPendingSettings, ChangeSet(), FReadSettings, PortChoice(1), PortChoice(2),
+            FDeviceType};
 }

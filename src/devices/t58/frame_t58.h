@@ -27,14 +27,13 @@ class TFrameT58 : public TDeviceFrame, public TFrameT58Operations
 {
     Q_OBJECT
 public:
-    TFrameT58(TForm1 &form, QWidget *parent);
+    TFrameT58(TFrameHost &host, QWidget *parent);
     ~TFrameT58() override;
 
     // Operations of the main window.
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
-    void StopReadWorker() override;
     void ResetChangeMarks() override;
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
@@ -42,8 +41,8 @@ public:
 
     // Operations of the workers (main thread).
     void ResetPortChoice() override;
-    void EnterBusy() override;
-    void LeaveBusy() override;
+    void EnterBusy() override { TDeviceFrame::EnterBusy(); }
+    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
     void SetPort1ChoiceEnabled(bool enabled) override;
     void ShowPort1Settings() override;
     void SetPort2ChoiceEnabled(bool enabled) override;
@@ -59,6 +58,7 @@ public:
     TChangeSetT58 ChangeSet() const override;
     void SetChangeSet(const TChangeSetT58 &changes) override;
     void SetFirmwareCmp(int comparison) override { FFirmwareCmp = comparison; }
+    void SetDeviceType(int deviceType) override { FDeviceType = deviceType; }
     TPortChoiceT58 PortChoice(int port) const override;
 
     // Enables the network controls the connected device has.
@@ -66,6 +66,8 @@ public:
     // The write button's condition: a complete meter choice, something
     // changed and nothing invalid.
     bool CanWrite() const;
+    // What a write sends, taken when the write is clicked.
+    TWriteInputT58 WriteInput() const;
     void ResetSettings();
     int FirmwareCmp() const { return FFirmwareCmp; }
 
@@ -79,6 +81,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ShowBusy(bool busy) override;
 
 private:
     // A read value that is not the number it should be; the user is told,
@@ -165,6 +168,7 @@ private:
     bool FSelectMeter1OnShow = true;
     bool FSelectMeter2OnShow = true;
     int FFirmwareCmp = 0;
+    int FDeviceType = dtNone; // of the device read
     TSettingsT58 FReadSettings = EmptySettingsT58;
     TSettingsT58 FPendingSettings = EmptySettingsT58;
 
@@ -196,7 +200,4 @@ private:
     bool FPwrdntimeError = false;
     bool FSmsPinError = false;
     bool FSimPinError = false;
-
-    // The last writer started; it may outlive a write click, never the frame.
-    TWorkerSlot FWriteWorker;
 };

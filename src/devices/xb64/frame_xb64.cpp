@@ -1,8 +1,8 @@
 #include "devices/xb64/frame_xb64.h"
 #include "ui_frame_xb64.h"
 
-TFrameXb64::TFrameXb64(TForm1 &form, QWidget *parent)
-    : TDeviceFrame(form, parent), ui(std::make_unique<Ui::TFrameXb64>())
+TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameXb64>())
 {
     ui->setupUi(this);
 }

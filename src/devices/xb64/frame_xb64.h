@@ -12,7 +12,7 @@ class TFrameXb64 : public TDeviceFrame
 {
     Q_OBJECT
 public:
-    TFrameXb64(TForm1 &form, QWidget *parent);
+    TFrameXb64(TFrameHost &host, QWidget *parent);
     ~TFrameXb64() override;
 
     void DisableLinkControls() override;

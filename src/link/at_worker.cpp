@@ -1,0 +1,77 @@
+#include "link/at_worker.h"
+
+#include "link/answer_fields.h"
+
+namespace {
+bool HasControlCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QString TAtWorker::ShownCommand(const QString &command, const QString &argument, bool secret)
+{
+    return secret ? command + QStringLiteral("***") : command + argument;
+}
+
+bool TAtWorker::Query(const QString &command, const QString &prefix, QString &line)
+{
+    Exchange(command, line);
+    return line.contains(prefix);
+}
+
+QString TAtWorker::Field(const QString &line, QChar separator, int index) const
+{
+    const QStringList fields = AnswerFields(line, separator);
+    if (index >= fields.size())
+        throw TExchangeFailure(FCommand);
+    return fields.at(index);
+}
+
+void TAtWorker::QueryText(const QString &command, const QString &prefix, QString &target, int index)
+{
+    QString line;
+    if (Query(command, prefix, line))
+        target = Field(line, QLatin1Char(':'), index);
+}
+
+bool TAtWorker::OpenForWrite(const TLineSettings &line)
+{
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (!FLink.OpenPort()) {
+        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+        return false;
+    }
+    FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
+    return true;
+}
+
+void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
+                            int pauseMs)
+{
+    const QString shown = ShownCommand(command, argument, secret);
+    if (HasControlCharacters(argument))
+        throw TExchangeFailure(shown);
+    QString answer;
+    try {
+        Exchange(command + argument, answer, 1, pauseMs);
+    } catch (const TExchangeFailure &) {
+        throw TExchangeFailure(shown);
+    }
+}
+
+void TAtWorker::WriteSlots(const TWriteSlots &table)
+{
+    const int positions = table.size();
+    for (int row = 0; row < positions; ++row) {
+        const TWriteSlot &slot = table.at(row);
+        if (slot.SetsProgress)
+            ReportProgress(positions, row);
+        if (slot.Send)
+            SendSetting(slot.Command, slot.Argument, slot.Secret, slot.PauseMs);
+    }
+}
