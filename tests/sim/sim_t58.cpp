@@ -1,5 +1,7 @@
 #include "sim_t58.h"
 
+#include <QSet>
+
 namespace sim {
 
 namespace {
@@ -61,10 +63,9 @@ QMap<QByteArray, QByteArray> FactoryConfiguration(TSimT58::TVariant variant)
 }
 } // namespace
 
-TSimT58::TSimT58(TVariant variant) : FVariant(variant)
+TSimT58::TSimT58(TVariant variant)
+    : TSimConfigModel(FactoryConfiguration(variant)), FVariant(variant)
 {
-    FWorking = FactoryConfiguration(variant);
-    FStored = FWorking;
 }
 
 QString TSimT58::Name() const
@@ -100,43 +101,6 @@ QByteArray TSimT58::Banner() const
 void TSimT58::SetFirmware(const QByteArray &version)
 {
     SetValue("VERSION", version);
-}
-
-void TSimT58::SetValue(const QByteArray &key, const QByteArray &value)
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    FWorking[key] = value;
-    FStored[key] = value;
-}
-
-QByteArray TSimT58::Value(const QByteArray &key) const
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    return FWorking.value(key);
-}
-
-QByteArray TSimT58::StoredValue(const QByteArray &key) const
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    return FStored.value(key);
-}
-
-int TSimT58::SaveCount() const
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    return FSaveCount;
-}
-
-void TSimT58::PowerCycle()
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    FWorking = FStored;
-}
-
-void TSimT58::SetRawAnswer(const QByteArray &command, const QList<QByteArray> &lines)
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    FRawAnswers[command] = lines;
 }
 
 void TSimT58::SetKnowsEverything(bool on)
@@ -188,45 +152,20 @@ bool TSimT58::KnowsLocked(const QByteArray &key, bool query) const
     return false;
 }
 
-TAtReply TSimT58::Answer(const QByteArray &command)
+TAtReply TSimT58::QueryLocked(const QByteArray &key)
 {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (command == "AT")
-        return TAtReply::Okay();
-    if (FRawAnswers.contains(command))
-        return TAtReply::Okay(FRawAnswers.value(command));
-    if (!command.startsWith("AT$"))
+    if (!FWorking.contains(key) || !KnowsLocked(key, true))
         return TAtReply::Error();
-    const QByteArray body = command.mid(3);
-    if (body == "SAVE") {
-        FStored = FWorking;
-        ++FSaveCount;
-        return TAtReply::Okay();
-    }
-    if (body == "PPPCLR") {
-        FWorking["LOGIN"].clear();
-        FWorking["PASSW"].clear();
-        return TAtReply::Okay();
-    }
-    if (body.endsWith('?')) {
-        const QByteArray key = body.chopped(1);
-        if (!FWorking.contains(key) || !KnowsLocked(key, true))
-            return TAtReply::Error();
-        const QByteArray value = FWorking.value(key);
-        if (key == "SMSPIN" || key == "SIMPIN") {
-            const bool on = !value.isEmpty() && value != "0";
-            return TAtReply::Okay({key + ": " + (on ? "1: ENABLED" : "0: DISABLED")});
-        }
-        return TAtReply::Okay({key + ": " + value});
-    }
-    const int equals = body.indexOf('=');
-    if (equals <= 0)
-        return TAtReply::Error();
-    const QByteArray key = body.left(equals);
+    if (key == "SMSPIN" || key == "SIMPIN")
+        return TAtReply::Okay({key + ": " + PinState(FWorking.value(key))});
+    return TSimConfigModel::QueryLocked(key);
+}
+
+TAtReply TSimT58::SetLocked(const QByteArray &key, const QByteArray &value)
+{
     if (!FWorking.contains(key) || !KnowsLocked(key, false) || key == "MDMID" || key == "VERSION")
         return TAtReply::Error();
-    FWorking[key] = body.mid(equals + 1);
-    return TAtReply::Okay();
+    return TSimConfigModel::SetLocked(key, value);
 }
 
 namespace {
