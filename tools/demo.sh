@@ -8,7 +8,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 
 models=("$@")
-[ ${#models[@]} -gt 0 ] || models=(t58 t58lite e29 d16 xb64 assv030)
+[ ${#models[@]} -gt 0 ] || models=(t58 t58lite e29 d16 xb64 assv030 enfora t47 assv030fw)
 ports=$(mktemp)
 # Each device restarts (sends its banner) every 3 s while the program is
 # not talking to it, so a read finds it without anyone pressing a button.

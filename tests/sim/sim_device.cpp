@@ -208,8 +208,13 @@ void TSimDevice::HandleCommand(const QByteArray &command)
     }
     if (FFault == TFault::Silence)
         return;
+    // What arrives at the wrong speed is noise to the device: no echo, no
+    // answer, unless it is to babble anyway.
+    const bool heard = FModel->Hears(LineSettingsLocked());
+    if (!heard && FFault != TFault::Garbage)
+        return;
     QByteArray out;
-    if (FEcho)
+    if (FEcho && heard)
         out += command + "\r";
     if (FFault == TFault::Garbage) {
         QByteArray noise(24, '\0');
@@ -408,6 +413,11 @@ bool TSimDevice::WaitForReceivedBytes(int count, int timeoutMs) const
 TSimLineSettings TSimDevice::LineSettings() const
 {
     std::lock_guard<std::mutex> lock(FLock);
+    return LineSettingsLocked();
+}
+
+TSimLineSettings TSimDevice::LineSettingsLocked() const
+{
     TSimLineSettings line;
     termios attributes{};
     if (FSlave < 0 || tcgetattr(FSlave, &attributes) != 0)

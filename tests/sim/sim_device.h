@@ -27,6 +27,17 @@ struct TAtReply
     static TAtReply Silence() { return {{}, false, true}; }
 };
 
+// Line settings the program set on its side, read back from the pty. A pty
+// keeps the baud rate and the stop bits but always reads back 8 data bits
+// and no parity, whatever the program set.
+struct TSimLineSettings
+{
+    int Baud = 0;
+    int Bits = 0;
+    char Parity = 'N';
+    int StopBits = 0;
+};
+
 // The behaviour of one kind of device. Models are called on the
 // simulator's thread, one call at a time.
 class TSimModel
@@ -36,6 +47,15 @@ public:
     virtual QString Name() const = 0;
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
+    // Whether the device makes out what arrives on the line as the program
+    // set it. A device that does not neither echoes nor answers (only the
+    // garbage fault still sends noise). Called with the simulator's lock
+    // held, so a model must not call back into its TSimDevice here.
+    virtual bool Hears(const TSimLineSettings &line) const
+    {
+        Q_UNUSED(line)
+        return true;
+    }
     virtual TAtReply Answer(const QByteArray &command) = 0;
     // Binary devices answer every received chunk instead of AT lines.
     virtual bool IsBinary() const { return false; }
@@ -44,15 +64,6 @@ public:
         Q_UNUSED(request)
         return {};
     }
-};
-
-// Line settings the program set on its side, read back from the pty.
-struct TSimLineSettings
-{
-    int Baud = 0;
-    int Bits = 0;
-    char Parity = 'N';
-    int StopBits = 0;
 };
 
 // How a banner goes out on a restart.
@@ -146,6 +157,7 @@ private:
     void WriteDue();
     void Wake();
     void CloseLocked();
+    TSimLineSettings LineSettingsLocked() const;
     qint64 ElapsedMs() const;
 
     std::shared_ptr<TSimModel> FModel;
