@@ -1,6 +1,7 @@
 #include "link/at_worker.h"
 
 #include "link/answer_fields.h"
+#include "link/secret_table.h"
 
 namespace {
 bool HasControlCharacters(const QString &text)
@@ -15,7 +16,7 @@ bool HasControlCharacters(const QString &text)
 
 QString TAtWorker::ShownCommand(const QString &command, const QString &argument, bool secret)
 {
-    return secret ? command + QStringLiteral("***") : command + argument;
+    return secret ? command + QStringLiteral("***") : TSecretTable::Blank(command + argument);
 }
 
 bool TAtWorker::Query(const QString &command, const QString &prefix, QString &line)
@@ -43,6 +44,9 @@ void TAtWorker::SendSetting(const QString &command, const QString &argument, boo
                             int pauseMs)
 {
     const QString shown = ShownCommand(command, argument, secret);
+    // The exchange log blanks what its sender calls secret, too.
+    if (secret)
+        TSecretTable::AddCommand(command);
     if (HasControlCharacters(argument))
         throw TExchangeFailure(shown);
     QString answer;

@@ -29,7 +29,8 @@ class TAtWorker : public TLinkWorker
 public:
     using TLinkWorker::TLinkWorker;
 
-    // The status text of a set command: its argument blanked when secret.
+    // The status text of a set command: its argument blanked when marked
+    // secret, and any secret the table of secret commands knows blanked.
     static QString ShownCommand(const QString &command, const QString &argument, bool secret);
 
 protected:

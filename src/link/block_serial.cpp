@@ -1,5 +1,7 @@
 #include "link/block_serial.h"
 
+#include "link/exchange_recorder.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -29,8 +31,12 @@ void TBlockSerial::Connect(const QString &portName)
 #endif
     if (!port->open(QIODevice::ReadWrite)) {
         FLastError = ErrOpen;
+        if (Recorder)
+            Recorder->OpenFailed(portName, port->errorString());
         return;
     }
+    if (Recorder)
+        Recorder->Opened(portName);
     // Pseudo-terminals and some adapters have no modem lines; that is no
     // reason to refuse the port, and the error must not linger.
     port->setDataTerminalReady(true);
@@ -50,6 +56,8 @@ void TBlockSerial::CloseSocket()
     FPort->close();
     FPort.reset();
     FPending.clear();
+    if (Recorder)
+        Recorder->Closed();
     if (OnStatus)
         OnStatus(HR_SerialClose);
 }
@@ -78,6 +86,8 @@ void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
     ok = FPort->setFlowControl(QSerialPort::NoFlowControl) && ok;
     FLastError = ok ? ErrNone : ErrConfig;
     FPort->clearError();
+    if (Recorder)
+        Recorder->LineSet(baud, bits, parity, stopBits, ok);
 }
 
 void TBlockSerial::Purge()
@@ -85,6 +95,7 @@ void TBlockSerial::Purge()
     FPending.clear();
     FLastTerminator = 0;
     if (InstanceActive() && !FBroken) {
+        RecordPurged();
         FPort->clear(QSerialPort::AllDirections);
         FPort->clearError();
     }
@@ -103,19 +114,36 @@ int TBlockSerial::SendBuffer(const char *data, int count)
         return 0;
     }
     // Leave room for the bytes to drain at slow line speeds.
+    int written = count;
     while (FPort->bytesToWrite() > 0) {
         if (!FPort->waitForBytesWritten(5000)) {
             FLastError = ErrWrite;
             FPort->clearError();
-            return static_cast<int>(count - FPort->bytesToWrite());
+            written = static_cast<int>(count - FPort->bytesToWrite());
+            break;
         }
     }
-    return count;
+    if (Recorder)
+        Recorder->Sent(QByteArray(data, written));
+    return written;
 }
 
 void TBlockSerial::TakeAvailable()
 {
-    FPending.append(FPort->readAll());
+    const QByteArray chunk = FPort->readAll();
+    if (Recorder)
+        Recorder->Received(chunk);
+    FPending.append(chunk);
+}
+
+// What a purge throws away was said on the line all the same.
+void TBlockSerial::RecordPurged()
+{
+    if (!Recorder)
+        return;
+    FPort->waitForReadyRead(0);
+    if (FPort->bytesAvailable() > 0)
+        Recorder->Received(FPort->readAll());
 }
 
 // Waits until at least one new byte has been taken into FPending. A read

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QSerialPort;
+class TExchangeRecorder;
 
 // The blocking serial port the link talks through: open by name, set the
 // line, purge, send, receive with an inactivity time-out and the line-based
@@ -61,6 +62,9 @@ public:
     bool ATResult() const { return FATResult; }
     int ATTimeout = 1000;
     std::function<void(TStatusReason)> OnStatus;
+    // Hears every open and close, line setting, block sent and chunk
+    // received (also what a purge discards); none when null.
+    TExchangeRecorder *Recorder = nullptr;
 
     // Device names the system lists, followed by the extra ports named in
     // ORTANDESK_EXTRA_PORTS (separated like PATH) so that simulated and
@@ -71,6 +75,7 @@ private:
     bool WaitForData(int timeoutMs);
     bool RecvLine(QByteArray &line, int timeoutMs);
     void TakeAvailable();
+    void RecordPurged();
 
     std::unique_ptr<QSerialPort> FPort;
     QByteArray FPending;      // bytes received but not yet handed out

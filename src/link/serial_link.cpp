@@ -1,6 +1,7 @@
 #include "link/serial_link.h"
 
 #include "link/meter_catalogue.h"
+#include "link/secret_table.h"
 #include "link/time_scale.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
     : QObject(parent), FDisplay(display)
 {
     FSerial.ATTimeout = 1000;
+    FSerial.Recorder = &FRecorder;
     FSerial.OnStatus = [this](TBlockSerial::TStatusReason reason) { SerialStatus(reason); };
 }
 
@@ -107,10 +109,12 @@ int TSerialLink::IdentifyDevice()
 {
     QMutexLocker lock(&FPortLock);
     char buffer[kBannerCapacity] = {};
+    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
     FSerial.Purge();
     Pause(10);
     const int received = FSerial.RecvBufferEx(buffer, kBannerCapacity,
                                               TTimeScale::Scaled(kBannerTimeoutMs));
+    FRecorder.Flush();
     if (received <= 0) {
         FDeviceType = dtNone;
         return dtNone;
@@ -140,9 +144,11 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
 {
     QMutexLocker lock(&FPortLock);
     FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
+    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
     FSerial.Purge();
     FAnswerLines.clear();
     answer = QString::fromUtf8(FSerial.ATCommand(command.toUtf8()));
+    FRecorder.Flush();
 
     static const QString interpreterReady = QStringLiteral("AT-Command Interpreter ready");
     if (answer.contains(interpreterReady)) {
@@ -169,6 +175,7 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
 int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)
 {
     QMutexLocker lock(&FPortLock);
+    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Frames);
     const int written = FSerial.SendBuffer(reinterpret_cast<const char *>(out), count);
     if (written < count || FSerial.LastError() != TBlockSerial::ErrNone)
         return 0;
@@ -180,8 +187,11 @@ int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capac
 
 void TSerialLink::SetStatusText(const QString &text)
 {
+    const QString shown = TSecretTable::Blank(text);
+    if (!shown.isEmpty())
+        FLog.AppendText(TLogKind::Status, shown);
     QMutexLocker lock(&FStatusLock);
-    FStatusText = text;
+    FStatusText = shown;
 }
 
 QString TSerialLink::StatusText() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "link/block_serial.h"
+#include "link/exchange_log.h"
+#include "link/exchange_recorder.h"
 
 #include <QMutex>
 #include <QObject>
@@ -68,6 +70,7 @@ public:
     bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer);
     int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs);
 
+    // Secrets in `text` are blanked (TSecretTable); the text is also logged.
     void SetStatusText(const QString &text);
     QString StatusText() const;
 
@@ -79,6 +82,8 @@ public:
     void ShowWhenWorkerFree(const std::function<void()> &show);
 
     TLinkDisplay &Display() { return FDisplay; }
+    // Everything said on the line and every status text, as it happened.
+    TExchangeLog &Log() { return FLog; }
 
     // The port chosen in the "Сом-порт" menu; changed on the main thread only
     // while no worker uses the port.
@@ -94,6 +99,9 @@ private:
     void SerialStatus(TBlockSerial::TStatusReason reason);
 
     TLinkDisplay &FDisplay;
+    // The log and its recorder outlive the port, which records its closing.
+    TExchangeLog FLog;
+    TExchangeRecorder FRecorder{FLog};
     TBlockSerial FSerial;
     mutable QMutex FPortLock;
     mutable QMutex FStatusLock;

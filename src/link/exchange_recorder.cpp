@@ -1,0 +1,165 @@
+#include "link/exchange_recorder.h"
+
+#include "link/secret_table.h"
+
+namespace {
+// A line longer than this (noise without line ends) is recorded in pieces.
+const qsizetype kLongestLine = 4096;
+
+qsizetype LineEnd(const QByteArray &text, qsizetype from = 0)
+{
+    for (qsizetype at = from; at < text.size(); ++at) {
+        if (text.at(at) == '\r' || text.at(at) == '\n')
+            return at;
+    }
+    return -1;
+}
+} // namespace
+
+void TTextLines::Feed(const QByteArray &bytes, const TRecord &record)
+{
+    qsizetype from = 0;
+    if (FSkipSecret) {
+        // The rest of a secret whose line was cut for its length: its "***"
+        // stands already.
+        from = LineEnd(bytes);
+        if (from < 0)
+            return;
+        FSkipSecret = false;
+    }
+    FLine.append(bytes.constData() + from, bytes.size() - from);
+    for (;;) {
+        const qsizetype end = LineEnd(FLine);
+        if (end < 0)
+            break;
+        // CR LF ends one line; an LF still to come starts the next one.
+        const qsizetype length =
+            end + (FLine.at(end) == '\r' && end + 1 < FLine.size() && FLine.at(end + 1) == '\n' ? 2 : 1);
+        EmitLine(FLine.left(length), true, record);
+        FLine.remove(0, length);
+    }
+    if (FLine.size() > kLongestLine) {
+        bool open = false;
+        TSecretTable::Blank(FLine, &open);
+        EmitLine(FLine, true, record);
+        FLine.clear();
+        FSkipSecret = open;
+    }
+}
+
+void TTextLines::Flush(const TRecord &record)
+{
+    if (!FLine.isEmpty())
+        EmitLine(FLine, false, record);
+}
+
+void TTextLines::Finish(const TRecord &record)
+{
+    Flush(record);
+    FLine.clear();
+    FShown.clear();
+    FSkipSecret = false;
+}
+
+void TTextLines::EmitLine(const QByteArray &line, bool ended, const TRecord &record)
+{
+    const QByteArray blanked = TSecretTable::Blank(line);
+    // What was recorded of the line before is a beginning of the whole
+    // line blanked; should blanking the whole have changed that beginning,
+    // the whole line is recorded again rather than anything of a secret.
+    const QByteArray piece =
+        !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
+    if (!piece.isEmpty())
+        record(piece);
+    if (ended)
+        FShown.clear();
+    else
+        FShown = blanked;
+}
+
+void TExchangeRecorder::SetTraffic(TTraffic traffic)
+{
+    if (traffic == FTraffic)
+        return;
+    FinishText();
+    FTraffic = traffic;
+}
+
+void TExchangeRecorder::Opened(const QString &port)
+{
+    FinishText();
+    FPort = port;
+    Event(QStringLiteral("Порт %1 открыт").arg(port));
+}
+
+void TExchangeRecorder::OpenFailed(const QString &port, const QString &reason)
+{
+    FinishText();
+    Event(QStringLiteral("Порт %1 не открыт: %2").arg(port, reason));
+}
+
+void TExchangeRecorder::Closed()
+{
+    FinishText();
+    Event(QStringLiteral("Порт %1 закрыт").arg(FPort));
+}
+
+void TExchangeRecorder::LineSet(int baud, int bits, char parity, int stopBits, bool applied)
+{
+    Flush();
+    const QString line = QStringLiteral("%1 бод, %2%3%4")
+                             .arg(baud)
+                             .arg(bits)
+                             .arg(QChar::fromLatin1(parity).toUpper())
+                             .arg(stopBits);
+    Event(applied ? QStringLiteral("Линия: ") + line
+                  : QStringLiteral("Линия не установлена: ") + line);
+}
+
+void TExchangeRecorder::Sent(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (FTraffic == TTraffic::Frames) {
+        FLog.Append(TLogKind::SentFrame, bytes);
+        return;
+    }
+    // What the device said before comes first.
+    Flush();
+    const auto record = [this](const QByteArray &line) { FLog.Append(TLogKind::SentText, line); };
+    FSentLines.Feed(bytes, record);
+    FSentLines.Flush(record);
+}
+
+void TExchangeRecorder::Received(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (FTraffic == TTraffic::Frames) {
+        FLog.Append(TLogKind::ReceivedFrame, bytes);
+        return;
+    }
+    FReceivedLines.Feed(bytes, [this](const QByteArray &line) {
+        FLog.Append(TLogKind::ReceivedText, line);
+    });
+}
+
+void TExchangeRecorder::Flush()
+{
+    FReceivedLines.Flush([this](const QByteArray &line) {
+        FLog.Append(TLogKind::ReceivedText, line);
+    });
+}
+
+void TExchangeRecorder::FinishText()
+{
+    FReceivedLines.Finish([this](const QByteArray &line) {
+        FLog.Append(TLogKind::ReceivedText, line);
+    });
+    FSentLines.Finish([this](const QByteArray &line) { FLog.Append(TLogKind::SentText, line); });
+}
+
+void TExchangeRecorder::Event(const QString &text)
+{
+    FLog.AppendText(TLogKind::Event, text);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "link/exchange_log.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Text that arrives in chunks, cut into lines (each with its line end) and
+// blanked a whole line at a time, so that a secret split between two chunks
+// is blanked all the same. A line may be recorded before it has ended (so
+// that nothing said later is recorded ahead of it); its rest follows when
+// it comes, still blanked as part of the whole line.
+class TTextLines
+{
+public:
+    using TRecord = std::function<void(const QByteArray &)>;
+
+    void Feed(const QByteArray &bytes, const TRecord &record);
+    // Records what has come of the current line; more of it may follow.
+    void Flush(const TRecord &record);
+    // Records what has come of the current line; what follows starts anew.
+    void Finish(const TRecord &record);
+
+private:
+    void EmitLine(const QByteArray &line, bool ended, const TRecord &record);
+
+    QByteArray FLine;           // the current line as received
+    QByteArray FShown;          // what has been recorded of it, blanked
+    bool FSkipSecret = false;   // a line cut for its length ended inside a secret
+};
+
+// What passes through the serial port, turned into log entries: AT text a
+// line at a time with its secrets blanked, binary frames as they are, and
+// the port's opening, closing and line settings. Used under the link's port
+// lock, by one thread at a time.
+class TExchangeRecorder
+{
+public:
+    enum class TTraffic { Text, Frames };
+
+    explicit TExchangeRecorder(TExchangeLog &log) : FLog(log) {}
+
+    // What the next bytes are: AT text or binary frames.
+    void SetTraffic(TTraffic traffic);
+    void Opened(const QString &port);
+    void OpenFailed(const QString &port, const QString &reason);
+    void Closed();
+    void LineSet(int baud, int bits, char parity, int stopBits, bool applied);
+    void Sent(const QByteArray &bytes);
+    void Received(const QByteArray &bytes);
+    // Records a line the device has begun but not ended; called when an
+    // operation on the port ends.
+    void Flush();
+
+    TExchangeLog &Log() { return FLog; }
+
+private:
+    void FinishText();
+    void Event(const QString &text);
+
+    TExchangeLog &FLog;
+    TTraffic FTraffic = TTraffic::Text;
+    TTextLines FSentLines;
+    TTextLines FReceivedLines;
+    QString FPort;
+};
