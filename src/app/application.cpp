@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QtGlobal>
 
 TfHelpSet *fHelpSet = nullptr;
 TfHelpCable *fHelpCable = nullptr;
@@ -20,12 +21,30 @@ void CreateApplicationWindows()
 {
     auto *form = new TForm1;
     form->setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    form->Link().Log().SetProgram(QString::fromUtf8(kApplicationTitle));
+    const QString logFile = qEnvironmentVariable("ORTANDESK_LOG_FILE");
+    if (!logFile.isEmpty())
+        OpenExchangeLogFile(logFile);
     fHelpSpeed = new TfHelpSpeed(form);
     fHelpSpeed->setWindowFlag(Qt::Window);
     fHelpSet = new TfHelpSet(form);
     fHelpCable = new TfHelpCable(form);
     form->SetHelpWindows(fHelpSet, fHelpCable);
     fWriteSetWait = new TfWriteSetWait(form);
+}
+
+bool OpenExchangeLogFile(const QString &path)
+{
+    if (!Form1)
+        return false;
+    TExchangeLog &log = Form1->Link().Log();
+    QString error;
+    if (log.OpenLogFile(path, &error))
+        return true;
+    const QString failure = QStringLiteral("Файл журнала %1 не открыт: %2").arg(path, error);
+    log.AppendText(TLogKind::Event, failure);
+    qWarning("OrtanDesk: %s", qUtf8Printable(failure));
+    return false;
 }
 
 void DestroyApplicationWindows()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TfHelpCable;
 class TfHelpSet;
 
@@ -9,6 +11,10 @@ extern TfHelpCable *fHelpCable;
 // Creates the program's windows in their start order: the main window, the
 // help windows and the reboot wait dialog.
 void CreateApplicationWindows();
+// Appends the exchange log to the file at `path` from now on, entry by entry
+// (ORTANDESK_LOG_FILE names one at start); a file that cannot be opened is
+// noted in the log and on the standard error, and false returned.
+bool OpenExchangeLogFile(const QString &path);
 // Releases them again, the main window last.
 void DestroyApplicationWindows();
 

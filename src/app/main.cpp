@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "ui_main.h"
 
+#include "app/exchange_log_unit.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
 #include "devices/assv030/frame_assv030.h"
@@ -206,6 +207,7 @@ void TForm1::FormCreate()
     connect(ui->miHelpItemSpeed, &QAction::triggered, this, &TForm1::miHelpItemSpeedClick);
     connect(ui->miHelpItem, &QAction::triggered, this, &TForm1::miHelpItemClick);
     connect(ui->miHelpItemCables, &QAction::triggered, this, &TForm1::miHelpItemCablesClick);
+    SetUpExchangeLogItem();
 
     FLink = std::make_unique<TSerialLink>(*this);
     FLink->PortName.clear();
@@ -309,6 +311,7 @@ void TForm1::FormDestroy()
     FFrameT58 = nullptr;
     FFrameAssv030 = nullptr;
     FFrameXb64 = nullptr;
+    delete FExchangeLog; // it reads the link's log
     FLink.reset();
 }
 
@@ -475,6 +478,30 @@ void TForm1::miHelpItemCablesClick()
 {
     if (FHelpCable)
         FHelpCable->show();
+}
+
+// The exchange log item also answers its shortcut while a worker runs and
+// the help menu is disabled: a long signal test is when support needs it.
+void TForm1::SetUpExchangeLogItem()
+{
+    addAction(ui->miHelpItemLog);
+    connect(ui->miHelpItemLog, &QAction::triggered, this, &TForm1::miHelpItemLogClick);
+}
+
+TfExchangeLog *TForm1::ExchangeLogWindow() const
+{
+    return FExchangeLog;
+}
+
+void TForm1::miHelpItemLogClick()
+{
+    if (!FExchangeLog) {
+        FExchangeLog = new TfExchangeLog(FLink->Log(), *FDialogs, this);
+        FExchangeLog->move(frameGeometry().center() - FExchangeLog->rect().center());
+    }
+    FExchangeLog->show();
+    FExchangeLog->raise();
+    FExchangeLog->activateWindow();
 }
 
 void TForm1::ShowStatus()

@@ -22,6 +22,7 @@ class TFrameD16;
 class TFrameT47;
 class TFrameT58;
 class TFrameXb64;
+class TfExchangeLog;
 
 namespace Ui {
 class TForm1;
@@ -104,6 +105,9 @@ public:
         FHelpCable = cableDiagrams;
     }
 
+    // The exchange log window, once it has been opened.
+    TfExchangeLog *ExchangeLogWindow() const;
+
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
@@ -122,6 +126,7 @@ public slots:
     void miHelpItemSpeedClick();
     void miHelpItemClick();
     void miHelpItemCablesClick();
+    void miHelpItemLogClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -137,6 +142,7 @@ private:
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;
+    void SetUpExchangeLogItem();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TSerialLink> FLink;
@@ -153,6 +159,7 @@ private:
     QElapsedTimer FWorkStart;
     QPointer<QWidget> FHelpSet;
     QPointer<QWidget> FHelpCable;
+    QPointer<TfExchangeLog> FExchangeLog;
     std::unique_ptr<TWindowDialogs> FDialogs;
 };
 

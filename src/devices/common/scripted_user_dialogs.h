@@ -22,6 +22,16 @@ public:
     TScriptedUserDialogs(const TScriptedUserDialogs &) = delete;
     TScriptedUserDialogs &operator=(const TScriptedUserDialogs &) = delete;
 
+    QString ChooseSaveFile(const QString &title, const QString &filter,
+                           const QString &defaultSuffix) override
+    {
+        Q_UNUSED(filter)
+        Q_UNUSED(defaultSuffix)
+        SaveFileTitles << title;
+        return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+    }
+    QStringList SaveFileTitles; // the titles of the save-file dialogs asked for, in order
+
     void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) override
     {
         Messages << TMessage{kind, caption, text};

@@ -1,5 +1,6 @@
 #include "devices/common/user_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -22,6 +23,19 @@ QString TWindowDialogs::ChooseFile(TFileDialogKind kind)
     if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();
+}
+
+QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+                                      const QString &defaultSuffix)
+{
+    if (FReplacement)
+        return FReplacement->ChooseSaveFile(title, filter, defaultSuffix);
+    QFileDialog dialog(FParent, title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void ShowErrorMessage(TUserDialogs &dialogs, const QString &text)

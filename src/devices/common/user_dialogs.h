@@ -17,6 +17,12 @@ class TUserDialogs
 {
 public:
     virtual ~TUserDialogs() = default;
+    // A save-file dialog of its own, for files other than network settings:
+    // `title`, a name filter such as "*.txt" and the suffix a name typed
+    // without one gets; empty when cancelled.
+    virtual QString ChooseSaveFile(const QString &title, const QString &filter,
+                                   const QString &defaultSuffix) = 0;
+
     // A message box with `caption`, `text` and a single OK button.
     virtual void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) = 0;
     // Runs one of the main window's file dialogs; empty when cancelled.
@@ -31,6 +37,9 @@ class TWindowDialogs : public TUserDialogs
 public:
     TWindowDialogs(QWidget *parent, QFileDialog *openDialog, QFileDialog *saveDialog)
         : FParent(parent), FOpenDialog(openDialog), FSaveDialog(saveDialog) {}
+
+    QString ChooseSaveFile(const QString &title, const QString &filter,
+                           const QString &defaultSuffix) override;
 
     void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) override;
     QString ChooseFile(TFileDialogKind kind) override;

@@ -1,0 +1,91 @@
+#include "app/exchange_log_unit.h"
+#include "ui_exchange_log_unit.h"
+
+#include "app/exchange_log_model.h"
+#include "devices/common/user_dialogs.h"
+#include "link/exchange_log.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+// New entries show at most this often: a busy line must not keep the
+// window redrawing.
+const int kRefreshMs = 100;
+} // namespace
+
+TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TfExchangeLog>()), FLog(log),
+      FDialogs(dialogs)
+{
+    ui->setupUi(this);
+    FModel = new TExchangeLogModel(FLog, this);
+    QTableView *view = ui->gLog;
+    view->setModel(FModel);
+    // Bytes line up in a fixed font; fixed row heights keep hours of
+    // traffic cheap to lay out.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    view->setFont(fixed);
+    const QFontMetrics metrics(fixed);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->setColumnWidth(TExchangeLogModel::ColTime,
+                         metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
+    view->setColumnWidth(TExchangeLogModel::ColDirection,
+                         metrics.horizontalAdvance(QStringLiteral("←")) + 16);
+
+    FRefreshTimer = new QTimer(this);
+    FRefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
+    FRefreshTimer->setInterval(kRefreshMs);
+    connect(FRefreshTimer, &QTimer::timeout, this, &TfExchangeLog::RefreshNow);
+    connect(ui->bClearLog, &QPushButton::clicked, this, &TfExchangeLog::bClearLogClick);
+    connect(ui->bSaveLog, &QPushButton::clicked, this, &TfExchangeLog::bSaveLogClick);
+}
+
+TfExchangeLog::~TfExchangeLog() = default;
+
+void TfExchangeLog::RefreshNow()
+{
+    const QScrollBar *bar = ui->gLog->verticalScrollBar();
+    const bool followsTail = bar->value() >= bar->maximum();
+    if (FModel->Refresh() && followsTail)
+        ui->gLog->scrollToBottom();
+}
+
+void TfExchangeLog::bClearLogClick()
+{
+    FLog.Clear();
+    RefreshNow();
+}
+
+void TfExchangeLog::bSaveLogClick()
+{
+    const QString path = FDialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
+                                                 QStringLiteral("*.txt"), QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!FLog.SaveTo(path, error)) {
+        ShowErrorMessage(FDialogs, QStringLiteral("Не удалось записать файл %1: %2").arg(path, error));
+        return;
+    }
+    ShowInformationMessage(FDialogs, QStringLiteral("Журнал успешно сохранён!"));
+}
+
+void TfExchangeLog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    RefreshNow();
+    ui->gLog->scrollToBottom();
+    FRefreshTimer->start();
+}
+
+void TfExchangeLog::hideEvent(QHideEvent *event)
+{
+    FRefreshTimer->stop();
+    QWidget::hideEvent(event);
+}

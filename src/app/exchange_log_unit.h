@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QTimer;
+class TExchangeLog;
+class TExchangeLogModel;
+class TUserDialogs;
+
+namespace Ui {
+class TfExchangeLog;
+}
+
+// "Журнал обмена": what was said on the line, row by row, for support.
+// While shown it takes in the log's new entries at most ten times a
+// second and follows the newest unless the user has scrolled up; it can be
+// cleared and saved to a text file.
+class TfExchangeLog : public QWidget
+{
+    Q_OBJECT
+public:
+    TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *parent = nullptr);
+    ~TfExchangeLog() override;
+
+    TExchangeLogModel &Model() const { return *FModel; }
+
+    // Takes in the log's new entries now (the timer does so while shown).
+    void RefreshNow();
+
+public slots:
+    void bClearLogClick();
+    void bSaveLogClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TfExchangeLog> ui;
+    TExchangeLog &FLog;
+    TUserDialogs &FDialogs;
+    TExchangeLogModel *FModel = nullptr;
+    QTimer *FRefreshTimer = nullptr;
+};
