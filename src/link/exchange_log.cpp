@@ -295,10 +295,12 @@ QString LogEntryText(const TLogEntry &entry)
 
 QString LogEntryLine(const TLogEntry &entry)
 {
-    const QString direction = LogEntryDirection(entry);
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(LogEntryTime(entry), QStringLiteral("+%1").arg(entry.Ms).rightJustified(10),
-             direction.isEmpty() ? QStringLiteral(" ") : direction, LogEntryText(entry));
+    // Tabs between the fields, so that a spreadsheet takes the file apart;
+    // the text itself holds none (escaped or replaced).
+    return QStringLiteral("%1\t+%2\t%3\t%4")
+        .arg(LogEntryTime(entry))
+        .arg(entry.Ms)
+        .arg(LogEntryDirection(entry), LogEntryText(entry));
 }
 
 QString DroppedEntriesText(quint64 dropped)

@@ -108,7 +108,8 @@ qint64 ProgramElapsedMs();
 QString LogEntryTime(const TLogEntry &entry);
 QString LogEntryDirection(const TLogEntry &entry);
 QString LogEntryText(const TLogEntry &entry);
-// One line of a log file: time, milliseconds since the start, direction, text.
+// One line of a log file: time, milliseconds since the start, direction and
+// text, separated by tabs.
 QString LogEntryLine(const TLogEntry &entry);
 // The note that stands for the entries the bound has dropped.
 QString DroppedEntriesText(quint64 dropped);

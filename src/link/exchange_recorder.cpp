@@ -55,7 +55,18 @@ void TTextLines::Flush(const TRecord &record)
 
 void TTextLines::Finish(const TRecord &record)
 {
+    bool open = false;
+    if (!FLine.isEmpty())
+        TSecretTable::Blank(FLine, &open);
     Flush(record);
+    FLine.clear();
+    FShown.clear();
+    // Should the line's secret go on after all, its rest is not recorded.
+    FSkipSecret = FSkipSecret || open;
+}
+
+void TTextLines::Reset()
+{
     FLine.clear();
     FShown.clear();
     FSkipSecret = false;
@@ -88,6 +99,8 @@ void TExchangeRecorder::SetTraffic(TTraffic traffic)
 void TExchangeRecorder::Opened(const QString &port)
 {
     FinishText();
+    FSentLines.Reset();
+    FReceivedLines.Reset();
     FPort = port;
     Event(QStringLiteral("Порт %1 открыт").arg(port));
 }
@@ -101,6 +114,8 @@ void TExchangeRecorder::OpenFailed(const QString &port, const QString &reason)
 void TExchangeRecorder::Closed()
 {
     FinishText();
+    FSentLines.Reset();
+    FReceivedLines.Reset();
     Event(QStringLiteral("Порт %1 закрыт").arg(FPort));
 }
 

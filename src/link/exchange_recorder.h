@@ -20,15 +20,18 @@ public:
     void Feed(const QByteArray &bytes, const TRecord &record);
     // Records what has come of the current line; more of it may follow.
     void Flush(const TRecord &record);
-    // Records what has come of the current line; what follows starts anew.
+    // Records what has come of the current line; what follows starts a new
+    // line (but the rest of a secret it ended in is still left out).
     void Finish(const TRecord &record);
+    // Forgets the current line: a new session on the port.
+    void Reset();
 
 private:
     void EmitLine(const QByteArray &line, bool ended, const TRecord &record);
 
     QByteArray FLine;           // the current line as received
     QByteArray FShown;          // what has been recorded of it, blanked
-    bool FSkipSecret = false;   // a line cut for its length ended inside a secret
+    bool FSkipSecret = false;   // a line cut short ended inside a secret
 };
 
 // What passes through the serial port, turned into log entries: AT text a

@@ -119,8 +119,10 @@ void FindValue(const QByteArray &line, qsizetype start, TValueShape shape, qsize
     }
 }
 
-// One line without its line end.
-QByteArray BlankLine(const QByteArray &line, bool &open)
+// One line without its line end. An unended line may be the beginning of
+// a longer one: a value that has not begun yet at its end is left out, not
+// blanked, so that the whole line blanked later begins the same way.
+QByteArray BlankLine(const QByteArray &line, bool ended, bool &open)
 {
     open = false;
     const QByteArray upper = line.toUpper();
@@ -135,7 +137,8 @@ QByteArray BlankLine(const QByteArray &line, bool &open)
         qsizetype last = 0;
         FindValue(line, hit.At + hit.Length, hit.Shape, first, last, open);
         blanked.append(line.constData() + done, first - done);
-        blanked.append(kBlanked);
+        if (ended || first < line.size())
+            blanked.append(kBlanked);
         done = last;
         hit = done < line.size() ? FindMarker(upper, done) : TMarkerHit();
     }
@@ -159,7 +162,7 @@ QByteArray TSecretTable::Blank(const QByteArray &text, bool *openAtEnd)
         qsizetype end = at;
         while (end < size && !IsLineEnd(text.at(end)))
             ++end;
-        blanked += BlankLine(text.mid(at, end - at), open);
+        blanked += BlankLine(text.mid(at, end - at), end < size, open);
         qsizetype next = end;
         while (next < size && IsLineEnd(text.at(next)))
             ++next;
