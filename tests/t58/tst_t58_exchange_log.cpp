@@ -1,0 +1,156 @@
+#include "devices/t58/async_t58new.h"
+#include "link/exchange_log.h"
+#include "link/meter_catalogue.h"
+#include "link/secret_table.h"
+#include "sim_t58.h"
+#include "support/fake_frame_t58.h"
+#include "support/secret_commands.h"
+#include "support/test_support.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace sim;
+
+namespace {
+const int kMaxWaitMs = 15000;
+
+// One direction's bytes between two changes of direction.
+struct TRun
+{
+    bool FromProgram;
+    QByteArray Bytes;
+};
+
+void AddTo(QList<TRun> &runs, bool fromProgram, const QByteArray &bytes)
+{
+    if (!runs.isEmpty() && runs.last().FromProgram == fromProgram)
+        runs.last().Bytes += bytes;
+    else
+        runs.append({fromProgram, bytes});
+}
+
+QStringList Shown(const QList<TRun> &runs)
+{
+    QStringList shown;
+    for (const TRun &run : runs) {
+        TLogEntry entry;
+        entry.Kind = run.FromProgram ? TLogKind::SentText : TLogKind::ReceivedText;
+        entry.Data = run.Bytes;
+        shown << LogEntryDirection(entry) + LogEntryText(entry);
+    }
+    return shown;
+}
+
+// The line as the log has it, in runs of one direction.
+QStringList LoggedRuns(const TExchangeLog &log)
+{
+    QList<TRun> runs;
+    for (const TLogEntry &entry : log.Read().Entries) {
+        if (entry.Kind == TLogKind::SentText || entry.Kind == TLogKind::ReceivedText)
+            AddTo(runs, entry.Kind == TLogKind::SentText, entry.Data);
+    }
+    return Shown(runs);
+}
+
+// The line as the device had it, secrets blanked as the log blanks them.
+QStringList DeviceRuns(const TSimDevice &device)
+{
+    QList<TRun> runs;
+    for (const TTranscriptEntry &entry : device.Transcript())
+        AddTo(runs, entry.FromProgram, entry.Bytes);
+    for (TRun &run : runs)
+        run.Bytes = TSecretTable::Blank(run.Bytes);
+    return Shown(runs);
+}
+} // namespace
+
+class TestT58ExchangeLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TTimeScale::SetFactorForTesting(0.1);
+        int index = 0;
+        BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
+                                int timing1, int timing2) {
+            StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
+        });
+    }
+    void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
+
+    // A whole read, its link watch and a write with new secrets: the log
+    // holds every byte the device received and sent, in order and with its
+    // direction, secrets blanked, and the story around them.
+    void readAndWrite_logEqualsTheDevicesTranscript()
+    {
+        auto model = std::make_shared<TSimT58>(TSimT58::TVariant::E29);
+        model->SetValue("PASSW", "Rk5Pw7Xy");
+        TSimDevice device(model);
+        TRecordingDisplay display;
+        TSerialLink link(display);
+        display.Link = &link;
+        link.PortName = device.PortPath();
+        link.FDeviceKind = dkE29;
+        TFakeFrameT58 frame;
+
+        auto *reader = new TReadConfT58newThread(link, frame);
+        reader->start();
+        QVERIFY(WaitUntil([&] {
+            return display.Statuses.contains(QStringLiteral("Установка связи с устройством..."));
+        }, kMaxWaitMs));
+        while (!reader->isFinished() && device.Commands().isEmpty()) {
+            device.Restart();
+            WaitUntil([&] { return reader->isFinished() || !device.Commands().isEmpty(); }, 500);
+        }
+        QVERIFY(WaitUntil([&] {
+            return display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно"));
+        }, kMaxWaitMs));
+        QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));
+        reader->RequestStop();
+        QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
+        delete reader;
+        QCOMPARE(frame.Read.Password, QStringLiteral("Rk5Pw7Xy"));
+
+        frame.Changes.Password = frame.Changes.SimPin = frame.Changes.Apn = true;
+        frame.Pending.Password = QStringLiteral("Nw3Qs8Lm");
+        frame.Pending.SimPin = QStringLiteral("4817");
+        frame.Pending.Apn = QStringLiteral("inet.new");
+        auto *writer = new TWriteConfT58newThread(link, frame, frame.WriteInput(dtE29));
+        writer->start();
+        QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
+        delete writer;
+        QCOMPARE(display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QVERIFY(device.Commands().contains("AT$PASSW=Nw3Qs8Lm"));
+
+        QCOMPARE(LoggedRuns(link.Log()), DeviceRuns(device));
+
+        QByteArray everything;
+        QStringList statuses;
+        QStringList events;
+        for (const TLogEntry &entry : link.Log().Read().Entries) {
+            everything += entry.Data;
+            if (entry.Kind == TLogKind::Status)
+                statuses << QString::fromUtf8(entry.Data);
+            if (entry.Kind == TLogKind::Event)
+                events << QString::fromUtf8(entry.Data);
+        }
+        for (const QByteArray secret : {"Rk5Pw7Xy", "Nw3Qs8Lm", "4817"})
+            QVERIFY2(!RevealsSecret(everything, secret), secret.constData());
+        // In the user's words, as the status bar showed them.
+        QCOMPARE(statuses, display.Statuses);
+        const QString port = device.PortPath();
+        QCOMPARE(events, (QStringList{QStringLiteral("Порт %1 открыт").arg(port),
+                                      QStringLiteral("Линия: 115200 бод, 8N1"),
+                                      QStringLiteral("Порт %1 закрыт").arg(port),
+                                      QStringLiteral("Порт %1 открыт").arg(port),
+                                      QStringLiteral("Линия: 115200 бод, 8N1"),
+                                      QStringLiteral("Порт %1 закрыт").arg(port)}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestT58ExchangeLog)
+#include "tst_t58_exchange_log.moc"
