@@ -6,10 +6,15 @@ namespace {
 // A line longer than this (noise without line ends) is recorded in pieces.
 const qsizetype kLongestLine = 4096;
 
-qsizetype LineEnd(const QByteArray &text, qsizetype from = 0)
+bool IsLineEnd(char c)
 {
-    for (qsizetype at = from; at < text.size(); ++at) {
-        if (text.at(at) == '\r' || text.at(at) == '\n')
+    return c == '\r' || c == '\n';
+}
+
+qsizetype LineEnd(const QByteArray &text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (IsLineEnd(text.at(at)))
             return at;
     }
     return -1;
@@ -29,14 +34,19 @@ void TTextLines::Feed(const QByteArray &bytes, const TRecord &record)
     }
     FLine.append(bytes.constData() + from, bytes.size() - from);
     for (;;) {
+        // A line ends with all the line ends that follow it (the empty lines
+        // of an AT answer go with the line before), so it is over only when
+        // something else comes.
         const qsizetype end = LineEnd(FLine);
         if (end < 0)
             break;
-        // CR LF ends one line; an LF still to come starts the next one.
-        const qsizetype length =
-            end + (FLine.at(end) == '\r' && end + 1 < FLine.size() && FLine.at(end + 1) == '\n' ? 2 : 1);
-        EmitLine(FLine.left(length), true, record);
-        FLine.remove(0, length);
+        qsizetype next = end;
+        while (next < FLine.size() && IsLineEnd(FLine.at(next)))
+            ++next;
+        if (next == FLine.size())
+            break;
+        EmitLine(FLine.left(next), true, record);
+        FLine.remove(0, next);
     }
     if (FLine.size() > kLongestLine) {
         bool open = false;

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-// Text that arrives in chunks, cut into lines (each with its line end) and
+// Text that arrives in chunks, cut into lines (each with its line ends) and
 // blanked a whole line at a time, so that a secret split between two chunks
 // is blanked all the same. A line may be recorded before it has ended (so
 // that nothing said later is recorded ahead of it); its rest follows when

@@ -139,17 +139,18 @@ private slots:
         }
     }
 
-    void recorder_linesWithTheirLineEnds()
+    void recorder_linesWithTheirLineEnds_lastOneOnFlush()
     {
         TExchangeLog log;
         TExchangeRecorder recorder(log);
         recorder.Received("AT$VERSION?\r\r\n5.3.4");
         recorder.Received("724.26035\r\n\r\nOK\r\n");
+        QCOMPARE(log.Read().Entries.size(), 2);
         recorder.Flush();
         QList<QByteArray> lines;
         for (const TLogEntry &entry : log.Read().Entries)
             lines << entry.Data;
-        QCOMPARE(lines, (QList<QByteArray>{"AT$VERSION?\r", "\r\n", "5.3.4724.26035\r\n", "\r\n", "OK\r\n"}));
+        QCOMPARE(lines, (QList<QByteArray>{"AT$VERSION?\r\r\n", "5.3.4724.26035\r\n\r\n", "OK\r\n"}));
     }
 
     void recorder_framesAsTheyCame_textAfterThemAnew()
@@ -162,6 +163,7 @@ private slots:
         recorder.Received(QByteArray::fromHex("a40d0a"));
         recorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
         recorder.Received("cd\r\n");
+        recorder.Flush();
         const QVector<TLogEntry> entries = log.Read().Entries;
         QCOMPARE(entries.size(), 4);
         QCOMPARE(entries.at(0).Data, QByteArray("PASSW: ***"));
@@ -178,6 +180,7 @@ private slots:
         TExchangeRecorder recorder(log);
         recorder.Received("PASSW: " + QByteArray(5000, 's'));
         recorder.Received("ssss\r\nOK\r\n");
+        recorder.Flush();
         const TLogBatch batch = log.Read();
         QVERIFY(!Everything(batch).contains("sss"));
         QCOMPARE(batch.Entries.constLast().Data, QByteArray("OK\r\n"));

@@ -81,8 +81,7 @@ private slots:
                             QStringLiteral("Порт %1 открыт").arg(port),
                             QStringLiteral("Линия: 9600 бод, 8N2"),
                             QStringLiteral("→AT\\r"),
-                            QStringLiteral("←AT\\r"),
-                            QStringLiteral("←\\r\\n"),
+                            QStringLiteral("←AT\\r\\r\\n"),
                             QStringLiteral("←OK\\r\\n"),
                             QStringLiteral("Порт %1 закрыт").arg(port),
                         }));
