@@ -9,6 +9,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#elif defined(Q_OS_UNIX)
+#include <sys/ioctl.h>
+#endif
+
 TBlockSerial::TBlockSerial() = default;
 
 TBlockSerial::~TBlockSerial()
@@ -136,12 +142,33 @@ void TBlockSerial::TakeAvailable()
     FPending.append(chunk);
 }
 
+namespace {
+// Whether the system holds received bytes that the port has not taken in
+// yet. Asked directly, as a timed-out wait of the port would cost an error
+// report and its clearing before every exchange.
+bool SystemHoldsInput(QSerialPort &port)
+{
+#if defined(Q_OS_WIN)
+    COMSTAT state{};
+    DWORD errors = 0;
+    return ClearCommError(port.handle(), &errors, &state) && state.cbInQue > 0;
+#elif defined(Q_OS_UNIX)
+    int pending = 0;
+    return ioctl(port.handle(), FIONREAD, &pending) == 0 && pending > 0;
+#else
+    Q_UNUSED(port)
+    return true;
+#endif
+}
+} // namespace
+
 // What a purge throws away was said on the line all the same.
 void TBlockSerial::RecordPurged()
 {
     if (!Recorder)
         return;
-    FPort->waitForReadyRead(0);
+    if (SystemHoldsInput(*FPort))
+        FPort->waitForReadyRead(0);
     if (FPort->bytesAvailable() > 0)
         Recorder->Received(FPort->readAll());
 }

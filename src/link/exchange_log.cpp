@@ -104,11 +104,11 @@ qsizetype TExchangeLog::Cost(const TLogEntry &entry)
 
 void TExchangeLog::Append(TLogKind kind, const QByteArray &data)
 {
-    if (FSuspended.load(std::memory_order_relaxed))
-        return;
     TLogEntry entry;
     entry.Kind = kind;
-    entry.Data = data;
+    // A block of its own and no larger than the bytes: a piece of a larger
+    // buffer would keep all of that buffer alive.
+    entry.Data = QByteArray(data.constData(), data.size());
     // Serial and time are given under the ring's lock, so that both follow
     // the order of the entries.
     if (!FFileOpen.load(std::memory_order_acquire)) {

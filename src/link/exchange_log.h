@@ -73,9 +73,6 @@ public:
     // false with `error` set when the file cannot be written.
     bool SaveTo(const QString &path, QString &error) const;
 
-    // Benchmarks only: compare the link's cost with recording and without.
-    void SuspendForBenchmark(bool suspended) { FSuspended = suspended; }
-
     // The memory an entry counts for against the bound.
     static qsizetype Cost(const TLogEntry &entry);
 
@@ -93,7 +90,6 @@ private:
     QMutex FFileLock; // keeps the file's order that of the ring
     QFile FFile;
     std::atomic<bool> FFileOpen{false};
-    std::atomic<bool> FSuspended{false};
 };
 
 // The wall-clock time at which the program started; entries' times count

@@ -59,7 +59,7 @@ void TTextLines::Feed(const QByteArray &bytes, const TRecord &record)
 
 void TTextLines::Flush(const TRecord &record)
 {
-    if (!FLine.isEmpty())
+    if (FLine.size() > FShownRaw)
         EmitLine(FLine, false, record);
 }
 
@@ -71,6 +71,7 @@ void TTextLines::Finish(const TRecord &record)
     Flush(record);
     FLine.clear();
     FShown.clear();
+    FShownRaw = 0;
     // Should the line's secret go on after all, its rest is not recorded.
     FSkipSecret = FSkipSecret || open;
 }
@@ -79,23 +80,30 @@ void TTextLines::Reset()
 {
     FLine.clear();
     FShown.clear();
+    FShownRaw = 0;
     FSkipSecret = false;
 }
 
 void TTextLines::EmitLine(const QByteArray &line, bool ended, const TRecord &record)
 {
-    const QByteArray blanked = TSecretTable::Blank(line);
-    // What was recorded of the line before is a beginning of the whole
-    // line blanked; should blanking the whole have changed that beginning,
-    // the whole line is recorded again rather than anything of a secret.
-    const QByteArray piece =
-        !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
-    if (!piece.isEmpty())
-        record(piece);
-    if (ended)
-        FShown.clear();
-    else
+    // All of the line recorded already: nothing to blank again.
+    if (line.size() > FShownRaw) {
+        const QByteArray blanked = TSecretTable::Blank(line);
+        // What was recorded of the line before is a beginning of the whole
+        // line blanked; should blanking the whole have changed that
+        // beginning, the whole line is recorded again rather than anything
+        // of a secret.
+        const QByteArray piece =
+            !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
+        if (!piece.isEmpty())
+            record(piece);
         FShown = blanked;
+        FShownRaw = line.size();
+    }
+    if (ended) {
+        FShown.clear();
+        FShownRaw = 0;
+    }
 }
 
 void TExchangeRecorder::SetTraffic(TTraffic traffic)

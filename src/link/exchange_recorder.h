@@ -31,6 +31,7 @@ private:
 
     QByteArray FLine;           // the current line as received
     QByteArray FShown;          // what has been recorded of it, blanked
+    qsizetype FShownRaw = 0;    // how much of FLine that was
     bool FSkipSecret = false;   // a line cut short ended inside a secret
 };
 

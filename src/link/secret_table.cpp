@@ -16,24 +16,30 @@ enum class TValueShape {
 struct TSecretRule
 {
     const char *Marker; // upper case; found in any case
+    qsizetype Length;
     TValueShape Shape;
 };
+
+template <size_t N> constexpr TSecretRule Rule(const char (&marker)[N], TValueShape shape)
+{
+    return {marker, static_cast<qsizetype>(N - 1), shape};
+}
 
 const TSecretRule kSecretRules[] = {
     // GPRS password of the T58 family and the ASSV030 core, and the answer
     // to AT$PASSW? that repeats it.
-    {"AT$PASSW=", TValueShape::ToLineEnd},
-    {"PASSW:", TValueShape::ToLineEnd},
+    Rule("AT$PASSW=", TValueShape::ToLineEnd),
+    Rule("PASSW:", TValueShape::ToLineEnd),
     // SIM card PIN (T58 family, ASSV030 core) and SMS command PIN (T58 family).
-    {"AT$SIMPIN=", TValueShape::ToLineEnd},
-    {"AT$SMSPIN=", TValueShape::ToLineEnd},
+    Rule("AT$SIMPIN=", TValueShape::ToLineEnd),
+    Rule("AT$SMSPIN=", TValueShape::ToLineEnd),
     // The GSM modems' PPP credentials: AT%CGPCO=1,"login,password",1, and
     // the answer to a query of them.
-    {"AT%CGPCO=", TValueShape::Quoted},
-    {"%CGPCO:", TValueShape::Quoted},
+    Rule("AT%CGPCO=", TValueShape::Quoted),
+    Rule("%CGPCO:", TValueShape::Quoted),
     // The ASSV030 second firmware's name=value lists: the password item of
     // AT$VZLWRITE= and of the AT$VZLREAD answer.
-    {"PASSWORD=", TValueShape::ListItem},
+    Rule("PASSWORD=", TValueShape::ListItem),
 };
 
 const char kBlanked[] = "***";
@@ -43,6 +49,30 @@ QReadWriteLock gAddedLock;
 QList<QByteArray> gAdded;
 std::atomic<bool> gAnyAdded{false};
 
+QList<QByteArray> AddedCommands()
+{
+    if (!gAnyAdded.load(std::memory_order_acquire))
+        return {};
+    QReadLocker lock(&gAddedLock);
+    return gAdded;
+}
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool MatchesAt(const QByteArray &text, qsizetype at, const char *marker, qsizetype length)
+{
+    if (at + length > text.size())
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (Upper(text.at(at + i)) != marker[i])
+            return false;
+    }
+    return true;
+}
+
 struct TMarkerHit
 {
     qsizetype At = -1;
@@ -50,26 +80,23 @@ struct TMarkerHit
     TValueShape Shape = TValueShape::ToLineEnd;
 };
 
-void Consider(const QByteArray &upper, qsizetype from, const QByteArray &marker,
-              TValueShape shape, TMarkerHit &best)
+// The first marker in [from, to) of `text`; the common case, a line without
+// any, costs a scan and no allocation.
+TMarkerHit FindMarker(const QByteArray &text, qsizetype from, qsizetype to,
+                      const QList<QByteArray> &added)
 {
-    const qsizetype at = upper.indexOf(marker, from);
-    if (at >= 0 && (best.At < 0 || at < best.At))
-        best = {at, marker.size(), shape};
-}
-
-TMarkerHit FindMarker(const QByteArray &upper, qsizetype from)
-{
-    TMarkerHit best;
-    for (const TSecretRule &rule : kSecretRules)
-        Consider(upper, from, QByteArray::fromRawData(rule.Marker, qstrlen(rule.Marker)),
-                 rule.Shape, best);
-    if (gAnyAdded.load(std::memory_order_acquire)) {
-        QReadLocker lock(&gAddedLock);
-        for (const QByteArray &marker : std::as_const(gAdded))
-            Consider(upper, from, marker, TValueShape::ToLineEnd, best);
+    for (qsizetype at = from; at < to; ++at) {
+        const char c = Upper(text.at(at));
+        for (const TSecretRule &rule : kSecretRules) {
+            if (rule.Marker[0] == c && MatchesAt(text, at, rule.Marker, rule.Length))
+                return {at, rule.Length, rule.Shape};
+        }
+        for (const QByteArray &marker : added) {
+            if (marker.at(0) == c && MatchesAt(text, at, marker.constData(), marker.size()))
+                return {at, marker.size(), TValueShape::ToLineEnd};
+        }
     }
-    return best;
+    return {};
 }
 
 // The value after a marker ending at `start`: [first, last). `open` tells
@@ -119,50 +146,54 @@ void FindValue(const QByteArray &line, qsizetype start, TValueShape shape, qsize
     }
 }
 
-// One line without its line end. An unended line may be the beginning of
-// a longer one: a value that has not begun yet at its end is left out, not
-// blanked, so that the whole line blanked later begins the same way.
-QByteArray BlankLine(const QByteArray &line, bool ended, bool &open)
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The line [begin, end) of `text`, without its line end, appended to `out`.
+// An unended line may be the beginning of a longer one: a value that has
+// not begun yet at its end is left out, not blanked, so that the whole line
+// blanked later begins the same way.
+void BlankLine(const QByteArray &text, qsizetype begin, qsizetype end, bool ended,
+               const QList<QByteArray> &added, QByteArray &out, bool &open)
 {
     open = false;
-    const QByteArray upper = line.toUpper();
-    TMarkerHit hit = FindMarker(upper, 0);
-    if (hit.At < 0)
-        return line;
-    QByteArray blanked;
-    blanked.reserve(line.size());
+    const QByteArray line = QByteArray::fromRawData(text.constData() + begin, end - begin);
+    TMarkerHit hit = FindMarker(line, 0, line.size(), added);
     qsizetype done = 0;
     while (hit.At >= 0) {
         qsizetype first = 0;
         qsizetype last = 0;
         FindValue(line, hit.At + hit.Length, hit.Shape, first, last, open);
-        blanked.append(line.constData() + done, first - done);
+        out.append(line.constData() + done, first - done);
         if (ended || first < line.size())
-            blanked.append(kBlanked);
+            out.append(kBlanked);
         done = last;
-        hit = done < line.size() ? FindMarker(upper, done) : TMarkerHit();
+        hit = FindMarker(line, done, line.size(), added);
     }
-    blanked.append(line.constData() + done, line.size() - done);
-    return blanked;
-}
-
-bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
+    out.append(line.constData() + done, line.size() - done);
 }
 } // namespace
 
 QByteArray TSecretTable::Blank(const QByteArray &text, bool *openAtEnd)
 {
-    QByteArray blanked;
-    bool open = false;
-    qsizetype at = 0;
+    const QList<QByteArray> added = AddedCommands();
     const qsizetype size = text.size();
+    bool open = false;
+    if (FindMarker(text, 0, size, added).At < 0) {
+        if (openAtEnd)
+            *openAtEnd = false;
+        return text;
+    }
+    QByteArray blanked;
+    blanked.reserve(size);
+    qsizetype at = 0;
     while (at < size) {
         qsizetype end = at;
         while (end < size && !IsLineEnd(text.at(end)))
             ++end;
-        blanked += BlankLine(text.mid(at, end - at), end < size, open);
+        BlankLine(text, at, end, end < size, added, blanked, open);
         qsizetype next = end;
         while (next < size && IsLineEnd(text.at(next)))
             ++next;

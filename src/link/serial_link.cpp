@@ -109,12 +109,14 @@ int TSerialLink::IdentifyDevice()
 {
     QMutexLocker lock(&FPortLock);
     char buffer[kBannerCapacity] = {};
-    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
+    if (FSerial.Recorder)
+        FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
     FSerial.Purge();
     Pause(10);
     const int received = FSerial.RecvBufferEx(buffer, kBannerCapacity,
                                               TTimeScale::Scaled(kBannerTimeoutMs));
-    FRecorder.Flush();
+    if (FSerial.Recorder)
+        FRecorder.Flush();
     if (received <= 0) {
         FDeviceType = dtNone;
         return dtNone;
@@ -144,11 +146,13 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
 {
     QMutexLocker lock(&FPortLock);
     FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
-    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
+    if (FSerial.Recorder)
+        FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
     FSerial.Purge();
     FAnswerLines.clear();
     answer = QString::fromUtf8(FSerial.ATCommand(command.toUtf8()));
-    FRecorder.Flush();
+    if (FSerial.Recorder)
+        FRecorder.Flush();
 
     static const QString interpreterReady = QStringLiteral("AT-Command Interpreter ready");
     if (answer.contains(interpreterReady)) {
@@ -175,7 +179,8 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
 int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)
 {
     QMutexLocker lock(&FPortLock);
-    FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Frames);
+    if (FSerial.Recorder)
+        FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Frames);
     const int written = FSerial.SendBuffer(reinterpret_cast<const char *>(out), count);
     if (written < count || FSerial.LastError() != TBlockSerial::ErrNone)
         return 0;
@@ -188,10 +193,17 @@ int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capac
 void TSerialLink::SetStatusText(const QString &text)
 {
     const QString shown = TSecretTable::Blank(text);
-    if (!shown.isEmpty())
+    if (!shown.isEmpty() && FRecording)
         FLog.AppendText(TLogKind::Status, shown);
     QMutexLocker lock(&FStatusLock);
     FStatusText = shown;
+}
+
+void TSerialLink::SuspendRecordingForBenchmark(bool suspended)
+{
+    QMutexLocker lock(&FPortLock);
+    FSerial.Recorder = suspended ? nullptr : &FRecorder;
+    FRecording = !suspended;
 }
 
 QString TSerialLink::StatusText() const

@@ -84,6 +84,8 @@ public:
     TLinkDisplay &Display() { return FDisplay; }
     // Everything said on the line and every status text, as it happened.
     TExchangeLog &Log() { return FLog; }
+    // Benchmarks only: the link's cost without the recording, to compare.
+    void SuspendRecordingForBenchmark(bool suspended);
 
     // The port chosen in the "Сом-порт" menu; changed on the main thread only
     // while no worker uses the port.
@@ -102,6 +104,7 @@ private:
     // The log and its recorder outlive the port, which records its closing.
     TExchangeLog FLog;
     TExchangeRecorder FRecorder{FLog};
+    std::atomic<bool> FRecording{true};
     TBlockSerial FSerial;
     mutable QMutex FPortLock;
     mutable QMutex FStatusLock;
