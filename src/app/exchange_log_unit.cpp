@@ -8,13 +8,30 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
 // New entries show at most this often: a busy line must not keep the
 // window redrawing.
 const int kRefreshMs = 100;
+
+// The arrows of the direction column, larger than a fixed font draws them.
+class TDirectionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setBold(true);
+        option->font.setPointSizeF(option->font.pointSizeF() * 1.3);
+    }
+};
 } // namespace
 
 TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *parent)
@@ -35,8 +52,9 @@ TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->setColumnWidth(TExchangeLogModel::ColTime,
                          metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
+    view->setItemDelegateForColumn(TExchangeLogModel::ColDirection, new TDirectionDelegate(view));
     view->setColumnWidth(TExchangeLogModel::ColDirection,
-                         metrics.horizontalAdvance(QStringLiteral("←")) + 16);
+                         2 * metrics.horizontalAdvance(QStringLiteral("←")) + 16);
 
     FRefreshTimer = new QTimer(this);
     FRefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
@@ -47,6 +65,31 @@ TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *
 }
 
 TfExchangeLog::~TfExchangeLog() = default;
+
+void TfExchangeLog::ShowOver(const QWidget &owner)
+{
+    if (!FPlaced) {
+        FPlaced = true;
+        // Title bar and border taken as wide as the owner's.
+        const QRect frame = owner.frameGeometry();
+        const QRect inner = owner.geometry();
+        const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(),
+                              frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        QRect placed = QRect(QPoint(), size()).marginsAdded(border);
+        placed.moveCenter(frame.center());
+        if (const QScreen *desktop = owner.screen()) {
+            const QRect area = desktop->availableGeometry();
+            placed.moveBottomRight(QPoint(std::min(placed.right(), area.right()),
+                                          std::min(placed.bottom(), area.bottom())));
+            placed.moveTopLeft(QPoint(std::max(placed.left(), area.left()),
+                                      std::max(placed.top(), area.top())));
+        }
+        move(placed.topLeft()); // a window's position is its frame's
+    }
+    show();
+    raise();
+    activateWindow();
+}
 
 void TfExchangeLog::RefreshNow()
 {
@@ -69,11 +112,14 @@ void TfExchangeLog::bSaveLogClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!FLog.SaveTo(path, error)) {
+    if (FLog.SaveTo(path, error))
+        ShowInformationMessage(FDialogs, QStringLiteral("Журнал успешно сохранён!"));
+    else
         ShowErrorMessage(FDialogs, QStringLiteral("Не удалось записать файл %1: %2").arg(path, error));
-        return;
-    }
-    ShowInformationMessage(FDialogs, QStringLiteral("Журнал успешно сохранён!"));
+    // The program's message boxes belong to the main window; the log
+    // stays in front.
+    raise();
+    activateWindow();
 }
 
 void TfExchangeLog::showEvent(QShowEvent *event)

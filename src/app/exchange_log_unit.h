@@ -25,6 +25,10 @@ public:
 
     TExchangeLogModel &Model() const { return *FModel; }
 
+    // Shows the window and brings it to the front; the first time over
+    // `owner`, but wholly on the screen.
+    void ShowOver(const QWidget &owner);
+
     // Takes in the log's new entries now (the timer does so while shown).
     void RefreshNow();
 
@@ -41,5 +45,6 @@ private:
     TExchangeLog &FLog;
     TUserDialogs &FDialogs;
     TExchangeLogModel *FModel = nullptr;
+    bool FPlaced = false;
     QTimer *FRefreshTimer = nullptr;
 };

@@ -495,13 +495,9 @@ TfExchangeLog *TForm1::ExchangeLogWindow() const
 
 void TForm1::miHelpItemLogClick()
 {
-    if (!FExchangeLog) {
+    if (!FExchangeLog)
         FExchangeLog = new TfExchangeLog(FLink->Log(), *FDialogs, this);
-        FExchangeLog->move(frameGeometry().center() - FExchangeLog->rect().center());
-    }
-    FExchangeLog->show();
-    FExchangeLog->raise();
-    FExchangeLog->activateWindow();
+    FExchangeLog->ShowOver(*this);
 }
 
 void TForm1::ShowStatus()

@@ -250,10 +250,11 @@ private slots:
         Form1->Link().SetStatusText(QStringLiteral("Запись настроек..."));
         // While a worker runs the help menu is disabled; the item still
         // answers, so the log of a long run can be watched.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
         Form1->BeginBusy();
         QVERIFY(!help->isEnabled());
-        QVERIFY(logItem->isEnabled());
-        logItem->trigger();
+        QTest::keyClick(Form1, Qt::Key_L, Qt::ControlModifier);
         TfExchangeLog *window = Form1->ExchangeLogWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());

@@ -1,5 +1,6 @@
 #include "devices/common/user_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -30,7 +31,9 @@ QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filt
 {
     if (FReplacement)
         return FReplacement->ChooseSaveFile(title, filter, defaultSuffix);
-    QFileDialog dialog(FParent, title, QDir::currentPath(), filter);
+    // Over the window the user asked from (a window of its own, say).
+    QWidget *active = QApplication::activeWindow();
+    QFileDialog dialog(active ? active : FParent, title, QDir::currentPath(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -17,9 +17,9 @@ class TUserDialogs
 {
 public:
     virtual ~TUserDialogs() = default;
-    // A save-file dialog of its own, for files other than network settings:
-    // `title`, a name filter such as "*.txt" and the suffix a name typed
-    // without one gets; empty when cancelled.
+    // A save-file dialog of its own, for files other than network settings,
+    // over the window the user is in: `title`, a name filter such as "*.txt"
+    // and the suffix a name typed without one gets; empty when cancelled.
     virtual QString ChooseSaveFile(const QString &title, const QString &filter,
                                    const QString &defaultSuffix) = 0;
 
