@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
-const TPortSettings EmptyPortSettings{};
-
 namespace {
 
 size_t Slot(int port)

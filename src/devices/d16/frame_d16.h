@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/common/device_frame.h"
+#include "link/meter_port.h"
 
 #include <QPalette>
 #include <array>
@@ -12,28 +13,6 @@ class QLabel;
 namespace Ui {
 class TFrameD16;
 }
-
-// The serial settings of one switch port as item indexes of the port's
-// lists; -1 means no selection, meter index 0 is the prompt. The default
-// value is the empty one.
-struct TPortSettings
-{
-    int SpeedIndex = -1;
-    int BitsIndex = -1;
-    int ParityIndex = -1;
-    int StopIndex = -1;
-    int MeterIndex = 0;
-
-    bool operator==(const TPortSettings &other) const
-    {
-        return SpeedIndex == other.SpeedIndex && BitsIndex == other.BitsIndex
-            && ParityIndex == other.ParityIndex && StopIndex == other.StopIndex
-            && MeterIndex == other.MeterIndex;
-    }
-    bool operator!=(const TPortSettings &other) const { return !(*this == other); }
-};
-
-extern const TPortSettings EmptyPortSettings;
 
 // The controls of one port and whether the port differs from the switch.
 struct TPortView

@@ -106,28 +106,6 @@ bool IsAcceptedT58(int deviceKind, int deviceType)
     return deviceType != dtNone && AcceptedTypesT58(deviceKind).contains(deviceType);
 }
 
-QString BuildPortString(const TPortChoiceT58 &port)
-{
-    static const char *const bits[] = {"7,", "8,"};
-    static const char *const parities[] = {"N,", "O,", "E,"};
-    static const char *const stops[] = {"1,", "2,"};
-    QString text;
-    if (!port.SpeedText.isEmpty())
-        text += port.SpeedText + QLatin1Char(',');
-    if (port.BitsIndex >= 0 && port.BitsIndex < 2)
-        text += QLatin1String(bits[port.BitsIndex]);
-    if (port.ParityIndex >= 0 && port.ParityIndex < 3)
-        text += QLatin1String(parities[port.ParityIndex]);
-    if (port.StopIndex >= 0 && port.StopIndex < 2)
-        text += QLatin1String(stops[port.StopIndex]);
-    const int entry = port.MeterIndex >= 0 && port.MeterIndex < int(DeviceTable.size())
-                          ? port.MeterIndex
-                          : 0;
-    text += QString::number(DeviceTable[entry].Timing1) + QLatin1Char(',')
-          + QString::number(DeviceTable[entry].Timing2);
-    return text;
-}
-
 namespace {
 int DecimalOrNone(const QString &text)
 {
