@@ -22,21 +22,6 @@ bool TSettingsT58::operator==(const TSettingsT58 &o) const
         && SimPinState == o.SimPinState && ActPort == o.ActPort && Monitor == o.Monitor;
 }
 
-bool TChangeSetT58::Any() const
-{
-    return *this != TChangeSetT58{};
-}
-
-bool TChangeSetT58::operator==(const TChangeSetT58 &o) const
-{
-    return Port1 == o.Port1 && Port2 == o.Port2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SimPin == o.SimPin && ActPort == o.ActPort
-        && Monitor == o.Monitor;
-}
-
 namespace {
 // Firmware from which on each model has its extended command set.
 bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)

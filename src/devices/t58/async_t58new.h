@@ -72,9 +72,9 @@ struct TChangeSetT58
     bool ActPort = false;
     bool Monitor = false;
 
-    bool Any() const;
-    bool operator==(const TChangeSetT58 &other) const;
-    bool operator!=(const TChangeSetT58 &other) const { return !(*this == other); }
+    // Both compare every flag, including any added later.
+    bool operator==(const TChangeSetT58 &) const = default;
+    bool Any() const { return *this != TChangeSetT58{}; }
 };
 
 struct TFirmwareVersion
