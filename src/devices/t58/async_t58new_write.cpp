@@ -1,5 +1,7 @@
 #include "devices/t58/async_t58new.h"
 
+#include "link/setting_rules.h"
+
 namespace {
 // The values the write sends; taken from the frame at the start of the
 // write (the frame stays busy until the write ends, so they cannot change).
@@ -11,15 +13,6 @@ struct TWriteInput
     TPortChoiceT58 Port1;
     TPortChoiceT58 Port2;
 };
-
-bool HasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
 
 // The profile number that goes with a port command: 99 for the custom entry,
 // otherwise the chosen catalogue entry.
