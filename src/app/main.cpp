@@ -9,6 +9,7 @@
 #include "devices/xb64/frame_xb64.h"
 #include "help/help_speed_unit.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -296,9 +297,9 @@ void TForm1::AddDevice(const QString &name, int speed, int bits, int stopBits, c
 
 bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
 {
-    const ushort code = key.unicode();
-    if (code < 32 || code == 127)
+    if (IsControlCharacter(key))
         return true;
+    const ushort code = key.unicode();
     if (code >= 128)
         return false;
     const char c = static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);

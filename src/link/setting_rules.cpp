@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TDecimal TDecimal::Parse(const QString &text)
 {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
@@ -52,13 +54,14 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
     return {!value.Within(rule.Low, rule.High) || (rule.ZeroRefused && value.Value() == 0)};
 }
 
+bool IsControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 bool HasControlCharacters(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), IsControlCharacter);
 }
 
 bool IsPinEnabled(const QString &state)

@@ -85,9 +85,11 @@ struct TRuleCheck
 };
 TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
 
-// Codes below 32, and 127. Every text setting reaches its device inside an
-// AT command line, which such a character would end early, turning the rest
+// Codes below 32, and 127: the editing keys of the key filters, and what no
+// text setting may hold. Every text setting reaches its device inside an AT
+// command line, which such a character would end early, turning the rest
 // into a command of its own.
+bool IsControlCharacter(QChar c);
 bool HasControlCharacters(const QString &text);
 
 // The PIN states a device reports; it never reports the PIN itself.
