@@ -84,6 +84,9 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &pat
         ShowErrorMessage(failure.Text());
         return TOutcome::Failed;
     }
-    ShowInformationMessage(QString::fromUtf8(kLoaded));
+    if (FLoadedCaption == TLoadedCaption::Information)
+        ShowInformationMessage(QString::fromUtf8(kLoaded));
+    else
+        UserDialogs().ShowMessage(TMessageKind::Information, QString(), QString::fromUtf8(kLoaded));
     return TOutcome::Done;
 }

@@ -44,7 +44,15 @@ public:
 
     enum class TOutcome { Cancelled, Done, NoSettings, Failed };
 
-    explicit TNetworkSettingsFile(const QString &section) : FSection(section) {}
+    // The caption of the message after a successful load: "Информация", or
+    // none in the frames whose load message has no caption.
+    enum class TLoadedCaption { Information, None };
+
+    explicit TNetworkSettingsFile(const QString &section,
+                                  TLoadedCaption loadedCaption = TLoadedCaption::Information)
+        : FSection(section), FLoadedCaption(loadedCaption)
+    {
+    }
 
     const QString &Section() const { return FSection; }
 
@@ -62,4 +70,5 @@ public:
 
 private:
     QString FSection;
+    TLoadedCaption FLoadedCaption;
 };
