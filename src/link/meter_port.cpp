@@ -27,6 +27,18 @@ QString BuildPortString(const TMeterPortValues &port)
     return text;
 }
 
+int MeterOfProfile(int profile, int last, const TPortLine &line)
+{
+    if (profile >= kCustomProfile || profile > last || profile < 1 || profile > kLastCatalogueIndex)
+        return last;
+    const TStructSetDevice &entry = CatalogueEntry(profile);
+    const bool same = CodeToSpeed(entry.SpeedCode) == line.Speed
+                   && CodeToBits(entry.BitsCode) == line.DataBits
+                   && CodeToStop(entry.StopCode) == line.StopBits && !line.Parity.isEmpty()
+                   && QChar(QLatin1Char(CodeToParity(entry.ParityCode))) == line.Parity.at(0).toLower();
+    return same ? profile : last;
+}
+
 bool IsProfileUnchanged(int chosenIndex, bool custom, int readProfile)
 {
     return chosenIndex == readProfile || (readProfile == 0 && custom);

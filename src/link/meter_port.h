@@ -61,6 +61,12 @@ struct TPortLine
 // contributes nothing.
 QString BuildPortString(const TMeterPortValues &port);
 
+// The meter list item that describes what a port really runs: the catalogue
+// entry `profile` when the device reports that profile (1 to `last` - 1,
+// below kCustomProfile) and runs exactly that entry's line, the custom entry
+// `last` in every other case. The timing values are not compared.
+int MeterOfProfile(int profile, int last, const TPortLine &line);
+
 // Whether the meter chosen is the profile the device reported: the same
 // entry, or the custom entry where the device runs a port set by hand
 // (profile 0).

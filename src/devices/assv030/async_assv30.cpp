@@ -2,32 +2,10 @@
 
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 #include "link/time_scale.h"
 
 const TSettingsASSV30 EmptySettingsASSV030{};
-
-bool TSettingsASSV30::operator==(const TSettingsASSV30 &o) const
-{
-    return Mdmid == o.Mdmid && Version == o.Version && MeterIndex == o.MeterIndex
-        && Profile == o.Profile && Speed == o.Speed && DataBits == o.DataBits
-        && Parity == o.Parity && StopBits == o.StopBits && Apn == o.Apn && Server1 == o.Server1
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && SimPin == o.SimPin && SimPinState == o.SimPinState
-        && Abonent == o.Abonent && AbonServer == o.AbonServer && AbonTime == o.AbonTime;
-}
-
-bool TChangeSetAssv30::Any() const
-{
-    return *this != TChangeSetAssv30{};
-}
-
-bool TChangeSetAssv30::operator==(const TChangeSetAssv30 &o) const
-{
-    return Mdmid == o.Mdmid && Port == o.Port && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && SimPin == o.SimPin && Abonent == o.Abonent
-        && AbonServer == o.AbonServer && AbonTime == o.AbonTime;
-}
 
 namespace {
 const QChar kColon = QLatin1Char(':');
@@ -36,25 +14,10 @@ const QChar kColon = QLatin1Char(':');
 // the last command.
 int DecimalOrFail(const QString &text, const QString &command)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
+    const TDecimal value = TDecimal::Parse(text);
+    if (!value.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
         throw TExchangeFailure(command);
-    return value;
-}
-
-// The meter list item that describes the port the adapter runs: the
-// catalogue entry of its profile when the adapter runs exactly that entry's
-// line, the custom entry `last` otherwise.
-int MeterOfProfile(int profile, int last, int speed, int bits, int stop, const QString &parity)
-{
-    if (profile >= 99 || profile < 1 || profile > last || profile >= int(DeviceTable.size()))
-        return last;
-    const TStructSetDevice &entry = DeviceTable[profile];
-    const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
-                   && CodeToStop(entry.StopCode) == stop && !parity.isEmpty()
-                   && QChar(QLatin1Char(CodeToParity(entry.ParityCode))) == parity.at(0).toLower();
-    return same ? profile : last;
+    return int(value.Value());
 }
 } // namespace
 
@@ -134,7 +97,7 @@ void TReadConfAssv30Thread::HandOverPort(int profile, TSettingsASSV30 &settings)
     const int speed = DecimalOrFail(settings.Speed, command);
     const int bits = DecimalOrFail(settings.DataBits, command);
     const int stop = DecimalOrFail(settings.StopBits, command);
-    settings.MeterIndex = MeterOfProfile(profile, last, speed, bits, stop, settings.Parity);
+    settings.MeterIndex = MeterOfProfile(profile, last, {speed, bits, stop, settings.Parity});
     const bool custom = settings.MeterIndex == last;
     RunOnMainThread([&] {
         FFrame.SetReadSettings(settings);
@@ -235,11 +198,11 @@ TWriteSlots TWriteConfAssv30Thread::WriteTable(const TWriteInputAssv30 &in)
     // cleared on purpose is written back.
     const QString login = changes.Login ? pending.Login : in.Read.Login;
     const QString password = changes.Password ? pending.Password : in.Read.Password;
-    // The custom entry runs a port set by hand (99). A catalogue meter is
+    // The custom entry runs a port set by hand. A catalogue meter is
     // written as its index, also when it was chosen before the read profile
     // was known and so never became pending: an empty profile would be
     // refused after the port line had already been taken.
-    const QString profile = in.Port.HoldsCustomEntry() ? QStringLiteral("99")
+    const QString profile = in.Port.HoldsCustomEntry() ? QString::number(kCustomProfile)
                           : pending.Profile.isEmpty()  ? QString::number(in.Port.MeterIndex)
                                                        : pending.Profile;
     const auto row = [](bool send, const char *command, const QString &argument) {
@@ -275,7 +238,7 @@ TWriteSlots TWriteConfAssv30Thread::WriteTable(const TWriteInputAssv30 &in)
 void TWriteConfAssv30Thread::Execute()
 {
     ReportProgress(0, 0);
-    if (!OpenForWrite())
+    if (!OpenWithoutBanner())
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/t58/async_t58new.h"
 #include "link/at_worker.h"
+#include "link/meter_port.h"
 
 #include <QString>
 
@@ -31,8 +31,7 @@ struct TSettingsASSV30
     QString AbonServer;  // DDD.DDD.DDD.DDD
     QString AbonTime;
 
-    bool operator==(const TSettingsASSV30 &other) const;
-    bool operator!=(const TSettingsASSV30 &other) const { return !(*this == other); }
+    bool operator==(const TSettingsASSV30 &) const = default;
 };
 
 // Resetting a record means assigning this value.
@@ -55,13 +54,13 @@ struct TChangeSetAssv30
     bool AbonServer = false;
     bool AbonTime = false;
 
-    bool Any() const;
-    bool operator==(const TChangeSetAssv30 &other) const;
-    bool operator!=(const TChangeSetAssv30 &other) const { return !(*this == other); }
+    // Both look at every flag, including any added later.
+    bool operator==(const TChangeSetAssv30 &) const = default;
+    bool Any() const { return *this != TChangeSetAssv30{}; }
 };
 
 // The interface port's meter choice and line choices, as plain values.
-using TPortChoiceAssv30 = TPortChoiceT58;
+using TPortChoiceAssv30 = TMeterPortValues;
 
 // What the ASSV030 workers ask of the settings frame. Every call runs on the
 // main thread; the frame is busy while a worker reads or writes its records.

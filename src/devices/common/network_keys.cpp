@@ -1,6 +1,7 @@
 #include "devices/common/network_keys.h"
 
 #include "devices/common/ini_file.h"
+#include "devices/common/mask_edit1.h"
 #include "link/setting_rules.h"
 
 #include <QAbstractSpinBox>
@@ -17,6 +18,9 @@ QString ControlText(const QWidget *control)
         return choice->currentIndex() >= 0 ? choice->currentText() : QString();
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
         return spin->text();
+    // A masked edit's text with its layout, blanks where nothing was entered.
+    if (const auto *masked = qobject_cast<const TMaskEdit1 *>(control))
+        return masked->Text();
     const auto *edit = qobject_cast<const QLineEdit *>(control);
     Q_ASSERT(edit);
     return edit ? edit->text() : QString();

@@ -15,9 +15,9 @@ class QWidget;
 class TNetworkKeys
 {
 public:
-    // The control is an edit (its text), a choice (the selected item's text,
-    // empty without a selection), a spin box (its text) or a check box ("1"
-    // or "0").
+    // The control is an edit (its text; a masked edit's with its layout), a
+    // choice (the selected item's text, empty without a selection), a spin
+    // box (its text) or a check box ("1" or "0").
     struct TKey
     {
         const char *Name;

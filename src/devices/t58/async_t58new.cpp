@@ -102,20 +102,6 @@ int DecimalOrNone(const QString &text)
     return ok ? value : -1;
 }
 
-// The meter list item that describes what a port really runs: the catalogue
-// entry N when the device reports profile N and runs exactly that entry's
-// line settings, the custom entry `last` in every other case. The timing
-// values are not compared.
-int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QString &parity)
-{
-    if (profile >= kCustomProfile || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
-        return last;
-    const TStructSetDevice &entry = DeviceTable[profile];
-    const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
-                   && CodeToStop(entry.StopCode) == stop && !parity.isEmpty()
-                   && QChar(QLatin1Char(CodeToParity(entry.ParityCode))) == parity.at(0).toLower();
-    return same ? profile : last;
-}
 } // namespace
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
@@ -189,12 +175,12 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
 
     int meterIndex;
     if (port == 1) {
-        meterIndex = EvaluatePort(number, last, settings.Speed1, settings.DataBits1,
-                                  settings.StopBits1, settings.Parity1);
+        meterIndex = MeterOfProfile(number, last, {settings.Speed1, settings.DataBits1,
+                                                   settings.StopBits1, settings.Parity1});
         settings.MeterIndex1 = meterIndex;
     } else {
-        meterIndex = EvaluatePort(number, last, settings.Speed2, settings.DataBits2,
-                                  settings.StopBits2, settings.Parity2);
+        meterIndex = MeterOfProfile(number, last, {settings.Speed2, settings.DataBits2,
+                                                   settings.StopBits2, settings.Parity2});
         settings.MeterIndex2 = meterIndex;
     }
     const bool custom = meterIndex == last;
