@@ -143,6 +143,18 @@ private slots:
         QCOMPARE(edit.Text(), QStringLiteral("+7(900)1  -  -  "));
         QVERIFY(edit.hasAcceptableInput()); // incomplete input is taken
     }
+
+    void maskEdit_clickPastTheBlanksTypesIntoTheFirstOne()
+    {
+        TMaskEdit1 edit;
+        edit.setInputMask(QStringLiteral("+7(000)000-00-00;_"));
+        edit.SetText(QStringLiteral("90012"));
+        edit.resize(200, 24);
+        edit.show();
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(195, 12));
+        QTest::keyClicks(&edit, QStringLiteral("34a5"));
+        QCOMPARE(edit.Text(), QStringLiteral("+7(900)123-45-  "));
+    }
 };
 
 QTEST_MAIN(TestAssv030Rules)

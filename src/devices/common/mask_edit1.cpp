@@ -2,6 +2,27 @@
 
 TMaskEdit1::TMaskEdit1(QWidget *parent) : QLineEdit(parent) {}
 
+void TMaskEdit1::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    KeepCursorInReach();
+}
+
+void TMaskEdit1::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    KeepCursorInReach();
+}
+
+void TMaskEdit1::KeepCursorInReach()
+{
+    if (inputMask().isEmpty() || hasSelectedText())
+        return;
+    const int firstBlank = displayText().indexOf(BlankCharacter());
+    if (firstBlank >= 0 && cursorPosition() > firstBlank)
+        setCursorPosition(firstBlank);
+}
+
 QChar TMaskEdit1::BlankCharacter() const
 {
     const QString mask = inputMask();

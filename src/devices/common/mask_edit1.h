@@ -22,7 +22,15 @@ public:
     // Nothing entered in any position.
     bool IsBlank() const;
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
+    // A click into the empty part of the field puts the cursor on its first
+    // blank, where typing goes on, instead of past the blanks, where typing
+    // would find no position left.
+    void KeepCursorInReach();
     QChar BlankCharacter() const;
     int LiteralCount() const;
 };
