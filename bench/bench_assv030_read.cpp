@@ -8,46 +8,17 @@
 #include "devices/assv030/async_assv30.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
+#include "read_bench_support.h"
 #include "sim_assv030.h"
 #include "support/fake_frame_assv030.h"
+#include "support/test_catalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-class TQuietDisplay : public TLinkDisplay
-{
-public:
-    TSerialLink *Link = nullptr;
-    QString Status;
-    void ShowStatus() override { Status = Link->StatusText(); }
-    void ShowProgress() override {}
-    void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
-};
-
-// Runs the worker's synchronous calls as soon as they arrive, so that the
-// main thread adds no waiting of its own to the read; a timer bounds the
-// wait for `done`.
-bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // 200 ms of silence after the banner, the 100 ms pause after it, 14
 // queries with 100 ms each, and 100 ms more after the port line.
 const int kFloorMs = 200 + 100 + 14 * 100 + 100;
@@ -57,18 +28,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TTimeScale::SetFactorForTesting(1.0);
-    int index = 0;
-    BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                            int timing1, int timing2) {
-        StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-    });
+    BuildTestCatalogue();
 
     const int runs = 3;
     double total = 0;
     std::printf("ASSV030 core full read at real speed, floor %d ms\n", kFloorMs);
     for (int run = 1; run <= runs; ++run) {
         sim::TSimDevice device(std::make_shared<sim::TSimAssv030>());
-        TQuietDisplay display;
+        TLastStatusDisplay display;
         TSerialLink link(display);
         display.Link = &link;
         link.PortName = device.PortPath();
@@ -77,7 +44,7 @@ int main(int argc, char **argv)
         TReadConfAssv30Thread reader(link, frame);
 
         reader.start();
-        const bool waiting = RunEventsUntil(
+        const bool waiting = RunEventsPromptlyUntil(
             [&] { return display.Status == QStringLiteral("Установка связи с устройством..."); }, 10000);
         // The read starts with the banner. One that meets the purge at the
         // start of an identification attempt is lost, as with a real device;
@@ -87,15 +54,15 @@ int main(int argc, char **argv)
         for (int attempt = 0; waiting && !taken && attempt < 10; ++attempt) {
             clock.start();
             device.Restart();
-            taken = RunEventsUntil([&] { return !device.Commands().isEmpty(); }, 500);
+            taken = RunEventsPromptlyUntil([&] { return !device.Commands().isEmpty(); }, 500);
         }
-        const bool read = taken && RunEventsUntil([&] {
+        const bool read = taken && RunEventsPromptlyUntil([&] {
             return display.Status == QStringLiteral("Чтение конфигурации завершено успешно")
                 || reader.isFinished();
         }, 30000);
         const qint64 wallMs = clock.elapsed();
         reader.RequestStop();
-        RunEventsUntil([&] { return reader.isFinished(); }, 30000);
+        RunEventsPromptlyUntil([&] { return reader.isFinished(); }, 30000);
         if (!read || frame.Read.AbonTime.isEmpty()) {
             std::printf("run %d: the read did not complete (%s)\n", run,
                         qPrintable(display.Status));

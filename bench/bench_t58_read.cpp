@@ -7,6 +7,7 @@
 #include "devices/t58/async_t58new.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
+#include "read_bench_support.h"
 #include "sim_t58.h"
 #include "support/fake_frame_t58.h"
 
@@ -18,18 +19,6 @@
 #include <functional>
 
 namespace {
-class TQuietDisplay : public TLinkDisplay
-{
-public:
-    TSerialLink *Link = nullptr;
-    QString Status;
-    void ShowStatus() override { Status = Link->StatusText(); }
-    void ShowProgress() override {}
-    void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
-};
-
 bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -64,7 +53,7 @@ int main(int argc, char **argv)
     std::printf("E29 full read at real speed, floor %d ms\n", kFloorMs);
     for (int run = 1; run <= runs; ++run) {
         sim::TSimDevice device(std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29));
-        TQuietDisplay display;
+        TLastStatusDisplay display;
         TSerialLink link(display);
         display.Link = &link;
         link.PortName = device.PortPath();

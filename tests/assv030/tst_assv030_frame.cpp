@@ -2,15 +2,12 @@
 // simulated adapter: what a read shows, what a write sends, the marks of
 // the entries, the SIM PIN, the link watch and the answers a read cannot
 // take.
-#include "app/application.h"
-#include "app/main.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/common/mask_edit1.h"
-#include "devices/common/scripted_user_dialogs.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_assv030.h"
 #include "support/test_files.h"
-#include "support/test_support.h"
+#include "support/window_under_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -109,16 +105,7 @@ private:
     // once the reader has ended its read (successful or not).
     bool Read()
     {
-        FDevice->ClearRecord();
-        QTimer restarter;
-        restarter.setInterval(100);
-        connect(&restarter, &QTimer::timeout, this, [this] {
-            if (FDevice->Commands().isEmpty())
-                FDevice->Restart();
-        });
-        restarter.start();
-        Control<QPushButton>(QStringLiteral("bReadSetAssv30"))->click();
-        restarter.stop();
+        ClickWhileRestarting(Control<QPushButton>(QStringLiteral("bReadSetAssv30")), *FDevice);
         return WaitUntil([] {
             return (Status() == kReadDone && Panel(QStringLiteral("pAssv30"))->isEnabled())
                 || Frame()->ReadWorker().IsEmpty();
@@ -147,8 +134,8 @@ private:
         return commands;
     }
 
-    std::unique_ptr<TScopedTimeScale> FScale;
-    std::unique_ptr<TScriptedUserDialogs> FDialogs;
+    std::unique_ptr<TWindowUnderTest> FWindow;
+    TScriptedUserDialogs *FDialogs = nullptr;
     std::shared_ptr<TSimAssv030> FModel;
     std::unique_ptr<TSimDevice> FDevice;
     QTemporaryDir FDir;
@@ -156,19 +143,11 @@ private:
 private slots:
     void initTestCase()
     {
-        FScale = std::make_unique<TScopedTimeScale>(0.1);
-        FDialogs = std::make_unique<TScriptedUserDialogs>();
-        CreateApplicationWindows();
-        Form1->SetUserDialogs(FDialogs.get());
+        FWindow = std::make_unique<TWindowUnderTest>(0.1);
+        FDialogs = &FWindow->Dialogs();
     }
 
-    void cleanupTestCase()
-    {
-        DestroyApplicationWindows();
-        FDevice.reset();
-        FDialogs.reset();
-        FScale.reset();
-    }
+    void cleanupTestCase() { FWindow.reset(); }
 
     void init()
     {
