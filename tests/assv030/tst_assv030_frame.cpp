@@ -462,6 +462,7 @@ private slots:
 
     void write_sendsWhatChanged_data()
     {
+        // Values the adapter holds by key, or whole answers by command.
         QTest::addColumn<TSettings>("device");
         QTest::addColumn<TSettings>("edits");
         QTest::addColumn<QList<QByteArray>>("sent");
@@ -494,6 +495,12 @@ private slots:
         QTest::newRow("custom entry sends 99")
             << noCredentials << TSettings{{"sDevice1Assv30", QString::number(kCustom)}, {"sSpeed1Assv30", "19200"}}
             << QList<QByteArray>{"AT$PORT1=19200,8,N,1,200,5000", "AT$PROFILE1=99", "AT$SAVE"};
+        // Without a profile read the meter choice marks nothing; the port
+        // changed by hand before still goes with the meter chosen after.
+        QTest::newRow("meter chosen after a hand-set port, no profile read")
+            << TSettings{{"LOGIN", ""}, {"PASSW", ""}, {"AT$PROFILE1?", "PROFILE: 1"}}
+            << TSettings{{"sSpeed1Assv30", "19200"}, {"sDevice1Assv30", "8"}}
+            << QList<QByteArray>{"AT$PORT1=2400,8,N,1,200,5000", "AT$PROFILE1=8", "AT$SAVE"};
         QTest::newRow("S/N, times and PIN in slot order")
             << noCredentials
             << TSettings{{"eAbonentTimeAssv30", "20"}, {"cbOnOffSimpinAssv30", "1"}, {"eSimpinAssv30", "1234"},
@@ -507,8 +514,12 @@ private slots:
         QFETCH(TSettings, edits);
         QFETCH(QList<QByteArray>, sent);
         Connect();
-        for (const auto &[key, value] : device)
-            FModel->SetValue(key.toLatin1(), value.toLatin1());
+        for (const auto &[key, value] : device) {
+            if (key.startsWith(QLatin1String("AT$")))
+                FModel->SetRawAnswer(key.toLatin1(), {value.toLatin1()});
+            else
+                FModel->SetValue(key.toLatin1(), value.toLatin1());
+        }
         QVERIFY(Read());
         QCOMPARE(Status(), kReadDone);
         for (const auto &[name, value] : edits)
