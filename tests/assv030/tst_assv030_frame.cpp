@@ -247,6 +247,7 @@ private slots:
         for (const char *name : {"sSpeed1Assv30", "sBit1Assv30", "sStopBit1Assv30", "sParity1Assv30"})
             QCOMPARE(IsOn(Choice(QLatin1String(name))), meter == kCustom);
         QVERIFY(!LooksChanged(Caption(QStringLiteral("Label6"))));
+        QVERIFY(IsOn(Caption(QStringLiteral("Label6"))));
     }
 
     void read_dispatcherFields_data()
@@ -373,13 +374,19 @@ private slots:
         QCOMPARE(WriteButton()->isEnabled(), changed && !invalid);
     }
 
-    void writeButton_offWithTheMeterPrompt()
+    void meterPrompt_keepsWriteOffAndGreysTheHeadingUntilARead()
     {
         ConnectAndRead();
         Apply(QStringLiteral("eApnAssv30"), QStringLiteral("m2m"));
         QVERIFY(WriteButton()->isEnabled());
         Apply(QStringLiteral("sDevice1Assv30"), QStringLiteral("0"));
         QVERIFY(!WriteButton()->isEnabled());
+        QVERIFY(!IsOn(Caption(QStringLiteral("Label6"))));
+        // A new read shows the meter read, and its heading with it.
+        QVERIFY(Read());
+        QCOMPARE(Status(), kReadDone);
+        QCOMPARE(Choice(QStringLiteral("sDevice1Assv30"))->currentIndex(), 1);
+        QVERIFY(IsOn(Caption(QStringLiteral("Label6"))));
     }
 
     void meterChoice_marksTheInterface()

@@ -238,7 +238,10 @@ void TFrameAssv030::advancedSettingsChange()
 
 void TFrameAssv030::ShowPortSettings()
 {
-    Port().ShowLine(ReadLine(), FReadSettings.MeterIndex);
+    TMeterPortChoice choice = Port();
+    choice.ShowLine(ReadLine(), FReadSettings.MeterIndex);
+    // A heading left greyed by an earlier prompt choice follows the meter read.
+    choice.ShowHeadingEnabled(!FHost.Link().PortName.isEmpty());
 }
 
 void TFrameAssv030::SetPortChoiceEnabled(bool enabled)

@@ -78,9 +78,14 @@ void TMeterPortChoice::FollowMeter(const TPortLine &read, bool portChosen)
         ShowLine(read);
     else
         ApplyMeterProfile(MeterIndex());
+    ShowHeadingEnabled(portChosen);
+    SetLineEnabled(custom);
+}
+
+void TMeterPortChoice::ShowHeadingEnabled(bool portChosen)
+{
     if (FHeading)
         FHeading->setEnabled(MeterIndex() > 0 && portChosen && IsComplete());
-    SetLineEnabled(custom);
 }
 
 void TMeterPortChoice::SetLineEnabled(bool enabled)

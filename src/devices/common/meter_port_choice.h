@@ -58,6 +58,8 @@ public:
     // is enabled once a meter and a whole line are chosen and the program has
     // a serial port (`portChosen`).
     void FollowMeter(const TPortLine &read, bool portChosen);
+    // The heading's part of it alone, for a port shown from code.
+    void ShowHeadingEnabled(bool portChosen);
 
     // The four line choices.
     void SetLineEnabled(bool enabled);
