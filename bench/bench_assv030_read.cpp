@@ -46,12 +46,15 @@ int main(int argc, char **argv)
         reader.start();
         const bool waiting = RunEventsPromptlyUntil(
             [&] { return display.Status == QStringLiteral("Установка связи с устройством..."); }, 10000);
-        // The read starts with the banner. One that meets the purge at the
-        // start of an identification attempt is lost, as with a real device;
-        // then the device restarts again and the clock with it.
+        // The read starts with the banner, sent into the listening window of
+        // an identification attempt (after its 10 ms settle). One that meets
+        // the purge at the start of an attempt is lost, as with a real
+        // device; then the device restarts again and the clock with it.
         QElapsedTimer clock;
         bool taken = false;
         for (int attempt = 0; waiting && !taken && attempt < 10; ++attempt) {
+            clock.start();
+            RunEventsPromptlyUntil([&] { return clock.elapsed() >= 50; }, 100);
             clock.start();
             device.Restart();
             taken = RunEventsPromptlyUntil([&] { return !device.Commands().isEmpty(); }, 500);
