@@ -330,7 +330,9 @@ private slots:
         QVERIFY(!LooksChanged(Caption("lApnT58")));
     }
 
-    void nonNumericValue_isReportedAndLeavesTheRestAlone()
+    // The user is told, and the value is invalid too: a write button left on
+    // would send "AT$CTIMEOUT=3O".
+    void nonNumericValue_isReportedMarkedInvalidAndLeavesTheRestAlone()
     {
         ConnectAndRead(TVariant::T58);
         Edit("eApnT58")->setText("m2m");
@@ -339,6 +341,8 @@ private slots:
         QCOMPARE(FDialogs->Messages.size(), 1);
         QCOMPARE(FDialogs->Messages.at(0).Caption, QStringLiteral("Ошибка"));
         QVERIFY(FDialogs->Messages.at(0).Text.contains("3O"));
+        QVERIFY(LooksInvalid(Edit("eCTimeountT58")));
+        QVERIFY(!Button("bWriteSetT58")->isEnabled());
         QVERIFY(LooksChanged(Caption("lApnT58")));
         QCOMPARE(Edit("eApnT58")->text(), QStringLiteral("m2m"));
     }

@@ -190,8 +190,7 @@ TEvaluation TFrameT58::EvaluateEdit(const TEditBindingT58 &binding)
 {
     const TEvaluation evaluation =
         ::EvaluateEdit(binding, FReadSettings, FPendingSettings, FChanges, FErrors);
-    if (evaluation.Ok())
-        UpdateWriteButton();
+    UpdateWriteButton();
     return evaluation;
 }
 
