@@ -604,7 +604,9 @@ private slots:
         commands.removeAll("AT");
         QCOMPARE(commands.first(), QByteArray("AT$APN=m2m.ru"));
         QCOMPARE(commands.last(), QByteArray("AT$SAVE"));
-        QVERIFY(Frame()->IsIdle());
+        // The slot empties once the writer's thread has finished, just after
+        // its end of work.
+        QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
     }
 
     void escapeInWaitDialog_endsTheWaitAndFreesTheFrame()
