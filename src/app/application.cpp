@@ -7,7 +7,6 @@
 #include "help/help_speed_unit.h"
 
 #include <QApplication>
-#include <QScreen>
 
 TfHelpSet *fHelpSet = nullptr;
 TfHelpCable *fHelpCable = nullptr;
@@ -40,8 +39,6 @@ int RunOrtanDesk(int argc, char **argv)
 {
     QApplication application(argc, argv);
     CreateApplicationWindows();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        Form1->move(screen->availableGeometry().center() - Form1->rect().center());
     Form1->show();
     const int result = application.exec();
     DestroyApplicationWindows();

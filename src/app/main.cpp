@@ -3,6 +3,7 @@
 
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
+#include "devices/common/window_placement.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t47/frame_t47.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTime>
@@ -231,12 +233,16 @@ void TForm1::FormCreate()
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     FitToContent();
+    if (const QScreen *desktop = screen())
+        PlaceWindow(this, desktop->availableGeometry().center());
 }
 
 // A fixed single border that sizes itself to the visible frame, but never so
-// narrow that the menu bar would fold its items away.
+// narrow that the menu bar would fold its items away. The window keeps its
+// centre where the screen allows and stays wholly on the screen.
 void TForm1::FitToContent()
 {
+    const QPoint centre = frameGeometry().center();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Frames shown or hidden while the window itself was hidden have left
@@ -248,6 +254,7 @@ void TForm1::FitToContent()
     QSize size = sizeHint();
     size.setWidth(std::max(size.width(), ui->MainMenu1->sizeHint().width()));
     setFixedSize(size);
+    PlaceWindow(this, centre);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -460,7 +467,7 @@ void TForm1::miHelpItemSpeedClick()
                            QString::number(CodeToStop(entry.StopCode)),
                            CodeToParity(entry.ParityCode));
     }
-    fHelpSpeed->move(frameGeometry().center() - fHelpSpeed->rect().center());
+    PlaceWindow(fHelpSpeed, frameGeometry().center());
     fHelpSpeed->show();
     fHelpSpeed->raise();
 }

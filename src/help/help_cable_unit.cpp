@@ -2,6 +2,7 @@
 
 #include "ui_help_cable_unit.h"
 
+#include "devices/common/window_placement.h"
 #include "help/paint_connect_groups.h"
 #include "help/paint_group_elements.h"
 #include "help/paint_port.h"
@@ -163,6 +164,12 @@ void TfHelpCable::paintShem()
     ui->PaintBox1->update();
 }
 
+void TfHelpCable::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    KeepOnScreen(this);
+}
+
 void TfHelpCable::closeEvent(QCloseEvent *event)
 {
     FormClose();
@@ -243,4 +250,9 @@ void TfHelpCable::FitPaintBoxHeight()
                                  columnHeight({bpConverterL}), columnHeight({bpConverterR}),
                                  columnHeight({bpMeter, bpMeterTerminal}), 20});
     ui->PaintBox1->setFixedHeight(height);
+    // A taller diagram grows the window downwards; it must not leave the
+    // screen.
+    layout()->activate();
+    if (isVisible())
+        KeepOnScreen(this);
 }

@@ -1,7 +1,25 @@
 #include "devices/common/user_dialogs.h"
 
+#include "devices/common/window_placement.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
+
+namespace {
+// A message box sizes itself only as it is shown; then it is placed.
+class TPlacedMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        KeepOnScreen(this);
+    }
+};
+} // namespace
 
 void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, const QString &text)
 {
@@ -10,7 +28,7 @@ void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, cons
     const QMessageBox::Icon icon = kind == TMessageKind::Error     ? QMessageBox::Critical
                                    : kind == TMessageKind::Warning ? QMessageBox::Warning
                                                                    : QMessageBox::Information;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, FParent);
+    TPlacedMessageBox box(icon, caption, text, QMessageBox::Ok, FParent);
     box.exec();
 }
 
