@@ -29,6 +29,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <tuple>
+
 TForm1 *Form1 = nullptr;
 TNetworkDefaults NetworkDefaults;
 
@@ -48,6 +50,8 @@ const char *const kMeterLists[] = {
 
 // How long closing the window waits for the device workers to end.
 const int kShutdownWaitMs = 30000;
+
+const char kUnwrittenChangesQuestion[] = "Есть незаписанные изменения. Продолжить?";
 
 void LetMessagesRun()
 {
@@ -188,14 +192,19 @@ void TForm1::FormCreate()
     host->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     FDeviceGroup = new QActionGroup(this);
-    const std::pair<QAction *, void (TForm1::*)()> deviceItems[] = {
-        {ui->miEnfora, &TForm1::miEnforaClick}, {ui->miD16, &TForm1::miD16Click},
-        {ui->miT47, &TForm1::miT47Click},       {ui->miT58, &TForm1::miT58Click},
-        {ui->miT58Lite, &TForm1::miT58LiteClick}, {ui->miE29, &TForm1::miE29Click},
-        {ui->miXB64, &TForm1::miXB64Click},     {ui->miAssv30, &TForm1::miAssv30Click},
-        {ui->miAssv030Firmware, &TForm1::miAssv030FirmwareClick},
+    const std::tuple<QAction *, int, void (TForm1::*)()> deviceItems[] = {
+        {ui->miEnfora, dkEnfora1318, &TForm1::miEnforaClick},
+        {ui->miD16, dkD16, &TForm1::miD16Click},
+        {ui->miT47, dkT47, &TForm1::miT47Click},
+        {ui->miT58, dkT58, &TForm1::miT58Click},
+        {ui->miT58Lite, dkT58Lite, &TForm1::miT58LiteClick},
+        {ui->miE29, dkE29, &TForm1::miE29Click},
+        {ui->miXB64, dkXB64, &TForm1::miXB64Click},
+        {ui->miAssv30, dkAssv030Core, &TForm1::miAssv30Click},
+        {ui->miAssv030Firmware, dkAssv030Firmware, &TForm1::miAssv030FirmwareClick},
     };
-    for (const auto &[item, handler] : deviceItems) {
+    for (const auto &[item, kind, handler] : deviceItems) {
+        item->setData(kind);
         FDeviceGroup->addAction(item);
         connect(item, &QAction::triggered, this, handler);
     }
@@ -259,6 +268,10 @@ void TForm1::FitToContent()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (!MayDropUnwrittenChanges()) {
+        event->ignore();
+        return;
+    }
     // Nothing may outlive the window: every worker is asked to stop and
     // waited for here, while the window can still serve the workers'
     // synchronous calls. A writer finishes its sequence first, which a
@@ -329,6 +342,24 @@ QList<TDeviceFrame *> TForm1::Frames() const
     return frames;
 }
 
+TDeviceFrame *TForm1::FrameOfKind(int kind) const
+{
+    switch (kind) {
+    case dkD16: return FFrameD16;
+    case dkT58: case dkT58Lite: case dkE29: return FFrameT58;
+    case dkXB64: return FFrameXb64;
+    case dkAssv030Core: return FFrameAssv030;
+    default: return FFrameT47;
+    }
+}
+
+bool TForm1::MayDropUnwrittenChanges()
+{
+    const TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    return !frame || !frame->HasUnwrittenChanges()
+        || AskQuestion(Dialogs(), QString::fromUtf8(kUnwrittenChangesQuestion));
+}
+
 QList<TDeviceFrame *> TForm1::WatchingFrames() const
 {
     QList<TDeviceFrame *> frames;
@@ -366,7 +397,7 @@ void TForm1::miComPortClick()
     const QStringList ports = TBlockSerial::ListPorts();
     QString remembered;
     if (QAction *checked = FPortGroup->checkedAction())
-        remembered = checked->text();
+        remembered = checked->data().toString();
     for (QAction *item : ui->miComPort->actions()) {
         FPortGroup->removeAction(item);
         ui->miComPort->removeAction(item);
@@ -375,10 +406,12 @@ void TForm1::miComPortClick()
     for (int i = 0; i < ports.size(); ++i) {
         auto *item = new QAction(ports.at(i), ui->miComPort);
         item->setObjectName(QStringLiteral("ComPort%1").arg(i));
+        // What the program opens and keeps checked is the port's name.
+        item->setData(ports.at(i));
         item->setCheckable(true);
         FPortGroup->addAction(item);
         ui->miComPort->addAction(item);
-        item->setChecked(item->text() == remembered);
+        item->setChecked(ports.at(i) == remembered);
     }
 }
 
@@ -389,14 +422,20 @@ void TForm1::RebuildPortMenu()
 
 void TForm1::MenuPortClick(QAction *item)
 {
+    const QString port = item->data().toString();
+    if (port != FLink->PortName && !MayDropUnwrittenChanges()) {
+        for (QAction *other : FPortGroup->actions())
+            other->setChecked(!FLink->PortName.isEmpty() && other->data().toString() == FLink->PortName);
+        return;
+    }
     // Disabled while the link watches end, so that nothing can start on the
     // old port meanwhile.
     setEnabled(false);
     for (TDeviceFrame *frame : WatchingFrames())
         frame->StopReadWorker();
     setEnabled(true);
-    ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + item->text());
-    FLink->PortName = item->text();
+    ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + port);
+    FLink->PortName = port;
     for (TDeviceFrame *frame : Frames())
         frame->EnableLinkControls();
 }
@@ -420,19 +459,17 @@ void TForm1::SwitchDevice(int kind, QAction *item)
         item->setChecked(true);
         return;
     }
+    if (!MayDropUnwrittenChanges()) {
+        for (QAction *current : FDeviceGroup->actions())
+            current->setChecked(current->data().toInt() == FLink->FDeviceKind);
+        return;
+    }
     const bool wasVisible = isVisible();
     hide();
     StopAllSessions();
     ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
 
-    TDeviceFrame *chosen = FFrameT47;
-    switch (kind) {
-    case dkD16: chosen = FFrameD16; break;
-    case dkT58: case dkT58Lite: case dkE29: chosen = FFrameT58; break;
-    case dkXB64: chosen = FFrameXb64; break;
-    case dkAssv030Core: chosen = FFrameAssv030; break;
-    default: break;
-    }
+    TDeviceFrame *chosen = FrameOfKind(kind);
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())
         frame->setVisible(frame == chosen);

@@ -133,6 +133,10 @@ private:
     void FormCreate();
     void FormDestroy();
     void SwitchDevice(int kind, QAction *item);
+    TDeviceFrame *FrameOfKind(int kind) const;
+    // False when the chosen frame holds unwritten changes and the user
+    // answers Нет to dropping them.
+    bool MayDropUnwrittenChanges();
     void FitToContent();
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 // A message box sizes itself only as it is shown; then it is placed.
@@ -32,6 +33,22 @@ void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, cons
     box.exec();
 }
 
+bool TWindowDialogs::Ask(const QString &caption, const QString &text)
+{
+    if (FReplacement)
+        return FReplacement->Ask(caption, text);
+    TPlacedMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                          FParent);
+    // The program's own words, whether or not Qt's translations are there.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    // Losing the changes takes a deliberate Да.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
 QString TWindowDialogs::ChooseFile(TFileDialogKind kind)
 {
     if (FReplacement)
@@ -55,4 +72,9 @@ void ShowWarningMessage(TUserDialogs &dialogs, const QString &text)
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text)
 {
     dialogs.ShowMessage(TMessageKind::Information, QStringLiteral("Информация"), text);
+}
+
+bool AskQuestion(TUserDialogs &dialogs, const QString &text)
+{
+    return dialogs.Ask(QStringLiteral("Внимание"), text);
 }
