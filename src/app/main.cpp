@@ -57,6 +57,18 @@ void LetMessagesRun()
 {
     QCoreApplication::processEvents();
 }
+
+// A port item: the name, then what the system knows of the port, so that
+// one of several USB adapters can be told from the others.
+QString PortItemText(const TBlockSerial::TPortEntry &port)
+{
+    QStringList known;
+    if (!port.Description.isEmpty())
+        known << port.Description;
+    if (!port.SerialNumber.isEmpty())
+        known << QStringLiteral("S/N ") + port.SerialNumber;
+    return known.isEmpty() ? port.Name : port.Name + QStringLiteral(" — ") + known.join(QStringLiteral(", "));
+}
 } // namespace
 
 TNetworkDefaults BuiltInNetworkDefaults()
@@ -394,7 +406,7 @@ bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
 
 void TForm1::miComPortClick()
 {
-    const QStringList ports = TBlockSerial::ListPorts();
+    const QList<TBlockSerial::TPortEntry> ports = TBlockSerial::ListPortEntries();
     QString remembered;
     if (QAction *checked = FPortGroup->checkedAction())
         remembered = checked->data().toString();
@@ -404,14 +416,14 @@ void TForm1::miComPortClick()
         item->deleteLater();
     }
     for (int i = 0; i < ports.size(); ++i) {
-        auto *item = new QAction(ports.at(i), ui->miComPort);
+        auto *item = new QAction(PortItemText(ports.at(i)), ui->miComPort);
         item->setObjectName(QStringLiteral("ComPort%1").arg(i));
         // What the program opens and keeps checked is the port's name.
-        item->setData(ports.at(i));
+        item->setData(ports.at(i).Name);
         item->setCheckable(true);
         FPortGroup->addAction(item);
         ui->miComPort->addAction(item);
-        item->setChecked(ports.at(i) == remembered);
+        item->setChecked(ports.at(i).Name == remembered);
     }
 }
 
