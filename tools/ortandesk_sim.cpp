@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    out << "Simulated devices (number, model, port):" << Qt::endl;
+    out << "Simulated devices (number, model, port, what it is):" << Qt::endl;
     for (size_t i = 0; i < devices.size(); ++i)
         out << "  " << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath()
             << '\t' << ModelDescription(devices[i].Model) << Qt::endl;
