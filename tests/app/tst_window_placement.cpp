@@ -60,6 +60,16 @@ QRect ModalFrame(const std::function<void()> &open)
     return frame;
 }
 
+QByteArray Describe(const QRect &frame)
+{
+    return QStringLiteral("%1 x %2 at %3, %4")
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .toUtf8();
+}
+
 void Choose(QComboBox *box, const QString &text)
 {
     box->setCurrentIndex(box->findText(text));
@@ -127,12 +137,7 @@ private slots:
         MoveMainWindowTo(TCorner(corner));
         Form1->findChild<QAction *>(item)->trigger();
         QVERIFY(Form1->isVisible());
-        QVERIFY2(Area().contains(Form1->frameGeometry()),
-                 qPrintable(QStringLiteral("%1 x %2 at %3, %4")
-                                .arg(Form1->frameGeometry().width())
-                                .arg(Form1->frameGeometry().height())
-                                .arg(Form1->frameGeometry().x())
-                                .arg(Form1->frameGeometry().y())));
+        QVERIFY2(Area().contains(Form1->frameGeometry()), Describe(Form1->frameGeometry()));
     }
 
     void mainWindowKeepsItsCentreWhereTheScreenAllows_data()
@@ -146,6 +151,7 @@ private slots:
         QFETCH(QString, item);
         const QPoint centre = Form1->frameGeometry().center();
         Form1->findChild<QAction *>(item)->trigger();
+        QCOMPARE(Form1->frameGeometry().center(), centre);
         Form1->miEnforaClick();
         QCOMPARE(Form1->frameGeometry().center(), centre);
     }
@@ -203,11 +209,7 @@ private slots:
             });
         }
         QVERIFY(!frame.isEmpty());
-        QVERIFY2(Area().contains(frame), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
-                                                        .arg(frame.width())
-                                                        .arg(frame.height())
-                                                        .arg(frame.x())
-                                                        .arg(frame.y())));
+        QVERIFY2(Area().contains(frame), Describe(frame));
     }
 };
 

@@ -100,6 +100,10 @@ private slots:
     void closingDestroysDiagramButKeepsChoices();
 
 private:
+    // The user's picks in order; empty texts are skipped.
+    void ChooseAll(const QString &ADevice, const QString &ADevicePort, const QString &AEarlierMeter,
+                   const QString &AMeter);
+
     TfHelpCable *FWindow = nullptr;
     QComboBox *FDevice = nullptr;
     QComboBox *FDevicePort = nullptr;
@@ -125,6 +129,17 @@ void HelpCableTest::cleanup()
 {
     delete FWindow;
     FWindow = nullptr;
+}
+
+void HelpCableTest::ChooseAll(const QString &ADevice, const QString &ADevicePort,
+                              const QString &AEarlierMeter, const QString &AMeter)
+{
+    Choose(FDevice, ADevice);
+    if (!ADevicePort.isEmpty())
+        Choose(FDevicePort, ADevicePort);
+    if (!AEarlierMeter.isEmpty())
+        Choose(FMeter, AEarlierMeter);
+    Choose(FMeter, AMeter);
 }
 
 void HelpCableTest::choicesOfferTheirLists()
@@ -240,12 +255,7 @@ void HelpCableTest::diagramForChoice()
     QFETCH(int, threePinWires);
     QFETCH(bool, converter);
 
-    Choose(FDevice, device);
-    if (!devicePort.isEmpty())
-        Choose(FDevicePort, devicePort);
-    if (!earlierMeter.isEmpty())
-        Choose(FMeter, earlierMeter);
-    Choose(FMeter, meter);
+    ChooseAll(device, devicePort, earlierMeter, meter);
 
     QCOMPARE(BlockTitles(*FWindow), titles);
     QCOMPARE(DrawnWires(*FWindow), wires);
@@ -438,12 +448,7 @@ void HelpCableTest::pairWithoutDiagramSaysSoInOneLine()
     QFETCH(QString, meterPort);
     QFETCH(bool, note);
 
-    Choose(FDevice, device);
-    if (!devicePort.isEmpty())
-        Choose(FDevicePort, devicePort);
-    if (!earlierMeter.isEmpty())
-        Choose(FMeter, earlierMeter);
-    Choose(FMeter, meter);
+    ChooseAll(device, devicePort, earlierMeter, meter);
     if (!meterPort.isEmpty())
         Choose(FMeterPort, meterPort);
 
