@@ -253,17 +253,15 @@ void TForm1::FormCreate()
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    FitToContent();
     if (const QScreen *desktop = screen())
-        PlaceWindow(this, desktop->availableGeometry().center());
+        FitToContent(desktop->availableGeometry().center());
 }
 
 // A fixed single border that sizes itself to the visible frame, but never so
-// narrow that the menu bar would fold its items away. The window keeps its
-// centre where the screen allows and stays wholly on the screen.
-void TForm1::FitToContent()
+// narrow that the menu bar would fold its items away. The window keeps
+// `centre` where the screen allows and stays wholly on the screen.
+void TForm1::FitToContent(const QPoint &centre)
 {
-    const QPoint centre = frameGeometry().center();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Frames shown or hidden while the window itself was hidden have left
@@ -477,6 +475,10 @@ void TForm1::SwitchDevice(int kind, QAction *item)
         return;
     }
     const bool wasVisible = isVisible();
+    // Taken while the window is shown: asked for now, the window manager's
+    // border is also kept for the placement, which a hidden window could
+    // no longer find out.
+    const QPoint centre = frameGeometry().center();
     hide();
     StopAllSessions();
     ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
@@ -490,7 +492,7 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     FLink->FDeviceKind = kind;
     item->setChecked(true);
 
-    FitToContent();
+    FitToContent(centre);
     if (wasVisible)
         show();
 }

@@ -137,7 +137,7 @@ private:
     // False when the chosen frame holds unwritten changes and the user
     // answers Нет to dropping them.
     bool MayDropUnwrittenChanges();
-    void FitToContent();
+    void FitToContent(const QPoint &centre);
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;
