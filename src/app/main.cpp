@@ -67,7 +67,9 @@ QString PortItemText(const TBlockSerial::TPortEntry &port)
         known << port.Description;
     if (!port.SerialNumber.isEmpty())
         known << QStringLiteral("S/N ") + port.SerialNumber;
-    return known.isEmpty() ? port.Name : port.Name + QStringLiteral(" — ") + known.join(QStringLiteral(", "));
+    if (known.isEmpty())
+        return port.Name;
+    return port.Name + QStringLiteral(" — ") + known.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -433,9 +435,10 @@ void TForm1::RebuildPortMenu()
 void TForm1::MenuPortClick(QAction *item)
 {
     const QString port = item->data().toString();
-    if (port != FLink->PortName && !MayDropUnwrittenChanges()) {
+    const QString previous = FLink->PortName;
+    if (port != previous && !MayDropUnwrittenChanges()) {
         for (QAction *other : FPortGroup->actions())
-            other->setChecked(!FLink->PortName.isEmpty() && other->data().toString() == FLink->PortName);
+            other->setChecked(!previous.isEmpty() && other->data().toString() == previous);
         return;
     }
     // Disabled while the link watches end, so that nothing can start on the

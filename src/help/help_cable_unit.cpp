@@ -161,7 +161,8 @@ void TfHelpCable::paintShem()
                    width / 2 + 3, kMargin, false);
     }
 
-    const std::vector<TWireSpec> wires = CableCatalogue::Wires(device, devicePort, meter, meterPort);
+    const std::vector<TWireSpec> wires =
+        CableCatalogue::Wires(device, devicePort, meter, meterPort);
     for (const TWireSpec &wire : wires) {
         if (int(FWires.size()) >= MaxWires)
             break;

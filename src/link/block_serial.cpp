@@ -241,7 +241,8 @@ QList<TBlockSerial::TPortEntry> TBlockSerial::ListPortEntries()
         const QString path = equals < 0 ? item : item.left(equals);
         if (path.isEmpty() || names.contains(path))
             continue;
-        entries << TPortEntry{path, equals < 0 ? QString() : item.mid(equals + 1).trimmed(), QString()};
+        const QString description = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
+        entries << TPortEntry{path, description, QString()};
         names << path;
     }
     return entries;

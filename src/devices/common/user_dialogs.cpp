@@ -42,7 +42,8 @@ bool TWindowDialogs::Ask(const QString &caption, const QString &text)
     // The program's own words, whether or not Qt's translations are there.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    // Losing the changes takes a deliberate Да.
+    // The questions guard against losing something: only a deliberate Да
+    // goes on.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.exec();
