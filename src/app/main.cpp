@@ -191,6 +191,8 @@ void TForm1::FormCreate()
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
+        CentreOnParentWhenShown(dialog);
     FDialogs = std::make_unique<TWindowDialogs>(this, OpenDialog1, SaveDialog1);
 
     QWidget *host = ui->FrameHost;

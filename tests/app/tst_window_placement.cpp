@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,7 +162,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("corner");
         for (const char *window : {"speeds", "setup guide", "cable diagrams", "tall cable diagram",
-                                   "reboot wait", "message box"}) {
+                                   "reboot wait", "message box", "file dialog"}) {
             QTest::addRow("%s, main window top left", window) << window << int(TopLeft);
             QTest::addRow("%s, main window bottom right", window) << window << int(BottomRight);
         }
@@ -201,6 +202,9 @@ private slots:
                 Form1->ShowRebootWait(noWorker, QStringLiteral("Перезагрузите устройство и дождитесь, "
                                                                "пока оно сообщит о готовности!!!"), 0);
             });
+        } else if (window == QLatin1String("file dialog")) {
+            Form1->SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+            frame = ModalFrame([] { Form1->Dialogs().ChooseFile(TFileDialogKind::Save); });
         } else {
             frame = ModalFrame([] {
                 ShowErrorMessage(Form1->Dialogs(),

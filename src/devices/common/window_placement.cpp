@@ -1,6 +1,7 @@
 #include "devices/common/window_placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
@@ -27,6 +28,29 @@ QMargins FrameMargins(const QWidget *window)
     }
     return own;
 }
+
+class TCentreOnParent : public QObject
+{
+public:
+    explicit TCentreOnParent(QWidget *window) : QObject(window), FWindow(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Before the dialog's own show handling, which then leaves the
+        // window where it is.
+        if (watched == FWindow && event->type() == QEvent::Show && !event->spontaneous()
+            && FWindow->parentWidget())
+            PlaceWindow(FWindow, FWindow->parentWidget()->window()->frameGeometry().center());
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
 
 QRect AvailableArea(const QWidget *window, const QPoint &centre)
 {
@@ -64,4 +88,9 @@ void PlaceWindow(QWidget *window, const QPoint &centre)
 void KeepOnScreen(QWidget *window)
 {
     PlaceWindow(window, window->geometry().marginsAdded(FrameMargins(window)).center());
+}
+
+void CentreOnParentWhenShown(QWidget *window)
+{
+    new TCentreOnParent(window);
 }

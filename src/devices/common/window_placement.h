@@ -22,3 +22,9 @@ void PlaceWindow(QWidget *window, const QPoint &centre);
 
 // Fits `window` into its screen's available area from where it is now.
 void KeepOnScreen(QWidget *window);
+
+// From now on `window` is centred on its parent's window whenever it is
+// shown, and kept on the screen. For dialogs that have their size before
+// they are shown (a file dialog; not a message box, which sizes itself as
+// it is shown).
+void CentreOnParentWhenShown(QWidget *window);
