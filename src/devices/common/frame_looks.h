@@ -11,5 +11,8 @@ extern const QColor ChangedCaptionColour;
 extern const QColor InvalidEntryBackground;
 
 // Bold and dark green while `changed`; a disabled caption still greys out.
+// From its first call on, the caption keeps the width of its bold face, so
+// that the mark moves nothing; frames call it unmarked for every caption
+// when they reset.
 void ShowChangedLook(QLabel *caption, bool changed);
 void ShowInvalidLook(QLineEdit *edit, bool invalid);
