@@ -132,7 +132,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     return true;
 }
 
-void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
+void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;
     while (!StopRequested()) {
@@ -141,8 +141,12 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
         if (!PauseUnlessStopped(1000))
             break;
     }
+    const QString lost = QStringLiteral("Соединение с устройством разорвано");
+    if (order == TLinkLostOrder::StatusFirst)
+        ReportStatus(lost);
     RunOnMainThread(linkLost);
-    ReportStatus(QStringLiteral("Соединение с устройством разорвано"));
+    if (order == TLinkLostOrder::OperationsFirst)
+        ReportStatus(lost);
 }
 
 void TLinkWorker::RunOnMainThread(const std::function<void()> &call)

@@ -79,7 +79,11 @@ protected:
                   bool step = true, int timeoutMs = 5000, bool showCommand = false,
                   bool raiseOnFailure = true);
     bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
-    void WatchLink(const std::function<void()> &linkLost);
+    // Where the frame's link-lost operations run once the link watch ends:
+    // before the status "Соединение с устройством разорвано" or after it.
+    enum class TLinkLostOrder { OperationsFirst, StatusFirst };
+    void WatchLink(const std::function<void()> &linkLost,
+                   TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
 
     void RunOnMainThread(const std::function<void()> &call);
     void CloseRebootWaitDialog();
