@@ -67,9 +67,9 @@ int ItemOfChannelXB64(bool router, int channel)
     return channel <= kChannelCountXB64 && item >= 0 ? item : -1;
 }
 
-int ClampPowerXB64(int power)
+int ClampPowerXB64(qint64 power)
 {
-    return std::clamp(power, kMinPowerXB64, kMaxPowerXB64);
+    return int(std::clamp<qint64>(power, kMinPowerXB64, kMaxPowerXB64));
 }
 
 TVerdictXB64<QString> ModeVerdict(const QString &selected, const QString &readMode)

@@ -29,8 +29,9 @@ int ChannelOfItemXB64(bool router, int item);
 // The item that shows `channel`, or -1 when the list has none.
 int ItemOfChannelXB64(bool router, int channel);
 
-// A power the spin box can show.
-int ClampPowerXB64(int power);
+// A power the spin box can show; any number, also one beyond 32 bits from
+// a file, is limited to the range.
+int ClampPowerXB64(qint64 power);
 
 // Which entries of the frame are marked invalid; the write button stays off
 // while any is.
