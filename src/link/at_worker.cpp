@@ -39,17 +39,6 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
         target = Field(line, QLatin1Char(':'), index);
 }
 
-bool TAtWorker::OpenForWrite(const TLineSettings &line)
-{
-    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
-        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
-        return false;
-    }
-    FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
-    return true;
-}
-
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
                             int pauseMs)
 {

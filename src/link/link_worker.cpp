@@ -132,6 +132,17 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     return true;
 }
 
+bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
+{
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (!FLink.OpenPort()) {
+        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+        return false;
+    }
+    FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
+    return true;
+}
+
 void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;

@@ -23,7 +23,8 @@ private:
     QString FCommand;
 };
 
-// Line settings for a banner wait: either a plain line or catalogue codes.
+// Line settings of an exchange: by default the line every device of the
+// program speaks in its command mode, 115200 baud 8N1; or catalogue codes.
 struct TLineSettings
 {
     int Baud = 115200;
@@ -79,6 +80,11 @@ protected:
                   bool step = true, int timeoutMs = 5000, bool showCommand = false,
                   bool raiseOnFailure = true);
     bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
+    // Opens the port with the usual statuses and configures `line`; false
+    // (and the failure status) when it cannot be opened. For sequences that
+    // wait for no banner: a write (the device is still in command mode from
+    // the read before) or a device that answers at any time.
+    bool OpenWithoutBanner(const TLineSettings &line = TLineSettings());
     // Where the frame's link-lost operations run once the link watch ends:
     // before the status "Соединение с устройством разорвано" or after it.
     enum class TLinkLostOrder { OperationsFirst, StatusFirst };

@@ -129,6 +129,9 @@ QString BuildPortString(const TPortChoiceT58 &port)
 }
 
 namespace {
+// The progress bar's positions during a read.
+const int kReadPositions = 21;
+
 int DecimalOrNone(const QString &text)
 {
     bool ok = false;
@@ -142,7 +145,7 @@ int DecimalOrNone(const QString &text)
 // values are not compared.
 int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QString &parity)
 {
-    if (profile >= 99 || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
+    if (profile >= kCustomProfile || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
         return last;
     const TStructSetDevice &entry = DeviceTable[profile];
     const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
@@ -210,14 +213,14 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
     if (port == 1 && FLink.FDeviceType == dtT58LNew) {
         // This firmware keeps its TCP port in the profile slot of port 1 and
         // always runs port 1 with custom settings.
-        number = 99;
+        number = kCustomProfile;
         if (Query(command, prefix, line)) {
             settings.TcpPort = Field(line, QLatin1Char(':'), 1);
             profile = last;
         }
     } else if (Query(command, prefix, line)) {
         number = DecimalOrNone(Field(line, QLatin1Char(':'), 1));
-        profile = number >= 99 ? last : number;
+        profile = number >= kCustomProfile ? last : number;
     }
     QueryPortLine(port, settings);
 
@@ -260,7 +263,7 @@ void TReadConfT58newThread::Execute()
         return;
 
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
-    ReportProgress(21, 0);
+    ReportProgress(kReadPositions, 0);
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
 
     QString line;
@@ -292,20 +295,20 @@ void TReadConfT58newThread::Execute()
 
     if (newT58 || type == dtT58Lite || type == dtE29)
         QueryText(QStringLiteral("AT$DEVMODE?"), QStringLiteral("DEVMODE: "), settings.DevMode);
-    ReportProgress(21, 3);
+    ReportProgress(kReadPositions, 3);
 
     ReadPort(1, settings);
     if (type == dtT58 || type == dtE29)
         ReadPort(2, settings);
 
-    ReportProgress(21, 7);
+    ReportProgress(kReadPositions, 7);
     QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);
     QueryText(QStringLiteral("AT$KEEPALIVE?"), QStringLiteral("KEEPALIVE: "), settings.Keepalive);
     const QString &mode = settings.DevMode;
-    if (mode.isEmpty() || mode == QLatin1String("0") || mode == QLatin1String("1")
-        || mode == QLatin1String("3"))
+    if (mode.isEmpty() || mode == DevModeText(dmOrtanNet) || mode == DevModeText(dmClient)
+        || mode == DevModeText(dmModem))
         QueryText(QStringLiteral("AT$SERVER1?"), QStringLiteral("SERVER1: "), settings.Server);
-    else if (mode == QLatin1String("2"))
+    else if (mode == DevModeText(dmServer))
         QueryText(QStringLiteral("AT$SERVER2?"), QStringLiteral("SERVER2: "), settings.Server);
 
     if (type == dtT58Lite || newT58 || type == dtE29) {
@@ -318,7 +321,7 @@ void TReadConfT58newThread::Execute()
             QueryText(QStringLiteral("AT$PWRDNTIME?"), QStringLiteral("PWRDNTIME: "),
                       settings.Pwrdntime);
         }
-        ReportProgress(21, 15);
+        ReportProgress(kReadPositions, 15);
         // This T58Lite firmware takes an SMS PIN but cannot report its state.
         if (type == dtT58Lite && comparison == 0)
             settings.SmsPinState = QStringLiteral("UNKNOWN");
@@ -329,13 +332,13 @@ void TReadConfT58newThread::Execute()
                       settings.SimPinState, 2);
         }
     }
-    ReportProgress(21, 17);
+    ReportProgress(kReadPositions, 17);
     if (newT58 || type == dtE29)
         QueryText(QStringLiteral("AT$ACTPORT?"), QStringLiteral("ACTPORT: "), settings.ActPort);
-    ReportProgress(21, 18);
+    ReportProgress(kReadPositions, 18);
     if (type == dtE29)
         QueryText(QStringLiteral("AT$MONITOR?"), QStringLiteral("MONITOR: "), settings.Monitor);
-    ReportProgress(21, 19);
+    ReportProgress(kReadPositions, 19);
     QueryText(QStringLiteral("AT$LOGIN?"), QStringLiteral("LOGIN: "), settings.Login);
     QueryText(QStringLiteral("AT$PASSW?"), QStringLiteral("PASSW: "), settings.Password);
 

@@ -49,6 +49,11 @@ struct TSettingsT58
 // Resetting a record means assigning this value.
 extern const TSettingsT58 EmptySettingsT58;
 
+// The operating modes as the device numbers them ("AT$DEVMODE") and as the
+// frame's mode list orders them.
+enum TDevModeT58 { dmOrtanNet = 0, dmClient = 1, dmServer = 2, dmModem = 3 };
+inline QString DevModeText(TDevModeT58 mode) { return QString::number(mode); }
+
 // Which settings the user changed since the last read; the writer sends a
 // setting only when its flag is set. Order as the frame keeps them.
 struct TChangeSetT58

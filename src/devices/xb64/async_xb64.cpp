@@ -147,7 +147,7 @@ TWriteSlots TWriteConfXB64Thread::WriteTable(const TWriteInputXB64 &in)
 void TWriteConfXB64Thread::Execute()
 {
     ReportProgress(0, 0);
-    if (!OpenForWrite())
+    if (!OpenWithoutBanner())
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
