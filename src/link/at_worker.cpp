@@ -1,17 +1,7 @@
 #include "link/at_worker.h"
 
 #include "link/answer_fields.h"
-
-namespace {
-bool HasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-} // namespace
+#include "link/setting_rules.h"
 
 QString TAtWorker::ShownCommand(const QString &command, const QString &argument, bool secret)
 {

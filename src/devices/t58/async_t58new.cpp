@@ -22,21 +22,6 @@ bool TSettingsT58::operator==(const TSettingsT58 &o) const
         && SimPinState == o.SimPinState && ActPort == o.ActPort && Monitor == o.Monitor;
 }
 
-bool TChangeSetT58::Any() const
-{
-    return *this != TChangeSetT58{};
-}
-
-bool TChangeSetT58::operator==(const TChangeSetT58 &o) const
-{
-    return Port1 == o.Port1 && Port2 == o.Port2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SimPin == o.SimPin && ActPort == o.ActPort
-        && Monitor == o.Monitor;
-}
-
 namespace {
 // Firmware from which on each model has its extended command set.
 bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)
@@ -104,28 +89,6 @@ QVector<int> AcceptedTypesT58(int deviceKind)
 bool IsAcceptedT58(int deviceKind, int deviceType)
 {
     return deviceType != dtNone && AcceptedTypesT58(deviceKind).contains(deviceType);
-}
-
-QString BuildPortString(const TPortChoiceT58 &port)
-{
-    static const char *const bits[] = {"7,", "8,"};
-    static const char *const parities[] = {"N,", "O,", "E,"};
-    static const char *const stops[] = {"1,", "2,"};
-    QString text;
-    if (!port.SpeedText.isEmpty())
-        text += port.SpeedText + QLatin1Char(',');
-    if (port.BitsIndex >= 0 && port.BitsIndex < 2)
-        text += QLatin1String(bits[port.BitsIndex]);
-    if (port.ParityIndex >= 0 && port.ParityIndex < 3)
-        text += QLatin1String(parities[port.ParityIndex]);
-    if (port.StopIndex >= 0 && port.StopIndex < 2)
-        text += QLatin1String(stops[port.StopIndex]);
-    const int entry = port.MeterIndex >= 0 && port.MeterIndex < int(DeviceTable.size())
-                          ? port.MeterIndex
-                          : 0;
-    text += QString::number(DeviceTable[entry].Timing1) + QLatin1Char(',')
-          + QString::number(DeviceTable[entry].Timing2);
-    return text;
 }
 
 namespace {
