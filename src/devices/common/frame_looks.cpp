@@ -1,5 +1,6 @@
 #include "devices/common/frame_looks.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -31,4 +32,19 @@ void ShowInvalidLook(QLineEdit *edit, bool invalid)
         palette.setColor(QPalette::Base, InvalidEntryBackground);
     }
     edit->setPalette(palette);
+}
+
+void ShowInvalidLook(QComboBox *choice, bool invalid)
+{
+    // A drop-down list paints its face with the button roles, its open
+    // list with the entry roles; both show the mark.
+    QPalette palette;
+    if (invalid) {
+        palette = choice->palette();
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Base, InvalidEntryBackground);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Button, InvalidEntryBackground);
+    }
+    choice->setPalette(palette);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -13,3 +14,4 @@ extern const QColor InvalidEntryBackground;
 // Bold and dark green while `changed`; a disabled caption still greys out.
 void ShowChangedLook(QLabel *caption, bool changed);
 void ShowInvalidLook(QLineEdit *edit, bool invalid);
+void ShowInvalidLook(QComboBox *choice, bool invalid);
