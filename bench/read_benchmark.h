@@ -4,10 +4,10 @@
 // least time the read's own pauses allow. The ratio shows what the link and
 // the workers add on top.
 
-#include "link/meter_catalogue.h"
 #include "link/serial_link.h"
 #include "link/time_scale.h"
 #include "sim_device.h"
+#include "support/test_catalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,15 +55,6 @@ inline bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-inline void BuildCatalogue()
-{
-    int index = 0;
-    BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                            int timing1, int timing2) {
-        StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-    });
-}
-
 // Reads a fresh `TModel` device `runs` times with a `TReader` reporting to a
 // `TFrame`; `complete` tells whether the frame got the whole read. Prints a
 // line per run and the mean ratio; returns the process exit code.
@@ -73,7 +64,7 @@ int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
                      const std::function<bool(const TFrame &)> &complete, int runs = 3)
 {
     TTimeScale::SetFactorForTesting(1.0);
-    BuildCatalogue();
+    BuildTestCatalogue();
     double total = 0;
     std::printf("%s at real speed, floor %d ms\n", title, floorMs);
     for (int run = 1; run <= runs; ++run) {

@@ -5,6 +5,7 @@
 #include "link/meter_catalogue.h"
 #include "sim_xb64.h"
 #include "support/fake_frame_xb64.h"
+#include "support/test_catalogue.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -139,11 +140,7 @@ private slots:
     void initTestCase()
     {
         TTimeScale::SetFactorForTesting(0.1);
-        int index = 0;
-        BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                                int timing1, int timing2) {
-            StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-        });
+        BuildTestCatalogue();
     }
     void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
 

@@ -1,31 +1,20 @@
 #include "devices/xb64/async_xb64.h"
 
 #include "link/answer_fields.h"
+#include "link/setting_rules.h"
 #include "link/time_scale.h"
 
 const TSettingsXB64 EmptySettingsXB64{};
 
-bool TSettingsXB64::operator==(const TSettingsXB64 &o) const
-{
-    return Mdmid == o.Mdmid && Version == o.Version && Mode == o.Mode && Channel == o.Channel
-        && Power == o.Power && NetKey == o.NetKey && MeterIndex == o.MeterIndex && Speed == o.Speed
-        && DataBits == o.DataBits && StopBits == o.StopBits && Parity == o.Parity;
-}
-
-bool TChangeSetXB64::operator==(const TChangeSetXB64 &o) const
-{
-    return Mode == o.Mode && Channel == o.Channel && Power == o.Power && Key == o.Key
-        && Port == o.Port;
-}
-
 namespace {
 // A value the device reports as a decimal number, or `fallback` when it is
-// none.
+// none (or none that fits the record).
 int DecimalOr(const QString &text, int fallback)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : fallback;
+    const TDecimal decimal = TDecimal::Parse(text);
+    return decimal.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+               ? int(decimal.Value())
+               : fallback;
 }
 } // namespace
 

@@ -21,8 +21,7 @@ struct TSettingsXB64
     int StopBits = -1;
     QString Parity; // as the device reports it ("N")
 
-    bool operator==(const TSettingsXB64 &other) const;
-    bool operator!=(const TSettingsXB64 &other) const { return !(*this == other); }
+    bool operator==(const TSettingsXB64 &) const = default;
 };
 
 // Resetting a record means assigning this value.
@@ -38,8 +37,8 @@ struct TChangeSetXB64
     bool Key = false;
     bool Port = false;
 
-    bool operator==(const TChangeSetXB64 &other) const;
-    bool operator!=(const TChangeSetXB64 &other) const { return !(*this == other); }
+    // Both look at every flag, including any added later.
+    bool operator==(const TChangeSetXB64 &) const = default;
     bool Any() const { return *this != TChangeSetXB64{}; }
 };
 

@@ -41,11 +41,9 @@ struct TErrorSetXB64
     bool Channel = false; // changed to no channel at all
     bool Key = false;     // changed to a key the device cannot take
 
-    bool operator==(const TErrorSetXB64 &other) const
-    {
-        return Mode == other.Mode && Channel == other.Channel && Key == other.Key;
-    }
-    bool Any() const { return !(*this == TErrorSetXB64{}); }
+    // Both look at every flag, including any added later.
+    bool operator==(const TErrorSetXB64 &) const = default;
+    bool Any() const { return *this != TErrorSetXB64{}; }
 };
 
 // The verdict on one setting against the value read: whether it changed,
@@ -58,10 +56,7 @@ struct TVerdictXB64
     bool Invalid = false;
     T Pending{};
 
-    bool operator==(const TVerdictXB64 &other) const
-    {
-        return Changed == other.Changed && Invalid == other.Invalid && Pending == other.Pending;
-    }
+    bool operator==(const TVerdictXB64 &) const = default;
 };
 
 // `selected` is the mode choice's text, empty without a selection.
