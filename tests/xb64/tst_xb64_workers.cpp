@@ -5,8 +5,10 @@
 #include "link/meter_catalogue.h"
 #include "sim_xb64.h"
 #include "support/fake_frame_xb64.h"
+#include "support/simulated_link.h"
 #include "support/test_catalogue.h"
 #include "support/test_support.h"
+#include "support/worker_rig.h"
 
 #include <QTest>
 
@@ -23,17 +25,7 @@ const QString kWriteDone = QStringLiteral("Запись настроек зав�
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
 
-// Ends its worker before letting go of it, also when a test fails early.
-struct TWorkerDeleter
-{
-    void operator()(TLinkWorker *worker) const
-    {
-        worker->RequestStop();
-        WaitUntil([&] { return worker->isFinished(); }, 60000);
-        delete worker;
-    }
-};
-using TWorkerHandle = std::unique_ptr<TLinkWorker, TWorkerDeleter>;
+using TLinkWorkerHandle = TWorkerHandle<TLinkWorker>;
 
 // What a read of the factory-set simulated modem yields.
 TSettingsXB64 FactoryRead()
@@ -56,20 +48,14 @@ TSettingsXB64 FactoryRead()
 // One simulated modem on its line, the link the workers use and the fake
 // frame they report to. Statuses go into the frame's call list too, so the
 // order of both can be checked at once.
-struct TRig
+struct TRig : TSimulatedLink<TSimXB64>
 {
-    std::shared_ptr<TSimXB64> Model;
-    TSimDevice Device;
-    TRecordingDisplay Display;
-    TSerialLink Link{Display};
     TFakeFrameXB64 Frame;
 
     explicit TRig(TVariant variant = TVariant::XB64)
-        : Model(std::make_shared<TSimXB64>(variant)), Device(Model)
+        : TSimulatedLink(std::make_shared<TSimXB64>(variant))
     {
-        Display.Link = &Link;
         Display.OnStatus = [this](const QString &status) { Frame.Calls << "status: " + status; };
-        Link.PortName = Device.PortPath();
         Link.FDeviceKind = dkXB64;
     }
 
@@ -77,38 +63,19 @@ struct TRig
 
     // Starts a reader and restarts the device until the reader has taken
     // its banner; returns once the reader is in its link watch or has ended.
-    TWorkerHandle Read()
+    TLinkWorkerHandle Read()
     {
-        TWorkerHandle reader(new TReadConfXB64Thread(Link, Frame));
-        reader->start();
-        const QString waiting = QStringLiteral("Установка связи с устройством...");
-        if (!WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, kMaxWaitMs))
-            return reader;
-        while (!reader->isFinished() && Device.Commands().isEmpty()) {
-            Device.Restart();
-            WaitUntil([&] { return reader->isFinished() || !Device.Commands().isEmpty(); }, 500);
-        }
-        WaitUntil([&] { return reader->isFinished() || HasStatus(kReadDone); }, kMaxWaitMs);
+        TLinkWorkerHandle reader(new TReadConfXB64Thread(Link, Frame));
+        ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
 
-    bool Stop(TLinkWorker &worker)
-    {
-        worker.RequestStop();
-        return WaitUntil([&] { return worker.isFinished(); }, kMaxWaitMs);
-    }
-
-    // The commands of the read, without the link watch's "AT".
-    QList<QByteArray> ReadCommands() const
-    {
-        QList<QByteArray> commands = Device.Commands();
-        commands.removeAll("AT");
-        return commands;
-    }
+    bool Stop(TLinkWorker &worker) { return StopWorker(worker, kMaxWaitMs); }
+    QList<QByteArray> ReadCommands() const { return CommandsWithoutLinkCheck(Device); }
 
     void Write(const TWriteInputXB64 &input)
     {
-        TWorkerHandle writer(new TWriteConfXB64Thread(Link, Frame, input));
+        TLinkWorkerHandle writer(new TWriteConfXB64Thread(Link, Frame, input));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
     }
@@ -301,7 +268,7 @@ private slots:
     void read_otherDeviceIsRefusedUnasked()
     {
         TRig rig;
-        TWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
@@ -318,7 +285,7 @@ private slots:
     {
         TRig rig;
         rig.Link.PortName = QStringLiteral("/dev/no-such-port");
-        TWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
