@@ -8,8 +8,10 @@
 #include "devices/xb64/frame_xb64.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_xb64.h"
+#include "support/frame_test_support.h"
 #include "support/test_files.h"
 #include "support/test_support.h"
+#include "support/worker_rig.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,13 +36,7 @@ const QString kLinkLost = QStringLiteral("Соединение с устройс
 const QString kLoaded = QStringLiteral("|Настройки успешно загружены!");
 
 TFrameXb64 *Frame() { return Form1->FrameXb64(); }
-template <typename T> T *Control(const char *name)
-{
-    T *control = Frame()->findChild<T *>(QLatin1String(name));
-    if (!control)
-        qFatal("no control %s", name);
-    return control;
-}
+template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }
 QComboBox *Choice(const char *name) { return Control<QComboBox>(name); }
@@ -48,23 +44,6 @@ QSpinBox *Power() { return Control<QSpinBox>("ePowerXB64"); }
 QPushButton *WriteButton() { return Control<QPushButton>("bWriteSetXB64"); }
 QString Status() { return Form1->Link().StatusText(); }
 
-bool LooksChanged(const QLabel *caption)
-{
-    return caption->font().bold() && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
-}
-bool LooksInvalid(const QWidget *entry)
-{
-    const QPalette palette = entry->palette();
-    return palette.color(QPalette::Base) == QColor(255, 62, 62)
-        && palette.color(QPalette::Text) == QColor(Qt::white);
-}
-QStringList Items(const QComboBox *choice)
-{
-    QStringList items;
-    for (int i = 0; i < choice->count(); ++i)
-        items << choice->itemText(i);
-    return items;
-}
 void Choose(QComboBox *choice, const QString &text)
 {
     const int index = choice->findText(text);
@@ -73,7 +52,7 @@ void Choose(QComboBox *choice, const QString &text)
 }
 } // namespace
 
-class TXB64FrameTest : public QObject
+class TXB64FrameTest : public TFrameTestFixture
 {
     Q_OBJECT
 
@@ -94,15 +73,7 @@ private:
     // is restarted meanwhile until the reader has taken the banner.
     bool Read()
     {
-        QTimer restarter;
-        restarter.setInterval(300);
-        connect(&restarter, &QTimer::timeout, this, [this] {
-            if (FDevice->Commands().isEmpty())
-                FDevice->Restart();
-        });
-        restarter.start();
-        Control<QPushButton>("bReadSetXB64")->click();
-        restarter.stop();
+        ClickReadRestarting(Control<QPushButton>("bReadSetXB64"), *FDevice);
         const auto pXB64 = Control<QWidget>("pXB64");
         return WaitUntil([&] {
             return (Status() == kReadDone && pXB64->isEnabled()) || Frame()->ReadWorker().IsEmpty();
@@ -125,14 +96,8 @@ private:
             && WaitUntil([] { return Control<QWidget>("pXB64")->isEnabled(); }, kMaxWaitMs);
     }
 
-    QList<QByteArray> WrittenCommands() const
-    {
-        QList<QByteArray> commands = FDevice->Commands();
-        commands.removeAll("AT");
-        return commands;
-    }
+    QList<QByteArray> WrittenCommands() const { return CommandsWithoutLinkCheck(*FDevice); }
 
-    QString FilePath(const char *name) const { return FDir.filePath(QLatin1String(name)); }
     void Save(const QString &path)
     {
         FDialogs->FileAnswers << path;
@@ -143,41 +108,20 @@ private:
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetXB64Click();
     }
-    QString LastMessage() const
-    {
-        return FDialogs->Messages.isEmpty() ? QString()
-                                            : FDialogs->Messages.last().Caption + QLatin1Char('|')
-                                                  + FDialogs->Messages.last().Text;
-    }
 
-    std::unique_ptr<TScopedTimeScale> FScale;
-    std::unique_ptr<TScriptedUserDialogs> FDialogs;
     std::shared_ptr<TSimXB64> FModel;
     std::unique_ptr<TSimDevice> FDevice;
-    QTemporaryDir FDir;
 
 private slots:
-    void initTestCase()
-    {
-        FScale = std::make_unique<TScopedTimeScale>(0.1);
-        FDialogs = std::make_unique<TScriptedUserDialogs>();
-        CreateApplicationWindows();
-        Form1->SetUserDialogs(FDialogs.get());
-    }
+    void initTestCase() { OpenWindows(); }
 
     void cleanupTestCase()
     {
-        DestroyApplicationWindows();
+        CloseWindows();
         FDevice.reset();
-        FDialogs.reset();
-        FScale.reset();
     }
 
-    void init()
-    {
-        FDialogs->Messages.clear();
-        FDialogs->FileAnswers.clear();
-    }
+    void init() { ForgetDialogs(); }
 
     void cleanup()
     {

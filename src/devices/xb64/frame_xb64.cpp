@@ -25,6 +25,24 @@ QString SelectedText(const QComboBox *choice)
 {
     return choice->currentIndex() >= 0 ? choice->currentText() : QString();
 }
+
+// A verdict on a setting: its caption's mark, its change flag and what the
+// writer is to send.
+template <typename T>
+void Record(const TVerdictXB64<T> &verdict, QLabel *caption, bool &changed, T &pending)
+{
+    ShowChangedLook(caption, verdict.Changed);
+    changed = verdict.Changed;
+    pending = verdict.Pending;
+}
+
+// Where a setting can be invalid: its entry's mark and its error flag.
+template <typename TEntry>
+void RecordValidity(bool invalid, TEntry *entry, bool &error)
+{
+    ShowInvalidLook(entry, invalid);
+    error = invalid;
+}
 } // namespace
 
 TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
@@ -146,13 +164,9 @@ void TFrameXb64::EvaluateMode()
 {
     FillChannels();
     if (!FReadSettings.Mode.isEmpty()) {
-        const TVerdictXB64<QString> verdict =
-            ModeVerdict(SelectedText(ui->cbModeXB64), FReadSettings.Mode);
-        ShowChangedLook(ui->lModeXB64, verdict.Changed);
-        ShowInvalidLook(ui->cbModeXB64, verdict.Invalid);
-        FChanges.Mode = verdict.Changed;
-        FErrors.Mode = verdict.Invalid;
-        FPendingSettings.Mode = verdict.Pending;
+        const auto verdict = ModeVerdict(SelectedText(ui->cbModeXB64), FReadSettings.Mode);
+        Record(verdict, ui->lModeXB64, FChanges.Mode, FPendingSettings.Mode);
+        RecordValidity(verdict.Invalid, ui->cbModeXB64, FErrors.Mode);
         EvaluateChannel();
     }
     UpdateWriteButton();
@@ -165,13 +179,10 @@ void TFrameXb64::cbChannelXB64Change()
 
 void TFrameXb64::EvaluateChannel()
 {
-    const TVerdictXB64<int> verdict =
+    const auto verdict =
         ChannelVerdict(RouterChosen(), ui->cbChannelXB64->currentIndex(), FReadSettings.Channel);
-    ShowChangedLook(ui->lChannelXB64, verdict.Changed);
-    ShowInvalidLook(ui->cbChannelXB64, verdict.Invalid);
-    FChanges.Channel = verdict.Changed;
-    FErrors.Channel = verdict.Invalid;
-    FPendingSettings.Channel = verdict.Pending;
+    Record(verdict, ui->lChannelXB64, FChanges.Channel, FPendingSettings.Channel);
+    RecordValidity(verdict.Invalid, ui->cbChannelXB64, FErrors.Channel);
     UpdateWriteButton();
 }
 
@@ -182,10 +193,8 @@ void TFrameXb64::ePowerXB64Change()
 
 void TFrameXb64::EvaluatePower()
 {
-    const TVerdictXB64<int> verdict = PowerVerdict(ui->ePowerXB64->value(), FReadSettings.Power);
-    ShowChangedLook(ui->lPowerXB64, verdict.Changed);
-    FChanges.Power = verdict.Changed;
-    FPendingSettings.Power = verdict.Pending;
+    Record(PowerVerdict(ui->ePowerXB64->value(), FReadSettings.Power), ui->lPowerXB64,
+           FChanges.Power, FPendingSettings.Power);
     UpdateWriteButton();
 }
 
@@ -196,12 +205,9 @@ void TFrameXb64::eAccessKeyXB64Change()
 
 void TFrameXb64::EvaluateKey()
 {
-    const TVerdictXB64<QString> verdict = KeyVerdict(ui->eAccessKeyXB64->text(), FReadSettings.NetKey);
-    ShowChangedLook(ui->lAccessKeyXB64, verdict.Changed);
-    ShowInvalidLook(ui->eAccessKeyXB64, verdict.Invalid);
-    FChanges.Key = verdict.Changed;
-    FErrors.Key = verdict.Invalid;
-    FPendingSettings.NetKey = verdict.Pending;
+    const auto verdict = KeyVerdict(ui->eAccessKeyXB64->text(), FReadSettings.NetKey);
+    Record(verdict, ui->lAccessKeyXB64, FChanges.Key, FPendingSettings.NetKey);
+    RecordValidity(verdict.Invalid, ui->eAccessKeyXB64, FErrors.Key);
     UpdateWriteButton();
 }
 
