@@ -61,10 +61,6 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
         headingFont.setUnderline(true);
         heading->setFont(headingFont);
     }
-    QFont meterFont = ui->sDeviceXB64->font();
-    meterFont.setItalic(true);
-    ui->sDeviceXB64->setFont(meterFont);
-
     FPicture = new TNetworkFilePicture(
         ui->Image3, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
         QStringLiteral("PopupMenu3"),
@@ -125,7 +121,7 @@ bool TFrameXb64::FilterKey(QObject *watched, const QString &text)
         if (watched == ui->cbChannelXB64 && !IsAllowedChannelKey(key))
             return false;
         if (watched == ui->ePowerXB64) {
-            const auto *line = static_cast<QLineEdit *>(FPowerText);
+            const QLineEdit *line = FPowerText;
             const int caret = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
             const TPowerKey verdict = PowerKey(key, line->text(), caret,
                                                line->selectedText().size(), FPowerLimited);

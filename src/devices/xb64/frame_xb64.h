@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class TNetworkFilePicture;
 
 namespace Ui {
@@ -105,7 +106,7 @@ private:
     TNetworkFilePicture *FPicture = nullptr;
     TNetworkSettingsFile FNetworkFile;
     TNetworkKeys FNetworkKeys;
-    QWidget *FPowerText = nullptr; // the power field's text line
+    QLineEdit *FPowerText = nullptr; // the power field's text line
 
     TSettingsXB64 FReadSettings = EmptySettingsXB64;
     TSettingsXB64 FPendingSettings = EmptySettingsXB64;
