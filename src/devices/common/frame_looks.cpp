@@ -48,3 +48,17 @@ void ShowInvalidLook(QComboBox *choice, bool invalid)
     }
     choice->setPalette(palette);
 }
+
+void ShowFrameFonts(QWidget *frame, std::initializer_list<QLabel *> headings)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(13);
+    frame->setFont(font);
+    for (QLabel *heading : headings) {
+        QFont headingFont = heading->font();
+        headingFont.setPixelSize(16);
+        headingFont.setItalic(true);
+        headingFont.setUnderline(true);
+        heading->setFont(headingFont);
+    }
+}

@@ -51,16 +51,7 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
 {
     ui->setupUi(this);
 
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(13);
-    setFont(font);
-    for (QLabel *heading : {ui->Label10, ui->Label9}) {
-        QFont headingFont = heading->font();
-        headingFont.setPixelSize(16);
-        headingFont.setItalic(true);
-        headingFont.setUnderline(true);
-        heading->setFont(headingFont);
-    }
+    ShowFrameFonts(this, {ui->Label10, ui->Label9});
     FPicture = new TNetworkFilePicture(
         ui->Image3, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
         QStringLiteral("PopupMenu3"),
