@@ -1,5 +1,6 @@
 #include "devices/common/frame_looks.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,18 @@ private slots:
         ShowInvalidLook(&edit, false);
         QCOMPARE(edit.palette().color(QPalette::Base), normal.color(QPalette::Base));
         QCOMPARE(edit.palette().color(QPalette::Text), normal.color(QPalette::Text));
+
+        // A drop-down list shows the mark on its face and in its open list.
+        QComboBox choice;
+        const QPalette plain = choice.palette();
+        ShowInvalidLook(&choice, true);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+            QCOMPARE(choice.palette().color(role), QColor(255, 62, 62));
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+            QCOMPARE(choice.palette().color(role), QColor(Qt::white));
+        ShowInvalidLook(&choice, false);
+        QCOMPARE(choice.palette().color(QPalette::Button), plain.color(QPalette::Button));
+        QCOMPARE(choice.palette().color(QPalette::ButtonText), plain.color(QPalette::ButtonText));
     }
 };
 

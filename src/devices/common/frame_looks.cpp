@@ -1,5 +1,6 @@
 #include "devices/common/frame_looks.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -108,4 +109,33 @@ void ShowInvalidLook(QLineEdit *edit, bool invalid)
         palette.setColor(QPalette::Base, InvalidEntryBackground);
     }
     edit->setPalette(palette);
+}
+
+void ShowInvalidLook(QComboBox *choice, bool invalid)
+{
+    // A drop-down list paints its face with the button roles, its open
+    // list with the entry roles; both show the mark.
+    QPalette palette;
+    if (invalid) {
+        palette = choice->palette();
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Base, InvalidEntryBackground);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Button, InvalidEntryBackground);
+    }
+    choice->setPalette(palette);
+}
+
+void ShowFrameFonts(QWidget *frame, std::initializer_list<QLabel *> headings)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(13);
+    frame->setFont(font);
+    for (QLabel *heading : headings) {
+        QFont headingFont = heading->font();
+        headingFont.setPixelSize(16);
+        headingFont.setItalic(true);
+        headingFont.setUnderline(true);
+        heading->setFont(headingFont);
+    }
 }

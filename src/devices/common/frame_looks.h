@@ -2,8 +2,16 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QWidget;
+
+// The fonts of a settings frame: Times New Roman 13 px, its headings 16 px
+// italic and underlined.
+void ShowFrameFonts(QWidget *frame, std::initializer_list<QLabel *> headings);
 
 // The marks all settings frames share: the caption of a changed setting in
 // bold dark green, an invalid entry in white on light red.
@@ -16,3 +24,4 @@ extern const QColor InvalidEntryBackground;
 // when they reset.
 void ShowChangedLook(QLabel *caption, bool changed);
 void ShowInvalidLook(QLineEdit *edit, bool invalid);
+void ShowInvalidLook(QComboBox *choice, bool invalid);
