@@ -133,7 +133,11 @@ private:
     void FormCreate();
     void FormDestroy();
     void SwitchDevice(int kind, QAction *item);
-    void FitToContent();
+    TDeviceFrame *FrameOfKind(int kind) const;
+    // False when the chosen frame holds unwritten changes and the user
+    // answers Нет to dropping them.
+    bool MayDropUnwrittenChanges();
+    void FitToContent(const QPoint &centre);
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;

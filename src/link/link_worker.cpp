@@ -143,7 +143,7 @@ bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
     return true;
 }
 
-void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
+void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;
     while (!StopRequested()) {
@@ -152,8 +152,12 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
         if (!PauseUnlessStopped(1000))
             break;
     }
+    const QString lost = QStringLiteral("Соединение с устройством разорвано");
+    if (order == TLinkLostOrder::StatusFirst)
+        ReportStatus(lost);
     RunOnMainThread(linkLost);
-    ReportStatus(QStringLiteral("Соединение с устройством разорвано"));
+    if (order == TLinkLostOrder::OperationsFirst)
+        ReportStatus(lost);
 }
 
 void TLinkWorker::RunOnMainThread(const std::function<void()> &call)

@@ -85,7 +85,11 @@ protected:
     // wait for no banner: a write (the device is still in command mode from
     // the read before) or a device that answers at any time.
     bool OpenWithoutBanner(const TLineSettings &line = TLineSettings());
-    void WatchLink(const std::function<void()> &linkLost);
+    // Where the frame's link-lost operations run once the link watch ends:
+    // before the status "Соединение с устройством разорвано" or after it.
+    enum class TLinkLostOrder { OperationsFirst, StatusFirst };
+    void WatchLink(const std::function<void()> &linkLost,
+                   TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
 
     void RunOnMainThread(const std::function<void()> &call);
     void CloseRebootWaitDialog();

@@ -47,9 +47,10 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
         return {};
     const TDecimal value = TDecimal::Parse(text);
     if (!value.IsNumber()) {
+        // Invalid either way: a write must never send it.
         if (rule.NonNumber == TEditRule::TNonNumber::Invalid)
             return {true};
-        return {false, TEvaluation::NotANumber(value)};
+        return {true, TEvaluation::NotANumber(value)};
     }
     return {!value.Within(rule.Low, rule.High) || (rule.ZeroRefused && value.Value() == 0)};
 }

@@ -52,8 +52,8 @@ private:
 
 // What the text of a changed edit must be. Empty text breaks `Required`; a
 // `Decimal` text must be a number from `Low` to `High`, and not 0 where
-// `ZeroRefused`. A text that is no number either stops the evaluation
-// (`Fails`) or is simply invalid.
+// `ZeroRefused`. A text that is no number is invalid, and either the user is
+// also told so (`Fails`) or it is simply invalid.
 struct TEditRule
 {
     enum class TNonNumber { Fails, Invalid };
@@ -76,8 +76,8 @@ inline constexpr TEditRule NonZeroAtMost65535{
     .Required = true, .Decimal = true, .High = kMaxSettingValue, .ZeroRefused = true};
 } // namespace EditRule
 
-// A rule's verdict on a text: valid, invalid, or (for a rule that `Fails`
-// on them) a text that is no number.
+// A rule's verdict on a text: valid or invalid, and for a rule that `Fails`
+// on a text that is no number, what the user is told.
 struct TRuleCheck
 {
     bool Invalid = false;

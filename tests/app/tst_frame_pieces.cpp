@@ -223,9 +223,12 @@ private slots:
         choice.addItems({"a", "b"});
         QCheckBox box;
         QLineEdit edit;
+        QSpinBox spin;
+        spin.setRange(-16, 14);
         QSignalSpy selected(&choice, &QComboBox::currentIndexChanged);
         QSignalSpy checked(&box, &QCheckBox::toggled);
         QSignalSpy typed(&edit, &QLineEdit::textChanged);
+        QSignalSpy valued(&spin, &QSpinBox::valueChanged);
         SelectSilently(&choice, 1);
         QCOMPARE(choice.currentIndex(), 1);
         SelectSilently(&choice, 2);
@@ -234,7 +237,9 @@ private slots:
         QVERIFY(box.isChecked());
         SetTextSilently(&edit, QStringLiteral("x"));
         QCOMPARE(edit.text(), QStringLiteral("x"));
-        QCOMPARE(selected.count() + checked.count() + typed.count(), 0);
+        SetValueSilently(&spin, 30);
+        QCOMPARE(spin.value(), 14);
+        QCOMPARE(selected.count() + checked.count() + typed.count() + valued.count(), 0);
     }
 
     void typingLimit_boundsTypingOnly()

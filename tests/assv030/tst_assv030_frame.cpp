@@ -6,15 +6,14 @@
 #include "devices/common/mask_edit1.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_assv030.h"
+#include "support/frame_test_support.h"
 #include "support/test_files.h"
-#include "support/window_under_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -34,10 +33,7 @@ const int kCustom = 52; // "Расширенные настройки"
 TFrameAssv030 *Frame() { return Form1->FrameAssv030(); }
 template <typename T> T *Control(const QString &name)
 {
-    T *control = Frame()->findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
+    return FindControl<T>(Frame(), qPrintable(name));
 }
 QLineEdit *Edit(const QString &name) { return Control<QLineEdit>(name); }
 TMaskEdit1 *Masked(const QString &name) { return Control<TMaskEdit1>(name); }
@@ -47,16 +43,6 @@ QWidget *Panel(const QString &name) { return Control<QWidget>(name); }
 QPushButton *WriteButton() { return Control<QPushButton>(QStringLiteral("bWriteSetAssv30")); }
 QString Status() { return Form1->Link().StatusText(); }
 
-bool LooksChanged(const QLabel *caption)
-{
-    return caption->font().bold()
-        && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
-}
-bool LooksInvalid(const QLineEdit *edit)
-{
-    return edit->palette().color(QPalette::Base) == QColor(255, 62, 62)
-        && edit->palette().color(QPalette::Text) == QColor(Qt::white);
-}
 // The control's own setting (its panels may be off while it is on).
 bool IsOn(const QWidget *control) { return control->isEnabledTo(Frame()); }
 
@@ -83,7 +69,7 @@ using TSettings = QList<QPair<QString, QString>>;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
-class TAssv030FrameTest : public QObject
+class TAssv030FrameTest : public TFrameTestFixture
 {
     Q_OBJECT
 
@@ -105,7 +91,9 @@ private:
     // once the reader has ended its read (successful or not).
     bool Read()
     {
-        ClickWhileRestarting(Control<QPushButton>(QStringLiteral("bReadSetAssv30")), *FDevice);
+        FDevice->ClearRecord();
+        // The adapter's read is short: a quick restart keeps the tests quick.
+        ClickReadRestarting(Control<QPushButton>(QStringLiteral("bReadSetAssv30")), *FDevice, 100);
         return WaitUntil([] {
             return (Status() == kReadDone && Panel(QStringLiteral("pAssv30"))->isEnabled())
                 || Frame()->ReadWorker().IsEmpty();
@@ -134,26 +122,13 @@ private:
         return commands;
     }
 
-    std::unique_ptr<TWindowUnderTest> FWindow;
-    TScriptedUserDialogs *FDialogs = nullptr;
     std::shared_ptr<TSimAssv030> FModel;
     std::unique_ptr<TSimDevice> FDevice;
-    QTemporaryDir FDir;
 
 private slots:
-    void initTestCase()
-    {
-        FWindow = std::make_unique<TWindowUnderTest>(0.1);
-        FDialogs = &FWindow->Dialogs();
-    }
-
-    void cleanupTestCase() { FWindow.reset(); }
-
-    void init()
-    {
-        FDialogs->Messages.clear();
-        FDialogs->FileAnswers.clear();
-    }
+    void initTestCase() { OpenWindows(); }
+    void cleanupTestCase() { CloseWindows(); }
+    void init() { ForgetDialogs(); }
 
     void cleanup()
     {
@@ -572,7 +547,7 @@ private slots:
         Apply(QStringLiteral("eAbonentServerAssv30"), QString());
         Apply(QStringLiteral("cbOnOffSimpinAssv30"), QStringLiteral("1"));
         Apply(QStringLiteral("eSimpinAssv30"), QStringLiteral("1234"));
-        const QString path = FDir.filePath(QStringLiteral("assv030.ini"));
+        const QString path = FilePath("assv030.ini");
         FDialogs->FileAnswers << path;
         Frame()->miSaveNetworkSetASSV030Click();
         const QString saved = QString::fromUtf8(ReadAll(path));

@@ -106,7 +106,8 @@ private slots:
         QTest::newRow("at most, negative") << EditRule::AtMost65535 << "-5" << false << "";
         QTest::newRow("at most, beyond 64 bits")
             << EditRule::AtMost65535 << "99999999999999999999" << true << "";
-        QTest::newRow("at most, no number") << EditRule::AtMost65535 << "3O" << false << kNotANumber3O;
+        // Told, and invalid too: a write must never send it.
+        QTest::newRow("at most, no number") << EditRule::AtMost65535 << "3O" << true << kNotANumber3O;
         QTest::newRow("non-zero, empty") << EditRule::NonZeroAtMost65535 << "" << true << "";
         QTest::newRow("non-zero, 0") << EditRule::NonZeroAtMost65535 << "0" << true << "";
         QTest::newRow("non-zero, signed 0") << EditRule::NonZeroAtMost65535 << "-0" << true << "";
@@ -116,7 +117,7 @@ private slots:
         QTest::newRow("non-zero, 70000") << EditRule::NonZeroAtMost65535 << "70000" << true << "";
         QTest::newRow("non-zero, negative") << EditRule::NonZeroAtMost65535 << "-5" << false << "";
         QTest::newRow("non-zero, no number")
-            << EditRule::NonZeroAtMost65535 << "3O" << false << kNotANumber3O;
+            << EditRule::NonZeroAtMost65535 << "3O" << true << kNotANumber3O;
         QTest::newRow("range, below") << kTwoToThirty << "1" << true << "";
         QTest::newRow("range, lowest") << kTwoToThirty << "2" << false << "";
         QTest::newRow("range, highest") << kTwoToThirty << "30" << false << "";

@@ -19,6 +19,7 @@ public:
     QStringList Statuses;
     int ProgressMax = -1;
     int ProgressPosition = -1;
+    QList<QPair<int, int>> Progress; // every (maximum, position) shown, in order
     int Steps = 0;
     int PortMenuRebuilds = 0;
     int DialogCloses = 0;
@@ -35,6 +36,7 @@ public:
     {
         ProgressMax = Link->FProgressMax;
         ProgressPosition = Link->FProgressPosition;
+        Progress << qMakePair(ProgressMax, ProgressPosition);
     }
     void StepProgress() override { ++Steps; }
     void RebuildPortMenu() override { ++PortMenuRebuilds; }

@@ -8,6 +8,7 @@
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_t58.h"
+#include "support/frame_test_support.h"
 #include "support/test_support.h"
 #include "support/test_files.h"
 
@@ -35,13 +36,7 @@ const QString kWriteDone = QStringLiteral("Запись настроек зав�
 const QString kSection = QStringLiteral("[Network setting T58]");
 
 TFrameT58 *Frame() { return Form1->FrameT58(); }
-template <typename T> T *Control(const char *name)
-{
-    T *control = Frame()->findChild<T *>(QLatin1String(name));
-    if (!control)
-        qFatal("no control %s", name);
-    return control;
-}
+template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }
 QComboBox *Choice(const char *name) { return Control<QComboBox>(name); }
@@ -49,30 +44,14 @@ QCheckBox *Box(const char *name) { return Control<QCheckBox>(name); }
 QPushButton *Button(const char *name) { return Control<QPushButton>(name); }
 QString Status() { return Form1->Link().StatusText(); }
 
-bool LooksChanged(const QLabel *caption)
-{
-    return caption->font().bold() && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
-}
-bool LooksInvalid(const QLineEdit *edit)
-{
-    return edit->palette().color(QPalette::Base) == QColor(255, 62, 62)
-        && edit->palette().color(QPalette::Text) == QColor(Qt::white);
-}
 // The control's own setting (its panels may be off while it is on).
 bool IsOn(const QWidget *control)
 {
     return control->isEnabledTo(Frame());
 }
-QStringList Items(const QComboBox *choice)
-{
-    QStringList items;
-    for (int i = 0; i < choice->count(); ++i)
-        items << choice->itemText(i);
-    return items;
-}
 } // namespace
 
-class TT58FrameTest : public QObject
+class TT58FrameTest : public TFrameTestFixture
 {
     Q_OBJECT
 
@@ -100,15 +79,7 @@ private:
     // is restarted meanwhile until the reader has taken the banner.
     bool Read()
     {
-        QTimer restarter;
-        restarter.setInterval(300);
-        connect(&restarter, &QTimer::timeout, this, [this] {
-            if (FDevice->Commands().isEmpty())
-                FDevice->Restart();
-        });
-        restarter.start();
-        Button("bReadSetT58")->click();
-        restarter.stop();
+        ClickReadRestarting(Button("bReadSetT58"), *FDevice);
         // The frame is free again once the reader has left its busy state.
         const auto pT58 = Control<QWidget>("pT58");
         return WaitUntil([&] {
@@ -132,8 +103,6 @@ private:
             && WaitUntil([] { return Control<QWidget>("pT58")->isEnabled(); }, kMaxWaitMs);
     }
 
-    QString FilePath(const char *name) const { return FDir.filePath(QLatin1String(name)); }
-
     // Saves the frame's network settings into `path` through the popup item.
     void Save(const QString &path)
     {
@@ -145,37 +114,20 @@ private:
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetT58Click();
     }
-    QString LastMessage() const
-    {
-        return FDialogs->Messages.isEmpty() ? QString()
-                                            : FDialogs->Messages.last().Caption + QLatin1Char('|')
-                                                  + FDialogs->Messages.last().Text;
-    }
 
-    std::unique_ptr<TScopedTimeScale> FScale;
-    std::unique_ptr<TScriptedUserDialogs> FDialogs;
     std::shared_ptr<TSimT58> FModel;
     std::unique_ptr<TSimDevice> FDevice;
-    QTemporaryDir FDir;
 
 private slots:
-    void initTestCase()
-    {
-        FScale = std::make_unique<TScopedTimeScale>(0.1);
-        FDialogs = std::make_unique<TScriptedUserDialogs>();
-        CreateApplicationWindows();
-        Form1->SetUserDialogs(FDialogs.get());
-    }
+    void initTestCase() { OpenWindows(); }
 
     void cleanupTestCase()
     {
-        DestroyApplicationWindows();
+        CloseWindows();
         FDevice.reset();
-        FDialogs.reset();
-        FScale.reset();
     }
 
-    void init() { FDialogs->Messages.clear(); FDialogs->FileAnswers.clear(); }
+    void init() { ForgetDialogs(); }
 
     void cleanup()
     {
@@ -330,7 +282,9 @@ private slots:
         QVERIFY(!LooksChanged(Caption("lApnT58")));
     }
 
-    void nonNumericValue_isReportedAndLeavesTheRestAlone()
+    // The user is told, and the value is invalid too: a write button left on
+    // would send "AT$CTIMEOUT=3O".
+    void nonNumericValue_isReportedMarkedInvalidAndLeavesTheRestAlone()
     {
         ConnectAndRead(TVariant::T58);
         Edit("eApnT58")->setText("m2m");
@@ -339,6 +293,8 @@ private slots:
         QCOMPARE(FDialogs->Messages.size(), 1);
         QCOMPARE(FDialogs->Messages.at(0).Caption, QStringLiteral("Ошибка"));
         QVERIFY(FDialogs->Messages.at(0).Text.contains("3O"));
+        QVERIFY(LooksInvalid(Edit("eCTimeountT58")));
+        QVERIFY(!Button("bWriteSetT58")->isEnabled());
         QVERIFY(LooksChanged(Caption("lApnT58")));
         QCOMPARE(Edit("eApnT58")->text(), QStringLiteral("m2m"));
     }
@@ -600,7 +556,9 @@ private slots:
         commands.removeAll("AT");
         QCOMPARE(commands.first(), QByteArray("AT$APN=m2m.ru"));
         QCOMPARE(commands.last(), QByteArray("AT$SAVE"));
-        QVERIFY(Frame()->IsIdle());
+        // The slot empties once the writer's thread has finished, just after
+        // its end of work.
+        QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
     }
 
     void escapeInWaitDialog_endsTheWaitAndFreesTheFrame()

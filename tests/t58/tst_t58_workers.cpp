@@ -4,6 +4,7 @@
 #include "support/fake_frame_t58.h"
 #include "support/test_catalogue.h"
 #include "support/test_support.h"
+#include "support/worker_rig.h"
 
 #include <QTest>
 
@@ -15,17 +16,7 @@ using TVariant = TSimT58::TVariant;
 namespace {
 const int kMaxWaitMs = 15000;
 
-// Ends its worker before letting go of it, also when a test fails early.
-struct TWorkerDeleter
-{
-    void operator()(TLinkWorker *worker) const
-    {
-        worker->RequestStop();
-        WaitUntil([&] { return worker->isFinished(); }, 60000);
-        delete worker;
-    }
-};
-using TReaderHandle = std::unique_ptr<TReadConfT58newThread, TWorkerDeleter>;
+using TReaderHandle = TWorkerHandle<TReadConfT58newThread>;
 
 // One simulated controller on its line, the link the workers use and the
 // fake frame they report to.
@@ -56,35 +47,12 @@ struct TRig
     TReaderHandle Read()
     {
         TReaderHandle reader(new TReadConfT58newThread(Link, Frame));
-        reader->start();
-        const QString waiting = QStringLiteral("Установка связи с устройством...");
-        if (!WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, kMaxWaitMs))
-            return reader;
-        while (!reader->isFinished() && Device.Commands().isEmpty()) {
-            Device.Restart();
-            WaitUntil([&] { return reader->isFinished() || !Device.Commands().isEmpty(); }, 500);
-        }
-        WaitUntil([&] {
-            return reader->isFinished()
-                || HasStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
-        }, kMaxWaitMs);
+        ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
 
-    // Ends a reader's link watch (or waits for a reader that has ended).
-    bool Stop(TLinkWorker &worker)
-    {
-        worker.RequestStop();
-        return WaitUntil([&] { return worker.isFinished(); }, kMaxWaitMs);
-    }
-
-    // The commands of the read, without the link watch's "AT".
-    QList<QByteArray> ReadCommands() const
-    {
-        QList<QByteArray> commands = Device.Commands();
-        commands.removeAll("AT");
-        return commands;
-    }
+    bool Stop(TLinkWorker &worker) { return StopWorker(worker, kMaxWaitMs); }
+    QList<QByteArray> ReadCommands() const { return CommandsWithoutLinkCheck(Device); }
 
     // Runs a writer against the device as the frame has set it up.
     void Write(int deviceType)

@@ -28,16 +28,7 @@ TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
 {
     ui->setupUi(this);
 
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(13);
-    setFont(font);
-    for (QLabel *heading : {ui->Label5, ui->Label6}) {
-        QFont headingFont = heading->font();
-        headingFont.setPixelSize(16);
-        headingFont.setItalic(true);
-        headingFont.setUnderline(true);
-        heading->setFont(headingFont);
-    }
+    ShowFrameFonts(this, {ui->Label5, ui->Label6});
     // The picture stays hidden: this frame does not offer its settings
     // files to the user.
     FPicture = new TNetworkFilePicture(

@@ -38,6 +38,7 @@ public:
     // button off until a read.
     void ResetFrame() override;
     void ResetChangeMarks() override;
+    bool HasUnwrittenChanges() const override { return FChanges.Any(); }
 
     // Operations of the workers (main thread).
     void SetPortChoiceEnabled(bool enabled) override;

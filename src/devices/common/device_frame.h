@@ -21,6 +21,9 @@ public:
     virtual void EnableLinkControls() = 0;
     virtual void ResetFrame() = 0;
     virtual void ResetChangeMarks() {}
+    // Whether the frame holds edits marked changed that no write has sent
+    // yet; the window asks before it drops them.
+    virtual bool HasUnwrittenChanges() const { return false; }
 
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.

@@ -43,11 +43,9 @@ TEvaluation EvaluateEdit(const TEditBinding<TSettings, TChanges, TErrors> &bindi
     if (!binding.Error)
         return TEvaluation::Done();
     const TRuleCheck check = changed ? CheckRule(binding.Rule, text) : TRuleCheck();
-    if (!check.Evaluation.Ok())
-        return check.Evaluation;
     ShowInvalidLook(binding.Edit, check.Invalid);
     errors.*binding.Error = check.Invalid;
-    return TEvaluation::Done();
+    return check.Evaluation;
 }
 
 // A PIN's check box and edit with what they stand for: the state the device

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 void SelectSilently(QComboBox *choice, int index)
 {
@@ -21,4 +22,10 @@ void SetTextSilently(QLineEdit *edit, const QString &text)
 {
     const QSignalBlocker blocker(edit);
     edit->setText(text);
+}
+
+void SetValueSilently(QSpinBox *spin, int value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
 }

@@ -3,6 +3,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QString;
 
 // Values the program puts into controls are not the user's edits: these
@@ -13,3 +14,5 @@ class QString;
 void SelectSilently(QComboBox *choice, int index);
 void CheckSilently(QCheckBox *box, bool checked);
 void SetTextSilently(QLineEdit *edit, const QString &text);
+// A value outside the box's range is limited to it.
+void SetValueSilently(QSpinBox *spin, int value);

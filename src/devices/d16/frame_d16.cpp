@@ -86,6 +86,14 @@ void TFrameD16::ResetFrame()
     ui->bWriteSetD16->setEnabled(false);
 }
 
+bool TFrameD16::HasUnwrittenChanges() const
+{
+    for (const TPortView &view : FPortViews)
+        if (view.Changed)
+            return true;
+    return false;
+}
+
 void TFrameD16::SetPortSettings(int port, const TPortSettings &settings)
 {
     if (IsPort(port))

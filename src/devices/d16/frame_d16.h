@@ -35,6 +35,7 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
+    bool HasUnwrittenChanges() const override;
 
     // Ports are numbered 1 to 4; other numbers are ignored.
     void SetPortSettings(int port, const TPortSettings &settings) override;

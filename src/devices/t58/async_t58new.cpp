@@ -8,20 +8,6 @@ const TSettingsT58 EmptySettingsT58{};
 
 TFirmwareVersion FirmwareVersion;
 
-bool TSettingsT58::operator==(const TSettingsT58 &o) const
-{
-    return Mdmid == o.Mdmid && Version == o.Version && MeterIndex1 == o.MeterIndex1
-        && Profile1 == o.Profile1 && Speed1 == o.Speed1 && DataBits1 == o.DataBits1
-        && StopBits1 == o.StopBits1 && Parity1 == o.Parity1 && MeterIndex2 == o.MeterIndex2
-        && Profile2 == o.Profile2 && Speed2 == o.Speed2 && DataBits2 == o.DataBits2
-        && StopBits2 == o.StopBits2 && Parity2 == o.Parity2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SmsPinState == o.SmsPinState && SimPin == o.SimPin
-        && SimPinState == o.SimPinState && ActPort == o.ActPort && Monitor == o.Monitor;
-}
-
 namespace {
 // Firmware from which on each model has its extended command set.
 bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)

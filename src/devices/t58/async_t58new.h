@@ -43,8 +43,7 @@ struct TSettingsT58
     QString ActPort;
     QString Monitor;
 
-    bool operator==(const TSettingsT58 &other) const;
-    bool operator!=(const TSettingsT58 &other) const { return !(*this == other); }
+    bool operator==(const TSettingsT58 &other) const = default;
 };
 
 // Resetting a record means assigning this value.

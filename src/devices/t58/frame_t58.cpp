@@ -45,16 +45,7 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
 {
     ui->setupUi(this);
 
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(13);
-    setFont(font);
-    for (QLabel *heading : {ui->Label3, ui->Label4}) {
-        QFont headingFont = heading->font();
-        headingFont.setPixelSize(16);
-        headingFont.setItalic(true);
-        headingFont.setUnderline(true);
-        heading->setFont(headingFont);
-    }
+    ShowFrameFonts(this, {ui->Label3, ui->Label4});
     FPicture = new TNetworkFilePicture(
         ui->Image1, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
         QStringLiteral("PopupMenu1"),
@@ -190,8 +181,7 @@ TEvaluation TFrameT58::EvaluateEdit(const TEditBindingT58 &binding)
 {
     const TEvaluation evaluation =
         ::EvaluateEdit(binding, FReadSettings, FPendingSettings, FChanges, FErrors);
-    if (evaluation.Ok())
-        UpdateWriteButton();
+    UpdateWriteButton();
     return evaluation;
 }
 

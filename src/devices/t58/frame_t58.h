@@ -50,6 +50,7 @@ public:
     void EnableLinkControls() override;
     void ResetFrame() override;
     void ResetChangeMarks() override;
+    bool HasUnwrittenChanges() const override { return ChangeSet().Any(); }
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
