@@ -41,11 +41,8 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
 
 bool TAtWorker::OpenForWrite(const TLineSettings &line)
 {
-    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
-        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    if (!OpenWithStatus())
         return false;
-    }
     FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
     return true;
 }
@@ -53,12 +50,21 @@ bool TAtWorker::OpenForWrite(const TLineSettings &line)
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
                             int pauseMs)
 {
+    SendSetting(command, argument, secret, TExchangeOptions().Pause(pauseMs));
+}
+
+bool TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
+                            const TExchangeOptions &options)
+{
     const QString shown = ShownCommand(command, argument, secret);
-    if (HasControlCharacters(argument))
-        throw TExchangeFailure(shown);
+    if (HasControlCharacters(argument)) {
+        if (options.Raise)
+            throw TExchangeFailure(shown);
+        return false;
+    }
     QString answer;
     try {
-        Exchange(command + argument, answer, 1, pauseMs);
+        return Exchange(command + argument, answer, options);
     } catch (const TExchangeFailure &) {
         throw TExchangeFailure(shown);
     }

@@ -90,6 +90,22 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer, int lineInde
     return ok;
 }
 
+bool TLinkWorker::Exchange(const QString &command, QString &answer,
+                           const TExchangeOptions &options)
+{
+    return Exchange(command, answer, options.LineIndex, options.PauseMs, options.Step,
+                    options.TimeoutMs, false, options.Raise);
+}
+
+bool TLinkWorker::OpenWithStatus()
+{
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (FLink.OpenPort())
+        return true;
+    ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    return false;
+}
+
 bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
 {
     const auto closeDialog = [&] {
@@ -99,6 +115,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
     if (!FLink.OpenPort()) {
+        // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
         ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
         return false;
