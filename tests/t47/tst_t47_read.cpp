@@ -2,11 +2,7 @@
 // verdict on the modem's network configuration, against the simulated
 // Enfora 1318 and T47.
 
-#include "devices/t47/async_t47.h"
-#include "link/meter_catalogue.h"
-#include "support/fake_frame_t47.h"
-#include "support/line_aware_modem.h"
-#include "support/worker_run.h"
+#include "t47/modem_rig.h"
 
 #include <QTest>
 
@@ -20,47 +16,12 @@ const QString kWrongModel =
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const char kT47Imei[] = "011526000412345";
 
-TNetworkDefaults Network(const QString &server1, const QString &server2)
+// Runs a read to its end.
+void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
 {
-    TNetworkDefaults network;
-    network.Mode = QStringLiteral("custom");
-    network.Apn = QStringLiteral("ORTAN.DV");
-    network.Server1 = server1;
-    network.Server2 = server2;
-    network.TcpPort = QStringLiteral("6502");
-    return network;
+    auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, network);
+    QVERIFY(reader.Finish());
 }
-
-// A modem on its line, the link the reader uses and the fake frame it
-// reports to. The modem tells every part of its format apart.
-struct TRig
-{
-    TLineWatch Watch;
-    std::shared_ptr<TLineAwareModem> Model;
-    TSimDevice Device;
-    TRecordingDisplay Display;
-    TSerialLink Link{Display};
-    TFakeFrameT47 Frame;
-
-    TRig(TVariant variant, const TSimLineSettings &format, int kind)
-        : Model(std::make_shared<TLineAwareModem>(variant, Watch)), Device(Model)
-    {
-        Model->SetFormat(format);
-        Display.Link = &Link;
-        Link.PortName = Device.PortPath();
-        Link.FDeviceKind = kind;
-    }
-
-    // Runs a read to its end.
-    void Read(const TNetworkDefaults &network = Network("010.000.000.001", "010.000.000.002"))
-    {
-        auto reader = RunWorker<TReadConfT47Thread>(Link, Frame, network);
-        QVERIFY(reader.Finish());
-    }
-
-    int FormatQueries() const { return int(Device.Commands().count("AT+IPR?")); }
-    bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
-};
 
 // A modem off the top speeds, so that its answer comes with a time-out long
 // enough for shortened test timings.
@@ -75,14 +36,7 @@ class TestT47Read : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        int index = 0;
-        BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                                int timing1, int timing2) {
-            StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-        });
-    }
+    void initTestCase() { BuildCatalogue(); }
 
     void formats_numberedAsTheModemKnowsThem()
     {
@@ -116,8 +70,8 @@ private slots:
 
         // A T47 while the Enfora is chosen ends the read right after the
         // search, at its IMEI.
-        TRig rig(TVariant::T47, format, dkEnfora1318);
-        rig.Read();
+        TModemRig rig(TVariant::T47, format, dkEnfora1318);
+        Read(rig);
         QCOMPARE(rig.FormatQueries(), tries);
         const QList<TSimLineSettings> lines = rig.Watch.Lines();
         QCOMPARE(lines.size(), tries);
@@ -134,11 +88,11 @@ private slots:
     void search_foundFormatBecomesTheReadFormat()
     {
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::T47, {1200, 7, 'E', 1}, dkT47);
-        rig.Read();
+        TModemRig rig(TVariant::T47, {1200, 7, 'E', 1}, dkT47);
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
         const TLineCodes read = TLineCodes::Of(rig.Frame.Read);
-        QCOMPARE(read, (TLineCodes{SpeedToCode(1200), BitsToCode(7), 2, StopToCode(1)}));
+        QCOMPARE(read, Codes(1200, 7, 'E', 1));
     }
 
     void search_endsWithoutAFormat_data()
@@ -151,9 +105,9 @@ private slots:
     {
         QFETCH(int, fault);
         TScopedTimeScale scale(0.05);
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault(fault));
-        rig.Read();
+        Read(rig);
         QCOMPARE(rig.FormatQueries(), 120);
         QCOMPARE(rig.Display.LastStatus(), kSearchFailed);
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
@@ -164,7 +118,7 @@ private slots:
     void search_stopsWhenAsked()
     {
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault::Silence);
         auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, TNetworkDefaults());
         QVERIFY(WaitUntil([&] { return rig.FormatQueries() >= 20; }, 30000));
@@ -178,9 +132,9 @@ private slots:
 
     void read_portMissing_failsAtOnce()
     {
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Link.PortName = QStringLiteral("/dev/ortandesk-no-such-port");
-        rig.Read();
+        Read(rig);
         QCOMPARE(rig.Display.Statuses, (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
                                                     QStringLiteral("Соединение с COM портом не удалось")}));
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
@@ -201,8 +155,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, accepted);
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant(variant), kSlowLine, kind);
-        rig.Read();
+        TModemRig rig(TVariant(variant), kSlowLine, kind);
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus() == kReadDone, accepted);
         QCOMPARE(rig.Display.LastStatus() == kWrongModel, !accepted);
         QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ShowSerial")), accepted);
@@ -214,17 +168,16 @@ private slots:
     void read_automaticSpeedMeansNotConfigured()
     {
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::T47, kSlowLine, dkT47);
+        TModemRig rig(TVariant::T47, kSlowLine, dkT47);
         rig.Model->SetAutobaud(true);
-        rig.Read();
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Модем не настроен"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
                                                QStringLiteral("ShowNotConfigured"),
                                                QStringLiteral("LeaveBusy")}));
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(kT47Imei));
         QCOMPARE(rig.Frame.State, int(msNotConfigured));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read),
-                 (TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(115200, 8, 'N', 1));
         QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));
     }
 
@@ -261,9 +214,7 @@ private slots:
         read.Server2 = server2;
         read.TcpPort = tcpPort;
         read.PppAuth = pppAuth;
-        QCOMPARE(IsDefaultNetwork(read, Network(QStringLiteral("010.000.000.001"),
-                                                QStringLiteral("010.000.000.002"))),
-                 isDefault);
+        QCOMPARE(IsDefaultNetwork(read, CustomNetwork()), isDefault);
     }
 
     // The modem's own answers, cut into the values compared above.
@@ -282,9 +233,9 @@ private slots:
         QFETCH(QByteArray, server2);
         QFETCH(int, state);
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Model->SetNetwork({"ORTAN.DV", server1, server2, "6502", "0"});
-        rig.Read();
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
         QCOMPARE(rig.Frame.State, state);
         const TReadSettingsT47 &read = rig.Frame.Read;
@@ -306,8 +257,8 @@ private slots:
     void read_modemWithoutApnHasAnEmptyOne()
     {
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
-        rig.Read();
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
         QCOMPARE(rig.Frame.Read.Apn, QString());
         QCOMPARE(rig.Frame.State, int(msOtherNetwork));
@@ -316,9 +267,9 @@ private slots:
     void read_failedQueryEndsWithTheCommand()
     {
         TScopedTimeScale scale(kFast);
-        TRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetErrorOn("AT%CGPPP?");
-        rig.Read();
+        Read(rig);
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При чтении настроек произошла ошибка, команда: AT%CGPPP?"));
         QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")));
