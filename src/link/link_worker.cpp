@@ -175,7 +175,8 @@ void TLinkWorker::CloseRebootWaitDialog()
 bool TLinkWorker::PauseUnlessStopped(int ms)
 {
     QMutexLocker lock(&FStopLock);
-    QDeadlineTimer deadline(TTimeScale::Scaled(ms));
+    // Precise: a pause that ends late adds to every step of a sequence.
+    QDeadlineTimer deadline(TTimeScale::Scaled(ms), Qt::PreciseTimer);
     while (!FStopRequested) {
         if (!FStopSignal.wait(&FStopLock, deadline))
             break;
