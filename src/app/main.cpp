@@ -10,6 +10,7 @@
 #include "devices/xb64/frame_xb64.h"
 #include "help/help_speed_unit.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

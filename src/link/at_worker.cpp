@@ -1,17 +1,7 @@
 #include "link/at_worker.h"
 
 #include "link/answer_fields.h"
-
-namespace {
-bool HasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-} // namespace
+#include "link/setting_rules.h"
 
 QString TAtWorker::ShownCommand(const QString &command, const QString &argument, bool secret)
 {
@@ -37,14 +27,6 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
     QString line;
     if (Query(command, prefix, line))
         target = Field(line, QLatin1Char(':'), index);
-}
-
-bool TAtWorker::OpenForWrite(const TLineSettings &line)
-{
-    if (!OpenWithStatus())
-        return false;
-    FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
-    return true;
 }
 
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,

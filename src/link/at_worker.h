@@ -43,11 +43,6 @@ protected:
     void QueryText(const QString &command, const QString &prefix, QString &target,
                    int index = 1);
 
-    // Opens the port with the usual statuses and configures `line`; false
-    // (and the failure status) when it cannot be opened. Writes use it: the
-    // device is still in command mode from the read before, so there is no
-    // banner to wait for.
-    bool OpenForWrite(const TLineSettings &line = TLineSettings());
     // One set command. A failure shows the command with a secret argument
     // blanked; an argument with a control character, which would end the
     // command line early and start another, is refused unsent.

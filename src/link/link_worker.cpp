@@ -149,6 +149,14 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     return true;
 }
 
+bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
+{
+    if (!OpenWithStatus())
+        return false;
+    FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
+    return true;
+}
+
 void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
 {
     QString answer;

@@ -23,7 +23,8 @@ private:
     QString FCommand;
 };
 
-// Line settings for a banner wait: either a plain line or catalogue codes.
+// Line settings of an exchange: by default the line every device of the
+// program speaks in its command mode, 115200 baud 8N1; or catalogue codes.
 struct TLineSettings
 {
     int Baud = 115200;
@@ -98,10 +99,15 @@ protected:
                   bool step = true, int timeoutMs = 5000, bool showCommand = false,
                   bool raiseOnFailure = true);
     bool Exchange(const QString &command, QString &answer, const TExchangeOptions &options);
-    // Opens the port with the usual statuses; false (and the failure status)
-    // when it cannot be opened.
-    bool OpenWithStatus();
     bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
+    // Opens the port with the usual statuses; false (and the failure status)
+    // when it cannot be opened. The line is the caller's to set.
+    bool OpenWithStatus();
+    // Opens the port with the usual statuses and configures `line`; false
+    // (and the failure status) when it cannot be opened. For sequences that
+    // wait for no banner: a write (the device is still in command mode from
+    // the read before) or a device that answers at any time.
+    bool OpenWithoutBanner(const TLineSettings &line = TLineSettings());
     void WatchLink(const std::function<void()> &linkLost);
 
     void RunOnMainThread(const std::function<void()> &call);

@@ -49,3 +49,7 @@ void BuildMeterCatalogue(const TAddDevice &addDevice);
 
 // The catalogue's last entry lets the user set a port by hand.
 inline int CustomDeviceIndex() { return DeviceCount - 1; }
+
+// The profile number a device keeps for a port set by hand, and from which
+// on a reported profile names no catalogue entry.
+constexpr int kCustomProfile = 99;

@@ -153,6 +153,8 @@ private slots:
                 (first.PortPath() + QDir::listSeparator() + second.PortPath()).toLocal8Bit());
         QMenu *menu = Find<QMenu>("miComPort");
         Form1->miComPortClick();
+        // The placeholder item leaves the menu; whether Qt has already deleted
+        // it (deleteLater) or only detached it depends on when events ran.
         QVERIFY(!Find<QAction>("MenuItem1") || Find<QAction>("MenuItem1")->parent() == nullptr
                 || !menu->actions().contains(Find<QAction>("MenuItem1")));
         QAction *chosen = nullptr;

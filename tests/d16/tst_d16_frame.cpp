@@ -591,7 +591,7 @@ private slots:
         }
     }
 
-    // Runs last: it closes the program's windows.
+    // Closes the program's windows, then opens them anew for the tests after it.
     void closingTheWindow_duringARead_letsTheReadEndFirst()
     {
         auto model = std::make_shared<TD16Model>();
@@ -605,8 +605,12 @@ private slots:
 
         DestroyApplicationWindows();
         QVERIFY(!Form1);
+        // Gone or ending: either way it no longer touches the window.
         QVERIFY(worker.isNull() || worker->isFinished());
         QCOMPARE(model->Requests().size(), 1);
+
+        CreateApplicationWindows();
+        Form1->miD16Click();
     }
 
 private:

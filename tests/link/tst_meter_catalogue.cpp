@@ -1,5 +1,6 @@
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "support/test_catalogue.h"
 
 #include <QTest>
 
@@ -12,11 +13,7 @@ class TestMeterCatalogue : public QObject
 private slots:
     void initTestCase()
     {
-        BuildMeterCatalogue([](const QString &name, int speed, int bits, int stopBits,
-                               char parity, int timing1, int timing2) {
-            StoreDevice(DeviceCount == 0 ? 1 : DeviceCount, name, speed, bits, stopBits, parity,
-                        timing1, timing2);
-        });
+        BuildTestCatalogue();
     }
 
     void catalogueHoldsEveryMeterInItsFixedPlace()

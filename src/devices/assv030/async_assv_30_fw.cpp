@@ -48,7 +48,7 @@ bool TReadConfAssv30FwThread::IsAdapterSerial(const QString &serial)
 
 bool TReadConfAssv30FwThread::OpenCommandPort()
 {
-    return OpenForWrite(TLineSettings());
+    return OpenWithoutBanner(TLineSettings());
 }
 
 QString TReadConfAssv30FwThread::QuerySerial()

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-const TPortSettings EmptyPortSettings{};
-
 namespace d16 {
 
 quint16 Crc16Modbus(const quint8 *data, int length)
@@ -119,12 +117,8 @@ int TReadConfD16Thread::Transact(int requestLength)
 bool TReadConfD16Thread::OpenAndConfigure(const QString &workingText)
 {
     ReportProgress(kProgressMax, 0);
-    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
-        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    if (!OpenWithoutBanner())
         return false;
-    }
-    FLink.ConfigurePort(115200, 8, 1, 'N');
     ReportStatus(workingText);
     return true;
 }

@@ -43,7 +43,7 @@ bool TWriteConfT47Thread::Connect()
         wait.GiveUpText = QStringLiteral("Не удалось подключиться к модему");
         return WaitForDevice(wait);
     }
-    if (!OpenForWrite(line))
+    if (!OpenWithoutBanner(line))
         return false;
     if (!PauseUnlessStopped(100)) {
         ReportStatus(QStringLiteral("Ожидание прервано"));

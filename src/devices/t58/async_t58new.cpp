@@ -22,21 +22,6 @@ bool TSettingsT58::operator==(const TSettingsT58 &o) const
         && SimPinState == o.SimPinState && ActPort == o.ActPort && Monitor == o.Monitor;
 }
 
-bool TChangeSetT58::Any() const
-{
-    return *this != TChangeSetT58{};
-}
-
-bool TChangeSetT58::operator==(const TChangeSetT58 &o) const
-{
-    return Port1 == o.Port1 && Port2 == o.Port2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SimPin == o.SimPin && ActPort == o.ActPort
-        && Monitor == o.Monitor;
-}
-
 namespace {
 // Firmware from which on each model has its extended command set.
 bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)
@@ -106,29 +91,10 @@ bool IsAcceptedT58(int deviceKind, int deviceType)
     return deviceType != dtNone && AcceptedTypesT58(deviceKind).contains(deviceType);
 }
 
-QString BuildPortString(const TPortChoiceT58 &port)
-{
-    static const char *const bits[] = {"7,", "8,"};
-    static const char *const parities[] = {"N,", "O,", "E,"};
-    static const char *const stops[] = {"1,", "2,"};
-    QString text;
-    if (!port.SpeedText.isEmpty())
-        text += port.SpeedText + QLatin1Char(',');
-    if (port.BitsIndex >= 0 && port.BitsIndex < 2)
-        text += QLatin1String(bits[port.BitsIndex]);
-    if (port.ParityIndex >= 0 && port.ParityIndex < 3)
-        text += QLatin1String(parities[port.ParityIndex]);
-    if (port.StopIndex >= 0 && port.StopIndex < 2)
-        text += QLatin1String(stops[port.StopIndex]);
-    const int entry = port.MeterIndex >= 0 && port.MeterIndex < int(DeviceTable.size())
-                          ? port.MeterIndex
-                          : 0;
-    text += QString::number(DeviceTable[entry].Timing1) + QLatin1Char(',')
-          + QString::number(DeviceTable[entry].Timing2);
-    return text;
-}
-
 namespace {
+// The progress bar's positions during a read.
+const int kReadPositions = 21;
+
 int DecimalOrNone(const QString &text)
 {
     bool ok = false;
@@ -142,7 +108,7 @@ int DecimalOrNone(const QString &text)
 // values are not compared.
 int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QString &parity)
 {
-    if (profile >= 99 || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
+    if (profile >= kCustomProfile || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
         return last;
     const TStructSetDevice &entry = DeviceTable[profile];
     const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
@@ -210,14 +176,14 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
     if (port == 1 && FLink.FDeviceType == dtT58LNew) {
         // This firmware keeps its TCP port in the profile slot of port 1 and
         // always runs port 1 with custom settings.
-        number = 99;
+        number = kCustomProfile;
         if (Query(command, prefix, line)) {
             settings.TcpPort = Field(line, QLatin1Char(':'), 1);
             profile = last;
         }
     } else if (Query(command, prefix, line)) {
         number = DecimalOrNone(Field(line, QLatin1Char(':'), 1));
-        profile = number >= 99 ? last : number;
+        profile = number >= kCustomProfile ? last : number;
     }
     QueryPortLine(port, settings);
 
@@ -260,7 +226,7 @@ void TReadConfT58newThread::Execute()
         return;
 
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
-    ReportProgress(21, 0);
+    ReportProgress(kReadPositions, 0);
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
 
     QString line;
@@ -292,20 +258,20 @@ void TReadConfT58newThread::Execute()
 
     if (newT58 || type == dtT58Lite || type == dtE29)
         QueryText(QStringLiteral("AT$DEVMODE?"), QStringLiteral("DEVMODE: "), settings.DevMode);
-    ReportProgress(21, 3);
+    ReportProgress(kReadPositions, 3);
 
     ReadPort(1, settings);
     if (type == dtT58 || type == dtE29)
         ReadPort(2, settings);
 
-    ReportProgress(21, 7);
+    ReportProgress(kReadPositions, 7);
     QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);
     QueryText(QStringLiteral("AT$KEEPALIVE?"), QStringLiteral("KEEPALIVE: "), settings.Keepalive);
     const QString &mode = settings.DevMode;
-    if (mode.isEmpty() || mode == QLatin1String("0") || mode == QLatin1String("1")
-        || mode == QLatin1String("3"))
+    if (mode.isEmpty() || mode == DevModeText(dmOrtanNet) || mode == DevModeText(dmClient)
+        || mode == DevModeText(dmModem))
         QueryText(QStringLiteral("AT$SERVER1?"), QStringLiteral("SERVER1: "), settings.Server);
-    else if (mode == QLatin1String("2"))
+    else if (mode == DevModeText(dmServer))
         QueryText(QStringLiteral("AT$SERVER2?"), QStringLiteral("SERVER2: "), settings.Server);
 
     if (type == dtT58Lite || newT58 || type == dtE29) {
@@ -318,7 +284,7 @@ void TReadConfT58newThread::Execute()
             QueryText(QStringLiteral("AT$PWRDNTIME?"), QStringLiteral("PWRDNTIME: "),
                       settings.Pwrdntime);
         }
-        ReportProgress(21, 15);
+        ReportProgress(kReadPositions, 15);
         // This T58Lite firmware takes an SMS PIN but cannot report its state.
         if (type == dtT58Lite && comparison == 0)
             settings.SmsPinState = QStringLiteral("UNKNOWN");
@@ -329,13 +295,13 @@ void TReadConfT58newThread::Execute()
                       settings.SimPinState, 2);
         }
     }
-    ReportProgress(21, 17);
+    ReportProgress(kReadPositions, 17);
     if (newT58 || type == dtE29)
         QueryText(QStringLiteral("AT$ACTPORT?"), QStringLiteral("ACTPORT: "), settings.ActPort);
-    ReportProgress(21, 18);
+    ReportProgress(kReadPositions, 18);
     if (type == dtE29)
         QueryText(QStringLiteral("AT$MONITOR?"), QStringLiteral("MONITOR: "), settings.Monitor);
-    ReportProgress(21, 19);
+    ReportProgress(kReadPositions, 19);
     QueryText(QStringLiteral("AT$LOGIN?"), QStringLiteral("LOGIN: "), settings.Login);
     QueryText(QStringLiteral("AT$PASSW?"), QStringLiteral("PASSW: "), settings.Password);
 

@@ -1,12 +1,14 @@
 #include "devices/t58/async_t58new.h"
 
+#include "link/meter_catalogue.h"
+
 namespace {
 // The profile number that goes with a port command: 99 for the custom entry,
 // otherwise the chosen catalogue entry.
 int ProfileToWrite(int pendingProfile, const TPortChoiceT58 &choice)
 {
     if (choice.HoldsCustomEntry())
-        return 99;
+        return kCustomProfile;
     return pendingProfile >= 0 ? pendingProfile : choice.MeterIndex;
 }
 } // namespace
@@ -45,7 +47,7 @@ TWriteSlots TWriteConfT58newThread::WriteTable(const TWriteInputT58 &in)
         {changes.Apn, QStringLiteral("AT$APN="), pending.Apn},
         {changes.Keepalive, QStringLiteral("AT$KEEPALIVE="), pending.Keepalive},
         {changes.Server,
-         mode == QLatin1String("2") ? QStringLiteral("AT$SERVER2=") : QStringLiteral("AT$SERVER1="),
+         mode == DevModeText(dmServer) ? QStringLiteral("AT$SERVER2=") : QStringLiteral("AT$SERVER1="),
          pending.Server},
         {(changes.Login || changes.Password) && (pending.Login.isEmpty() || pending.Password.isEmpty()),
          QStringLiteral("AT$PPPCLR"), QString()},
@@ -77,7 +79,7 @@ void TWriteConfT58newThread::Execute()
 {
     RunOnMainThread([this] { FFrame.EnterBusy(); });
     ReportProgress(0, 0);
-    if (!OpenForWrite())
+    if (!OpenWithoutBanner())
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
