@@ -13,6 +13,8 @@
 #include "support/cpu_time.h"
 #include "support/fake_frame_t47.h"
 #include "support/line_aware_modem.h"
+#include "support/test_catalogue.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,16 +23,6 @@
 #include <cstdio>
 
 namespace {
-class TQuietDisplay : public TLinkDisplay
-{
-public:
-    void ShowStatus() override {}
-    void ShowProgress() override {}
-    void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
-};
-
 const int kTries = 55;
 const int kPauseMs = 50;
 
@@ -61,11 +53,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TTimeScale::SetFactorForTesting(1.0);
-    int index = 0;
-    BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                            int timing1, int timing2) {
-        StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-    });
+    BuildTestCatalogue();
 
     const int floorMs = FloorMs();
     const int runs = 3;
@@ -79,8 +67,9 @@ int main(int argc, char **argv)
         auto modem = std::make_shared<TLineAwareModem>(sim::TSimGsmModem::TVariant::T47, watch);
         modem->SetFormat({9600, 8, 'N', 1});
         sim::TSimDevice device(modem);
-        TQuietDisplay display;
+        TRecordingDisplay display;
         TSerialLink link(display);
+        display.Link = &link;
         link.PortName = device.PortPath();
         link.FDeviceKind = dkEnfora1318;
         TFakeFrameT47 frame;

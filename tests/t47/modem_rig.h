@@ -4,6 +4,7 @@
 #include "link/meter_catalogue.h"
 #include "support/fake_frame_t47.h"
 #include "support/line_aware_modem.h"
+#include "support/test_catalogue.h"
 #include "support/worker_run.h"
 
 // A simulated GSM modem on its line, the link the workers use and the fake
@@ -57,14 +58,4 @@ inline TLineCodes Codes(int baud, int bits, char parity, int stop)
 {
     return {SpeedToCode(baud), BitsToCode(bits), ParityToCode(QString(QLatin1Char(parity))),
             StopToCode(stop)};
-}
-
-// The meter catalogue as the main window builds it.
-inline void BuildCatalogue()
-{
-    int index = 0;
-    BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                            int timing1, int timing2) {
-        StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-    });
 }

@@ -58,7 +58,7 @@ class TestAssv030FwWorkers : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { BuildCatalogue(); }
+    void initTestCase() { BuildTestCatalogue(); }
     void init() { TTimeScale::SetFactorForTesting(0.05); }
     void cleanup() { TTimeScale::SetFactorForTesting(1.0); }
 

@@ -36,7 +36,7 @@ class TestT47Read : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { BuildCatalogue(); }
+    void initTestCase() { BuildTestCatalogue(); }
 
     void formats_numberedAsTheModemKnowsThem()
     {
@@ -108,6 +108,8 @@ private slots:
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault(fault));
         Read(rig);
+        // The last query gets no answer: the device may take it in late.
+        QVERIFY(rig.Device.WaitForCommandCount(120, 5000));
         QCOMPARE(rig.FormatQueries(), 120);
         QCOMPARE(rig.Display.LastStatus(), kSearchFailed);
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});

@@ -29,7 +29,7 @@ class TestT47Signal : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { BuildCatalogue(); }
+    void initTestCase() { BuildTestCatalogue(); }
     void init() { TTimeScale::SetFactorForTesting(0.05); }
     void cleanup() { TTimeScale::SetFactorForTesting(1.0); }
 

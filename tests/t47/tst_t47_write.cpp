@@ -87,7 +87,7 @@ class TestT47Write : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { BuildCatalogue(); }
+    void initTestCase() { BuildTestCatalogue(); }
 
     void write_commandsFollowTheModemState_data()
     {

@@ -2,6 +2,7 @@
 
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 #include "link/time_scale.h"
 
 namespace {
@@ -10,9 +11,8 @@ const int kAttempts = 301;
 // A decimal setting value; -1, which has no code, for anything else.
 int DecimalOrNone(const QString &text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : -1;
+    const TDecimal value = TDecimal::Parse(text);
+    return value.Within(0, std::numeric_limits<int>::max()) ? int(value.Value()) : -1;
 }
 } // namespace
 

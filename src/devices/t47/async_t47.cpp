@@ -2,6 +2,7 @@
 
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 
 const TReadSettingsT47 EmptyReadSettingsT47{};
 const TTestSignalData EmptyTestSignalData{};
@@ -18,9 +19,10 @@ std::optional<int> ReportedValue(const QString &field)
     const QString text = field.trimmed();
     if (text.isEmpty())
         return kNoMeasurement;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const TDecimal value = TDecimal::Parse(text);
+    if (!value.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(value.Value());
 }
 
 int ShownValue(int reported)
