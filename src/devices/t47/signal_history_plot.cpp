@@ -3,11 +3,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 // The scale of "+CSQ" in dBm, bottom to top of the plot.
 const int kLowestDbm = -113;
 const int kHighestDbm = -51;
 const int kGuideDbm[] = {-100, -80, -60};
+// The time across the plot grows with the test from this up to the span
+// kept, so that the first measurements are not a speck at the right edge.
+const qint64 kShortestWindowMs = 20 * 1000;
 
 QString Dbm(const std::optional<int> &dbm)
 {
@@ -74,10 +79,11 @@ void TSignalHistoryPlot::paintEvent(QPaintEvent *)
     const std::deque<TSignalHistory::TPoint> &points = FHistory.Points();
     if (points.empty())
         return;
-    // The latest measurement at the right edge, the span before it across.
+    // The latest measurement at the right edge.
     const qint64 end = points.back().Ms;
-    const qint64 span = FHistory.SpanMs();
-    const auto x = [&](qint64 ms) { return plot.right() - plot.width() * (end - ms) / span; };
+    const qint64 window = std::clamp(end - points.front().Ms, kShortestWindowMs,
+                                     std::max(kShortestWindowMs, FHistory.SpanMs()));
+    const auto x = [&](qint64 ms) { return plot.right() - plot.width() * (end - ms) / window; };
 
     QPainterPath line;
     bool drawing = false;
