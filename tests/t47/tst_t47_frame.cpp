@@ -208,11 +208,11 @@ private slots:
 
     void modem_readShowsItsFormatWithoutWaitDialog()
     {
-        ReadModem(TVariant::Enfora, {1200, 7, 'E', 1}, &TForm1::miEnforaClick);
+        ReadModem(TVariant::Enfora, {600, 7, 'E', 1}, &TForm1::miEnforaClick);
         QCOMPARE(Status(), kReadDone);
         QVERIFY(!FDialog.Shown);
         QCOMPARE(Choice("sDeviceT47")->currentIndex(), DeviceCount - 1);
-        QCOMPARE(Choice("sSpeedT47")->currentText(), QStringLiteral("1200"));
+        QCOMPARE(Choice("sSpeedT47")->currentText(), QStringLiteral("600"));
         QCOMPARE(Choice("sBitT47")->currentText(), QStringLiteral("7"));
         QCOMPARE(Choice("sParityT47")->currentText(), QStringLiteral("Even"));
         QCOMPARE(Choice("sStopBitT47")->currentText(), QStringLiteral("1"));
@@ -346,7 +346,7 @@ private slots:
     // empty and shows a gap where the modem measured nothing.
     void signalTest_runsUntilStoppedWithItsHistory()
     {
-        ReadModem(TVariant::Enfora, {1200, 8, 'N', 1}, &TForm1::miEnforaClick);
+        ReadModem(TVariant::Enfora, {600, 8, 'N', 1}, &TForm1::miEnforaClick);
         QCOMPARE(Status(), kReadDone);
         Modem().Signal().SetLevels({16, 99, 8});
         History()->AddMeasurement(20); // left from an earlier test
@@ -379,7 +379,7 @@ private slots:
 
     void signalTest_deviceVanishing_leavesTheFrameUsable()
     {
-        ReadModem(TVariant::Enfora, {1200, 8, 'N', 1}, &TForm1::miEnforaClick);
+        ReadModem(TVariant::Enfora, {600, 8, 'N', 1}, &TForm1::miEnforaClick);
         QVERIFY(StartSignalTest());
         QVERIFY(WaitUntil([] { return !History()->History().Points().empty(); }, kMaxWaitMs));
         FDevice->HangUp();
@@ -394,7 +394,7 @@ private slots:
     void modem_silentAtEveryFormat_leavesTheFrameReadable()
     {
         SetScale(0.05);
-        ConnectModem(TVariant::Enfora, {1200, 8, 'N', 1}, &TForm1::miEnforaClick);
+        ConnectModem(TVariant::Enfora, {600, 8, 'N', 1}, &TForm1::miEnforaClick);
         FDevice->SetFault(TFault::Silence);
         const bool idle = ClickAndWait("bReadSetT47");
         SetScale(0.1);
@@ -410,7 +410,7 @@ private slots:
     // Closing the window during the search does not wait for all formats.
     void modem_searchEndsWhenTheWindowCloses()
     {
-        ConnectModem(TVariant::Enfora, {1200, 8, 'N', 1}, &TForm1::miEnforaClick);
+        ConnectModem(TVariant::Enfora, {600, 8, 'N', 1}, &TForm1::miEnforaClick);
         FDevice->SetFault(TFault::Silence);
         Button("bReadSetT47")->click();
         QVERIFY(WaitUntil([this] { return FDevice->Commands().size() >= 10; }, kMaxWaitMs));

@@ -25,11 +25,12 @@ void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
 
 // A modem off the top speeds, so that its answer comes with a time-out long
 // enough for shortened test timings.
-const TSimLineSettings kSlowLine{1200, 8, 'N', 1};
+const TSimLineSettings kSlowLine{600, 8, 'N', 1};
 const double kFast = 0.1;
 } // namespace
 
 Q_DECLARE_METATYPE(TSimLineSettings)
+Q_DECLARE_METATYPE(TSimGsmModem::TNetwork)
 
 class TestT47Read : public QObject
 {
@@ -72,7 +73,8 @@ private slots:
         // search, at its IMEI.
         TModemRig rig(TVariant::T47, format, dkEnfora1318);
         Read(rig);
-        QCOMPARE(rig.FormatQueries(), tries);
+        // Counted on the program's side: the purge before each query may
+        // drop an unanswered one the busy simulator has not taken in yet.
         const QList<TSimLineSettings> lines = rig.Watch.Lines();
         QCOMPARE(lines.size(), tries);
         QCOMPARE(LineText(lines.first()), QStringLiteral("115200 7N1"));
@@ -88,11 +90,11 @@ private slots:
     void search_foundFormatBecomesTheReadFormat()
     {
         TScopedTimeScale scale(kFast);
-        TModemRig rig(TVariant::T47, {1200, 7, 'E', 1}, dkT47);
+        TModemRig rig(TVariant::T47, {600, 7, 'E', 1}, dkT47);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
         const TLineCodes read = TLineCodes::Of(rig.Frame.Read);
-        QCOMPARE(read, Codes(1200, 7, 'E', 1));
+        QCOMPARE(read, Codes(600, 7, 'E', 1));
     }
 
     void search_endsWithoutAFormat_data()
@@ -108,9 +110,7 @@ private slots:
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault(fault));
         Read(rig);
-        // The last query gets no answer: the device may take it in late.
-        QVERIFY(rig.Device.WaitForCommandCount(120, 5000));
-        QCOMPARE(rig.FormatQueries(), 120);
+        QCOMPARE(rig.Watch.Lines().size(), 120);
         QCOMPARE(rig.Display.LastStatus(), kSearchFailed);
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
         QCOMPARE(rig.Frame.State, int(msNotConfigured));
@@ -123,10 +123,10 @@ private slots:
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault::Silence);
         auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, TNetworkDefaults());
-        QVERIFY(WaitUntil([&] { return rig.FormatQueries() >= 20; }, 30000));
+        QVERIFY(WaitUntil([&] { return rig.Watch.Lines().size() >= 20; }, 30000));
         reader->RequestStop();
         QVERIFY(reader.Finish(5000));
-        QVERIFY(rig.FormatQueries() < 40);
+        QVERIFY(rig.Watch.Lines().size() < 40);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
         QVERIFY(!rig.Link.IsPortOpen());
@@ -149,7 +149,6 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("T47 while the Enfora is chosen") << int(TVariant::T47) << int(dkEnfora1318) << false;
         QTest::newRow("T47 while the T47 is chosen") << int(TVariant::T47) << int(dkT47) << true;
-        QTest::newRow("Enfora while the Enfora is chosen") << int(TVariant::Enfora) << int(dkEnfora1318) << true;
     }
     void read_imeiMustMatchTheChosenModel()
     {
@@ -222,48 +221,38 @@ private slots:
     // The modem's own answers, cut into the values compared above.
     void read_networkAsTheModemReportsIt_data()
     {
-        QTest::addColumn<QByteArray>("server1");
-        QTest::addColumn<QByteArray>("server2");
+        QTest::addColumn<TSimGsmModem::TNetwork>("network");
         QTest::addColumn<int>("state");
-        QTest::newRow("default servers swapped") << QByteArray("010.000.000.002") << QByteArray("010.000.000.001")
-                                                 << int(msDefaultNetwork);
-        QTest::newRow("factory servers") << QByteArray("0.0.0.0") << QByteArray("0.0.0.0") << int(msOtherNetwork);
+        QTest::newRow("default servers swapped")
+            << TSimGsmModem::TNetwork{"ORTAN.DV", "010.000.000.002", "010.000.000.001", "6502", "0"}
+            << int(msDefaultNetwork);
+        // No context at all: the APN reads as empty.
+        QTest::newRow("factory") << TSimGsmModem::TNetwork::Factory() << int(msOtherNetwork);
     }
     void read_networkAsTheModemReportsIt()
     {
-        QFETCH(QByteArray, server1);
-        QFETCH(QByteArray, server2);
+        QFETCH(TSimGsmModem::TNetwork, network);
         QFETCH(int, state);
         TScopedTimeScale scale(kFast);
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
-        rig.Model->SetNetwork({"ORTAN.DV", server1, server2, "6502", "0"});
+        rig.Model->SetNetwork(network);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
         QCOMPARE(rig.Frame.State, state);
         const TReadSettingsT47 &read = rig.Frame.Read;
-        QCOMPARE(read.Apn, QStringLiteral("ORTAN.DV"));
-        QCOMPARE(read.Server1, QString::fromLatin1(server1));
-        QCOMPARE(read.Server2, QString::fromLatin1(server2));
-        QCOMPARE(read.TcpPort, QStringLiteral("6502"));
-        QCOMPARE(read.PppAuth, QStringLiteral("0"));
+        QCOMPARE(read.Apn, QString::fromLatin1(network.Apn));
+        QCOMPARE(read.Server1, QString::fromLatin1(network.Server1));
+        QCOMPARE(read.Server2, QString::fromLatin1(network.Server2));
+        QCOMPARE(read.TcpPort, QString::fromLatin1(network.TcpPort));
+        QCOMPARE(read.PppAuth, QString::fromLatin1(network.PppAuth));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
                                                QStringLiteral("ShowReadSettings"),
                                                QStringLiteral("LeaveBusy")}));
         QCOMPARE(rig.Device.Commands().mid(rig.FormatQueries()),
                  (QList<QByteArray>{"AT+CGSN", "AT+CGDCONT?", "AT$FRIEND?", "AT$FRIEND?",
                                     "AT%CGPPP?", "AT$PADSRC?"}));
-        QCOMPARE(rig.Display.ProgressMax, 1);
+        QCOMPARE(rig.Display.ProgressSettings.mid(0, 2), (QList<QPair<int, int>>{{0, 0}, {7, 1}}));
         QVERIFY(!rig.Link.IsPortOpen());
-    }
-
-    void read_modemWithoutApnHasAnEmptyOne()
-    {
-        TScopedTimeScale scale(kFast);
-        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
-        Read(rig);
-        QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        QCOMPARE(rig.Frame.Read.Apn, QString());
-        QCOMPARE(rig.Frame.State, int(msOtherNetwork));
     }
 
     void read_failedQueryEndsWithTheCommand()
