@@ -174,7 +174,7 @@ private slots:
         Form1->miD16Click();
         Form1->miEnforaClick();
         for (const char *name : {"pSetPortT47", "pOtherSetPortT47", "pSingalT47", "bWriteSetT47",
-                                 "bSignalDiagStartT47", "bSignalDiagStopT47"})
+                                 "bSignalDiagStartT47", "bSignalDiagStopT47", "bClearIpT47"})
             QVERIFY2(!Widget(name)->isEnabledTo(Frame()), name);
         QCOMPARE(Choice("sDeviceT47")->itemText(0), QStringLiteral("Нажать для выбора прибора учета:"));
         QCOMPARE(Choice("sDeviceT47")->count(), DeviceCount);
