@@ -86,7 +86,9 @@ int main(int argc, char **argv)
 
         const qint64 first = ArrivalMs(device, "AT+IPR?");
         const qint64 last = ArrivalMs(device, "AT+CGSN");
-        const int tries = int(device.Commands().count("AT+IPR?"));
+        // Each try sets its line first; the simulator's own count may miss an
+        // unanswered query that the next try's purge took back.
+        const int tries = int(watch.Lines().size());
         if (first < 0 || last < 0 || tries != kTries) {
             std::printf("run %d: the search did not find the modem at its place (%d tries)\n", run, tries);
             return 1;
