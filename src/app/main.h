@@ -2,6 +2,7 @@
 
 #include "devices/common/frame_host.h"
 #include "devices/common/user_dialogs.h"
+#include "link/network_defaults.h"
 #include "link/serial_link.h"
 
 #include <QElapsedTimer>
@@ -26,20 +27,6 @@ class TFrameXb64;
 namespace Ui {
 class TForm1;
 }
-
-// The default network profile for the GSM modem and adapter firmware
-// sequences: built in, or "custom" from the system profile.
-struct TNetworkDefaults
-{
-    QString Mode;
-    QString Apn;
-    QString KeepAlive;
-    QString Server1;
-    QString Server2;
-    QString Login;
-    QString Password;
-    QString TcpPort;
-};
 
 extern TNetworkDefaults NetworkDefaults;
 
@@ -70,6 +57,7 @@ public:
     void EndBusy() override;
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
     TUserDialogs &Dialogs() override { return *FDialogs; }
+    const TNetworkDefaults &DefaultNetwork() const override { return NetworkDefaults; }
     // `dialogs` (not owned) answers the frames' dialogs instead of the real
     // ones; nullptr restores them. For runs without a user.
     void SetUserDialogs(TUserDialogs *dialogs) { FDialogs->SetReplacement(dialogs); }

@@ -32,12 +32,21 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
                             int pauseMs)
 {
+    SendSetting(command, argument, secret, TExchangeOptions().Pause(pauseMs));
+}
+
+bool TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
+                            const TExchangeOptions &options)
+{
     const QString shown = ShownCommand(command, argument, secret);
-    if (HasControlCharacters(argument))
-        throw TExchangeFailure(shown);
+    if (HasControlCharacters(argument)) {
+        if (options.Raise)
+            throw TExchangeFailure(shown);
+        return false;
+    }
     QString answer;
     try {
-        Exchange(command + argument, answer, 1, pauseMs);
+        return Exchange(command + argument, answer, options);
     } catch (const TExchangeFailure &) {
         throw TExchangeFailure(shown);
     }
