@@ -1,6 +1,8 @@
 #!/bin/bash
 # Starts simulated devices and OrtanDesk with them listed in the "Сом-порт"
 # menu. Models default to every simulated family; name others as arguments.
+# The simulator first prints which model is on which port. Needs a display
+# (see README.md for a machine without one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -16,4 +18,5 @@ build/tools/ortandesk-sim --restart-every 3 --ports-file "$ports" "${models[@]}"
 simulator=$!
 trap 'kill $simulator 2>/dev/null; rm -f "$ports"' EXIT
 while [ ! -s "$ports" ]; do sleep 0.1; done
+echo 'Choose a port above in "Сом-порт" and its model in "Устройство".'
 ORTANDESK_EXTRA_PORTS=$(cat "$ports") build/src/ortandesk

@@ -1,7 +1,10 @@
 #!/bin/bash
 # Installs what building and testing OrtanDesk needs on Debian, as root.
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev)
+# Qt's Russian texts for its standard dialogs, and the free face with the
+# metrics of Times New Roman that the settings frames are designed in.
+packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
+          qt6-translations-l10n fonts-liberation2)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

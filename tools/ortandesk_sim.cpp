@@ -1,7 +1,9 @@
 // Runs simulated devices on pseudo-terminals, so that the program can be
 // tried without hardware: each device's port path is printed, and the
 // program lists it in its port menu when the path is named in
-// ORTANDESK_EXTRA_PORTS.
+// ORTANDESK_EXTRA_PORTS. The ports file holds that variable's value, each
+// path followed by "=" and what the port menu should say of it (the model
+// simulated).
 
 #include "sim_device.h"
 
@@ -22,6 +24,23 @@ struct TRunning
     QString Model;
     std::unique_ptr<sim::TSimDevice> Device;
 };
+
+QString ModelDescription(const QString &model)
+{
+    for (const auto &[name, description] : sim::ModelNames())
+        if (name == model)
+            return description;
+    return QString();
+}
+
+// What the program's port menu shows after the path. It must not contain
+// the list separator of ORTANDESK_EXTRA_PORTS.
+QString PortDescription(const QString &model)
+{
+    QString text = QStringLiteral("симулятор %1 (%2)").arg(model, ModelDescription(model));
+    text.replace(QDir::listSeparator(), QLatin1Char(' '));
+    return text;
+}
 
 QString ModelList()
 {
@@ -49,9 +68,11 @@ int main(int argc, char **argv)
         QStringLiteral("restart-every"),
         QStringLiteral("Restart a device every <seconds> while the program sends it nothing."),
         QStringLiteral("seconds"));
-    QCommandLineOption portsFile(QStringLiteral("ports-file"),
-                                 QStringLiteral("Write the port paths, joined like PATH, to <file>."),
-                                 QStringLiteral("file"));
+    QCommandLineOption portsFile(
+        QStringLiteral("ports-file"),
+        QStringLiteral("Write the ports, joined like PATH, to <file>, for ORTANDESK_EXTRA_PORTS: "
+                       "each is its path, \"=\" and the model it simulates."),
+        QStringLiteral("file"));
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
     parser.process(app);
@@ -62,7 +83,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<TRunning> devices;
-    QStringList paths;
+    QStringList ports;
     for (const QString &name : parser.positionalArguments()) {
         std::shared_ptr<sim::TSimModel> model = sim::CreateModel(name);
         if (!model) {
@@ -71,16 +92,18 @@ int main(int argc, char **argv)
             return 2;
         }
         devices.push_back({name, std::make_unique<sim::TSimDevice>(model)});
-        paths << devices.back().Device->PortPath();
+        ports << devices.back().Device->PortPath() + QLatin1Char('=') + PortDescription(name);
     }
 
     QTextStream out(stdout);
+    out << "Simulated devices (number, model, port, what it is):" << Qt::endl;
     for (size_t i = 0; i < devices.size(); ++i)
-        out << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath() << Qt::endl;
+        out << "  " << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath()
+            << '\t' << ModelDescription(devices[i].Model) << Qt::endl;
     if (parser.isSet(portsFile)) {
         QFile file(parser.value(portsFile));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(paths.join(QDir::listSeparator()).toLocal8Bit() + '\n');
+            file.write(ports.join(QDir::listSeparator()).toLocal8Bit() + '\n');
     }
 
     const auto restart = [&](size_t index) {

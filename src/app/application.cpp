@@ -7,7 +7,10 @@
 #include "help/help_speed_unit.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 TfHelpSet *fHelpSet = nullptr;
@@ -15,6 +18,31 @@ TfHelpCable *fHelpCable = nullptr;
 
 namespace {
 const char kApplicationTitle[] = "Программа по настройке устойств ООО «НТЦ «ОРТАн» v3.3.5";
+
+// Free faces with the metrics of Times New Roman (Liberation Serif, and its
+// ChromeOS twin Tinos), so that texts keep the design's sizes.
+const char *const kDesignFontStandIns[] = {"Liberation Serif", "Tinos"};
+} // namespace
+
+void SetUpLanguageAndFonts()
+{
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    // The interface is Russian whatever the system's locale; Qt's own texts
+    // (file dialogs, standard buttons, context menus) must be too.
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    // Only used where Times New Roman itself is missing.
+    QStringList standIns;
+    for (const char *family : kDesignFontStandIns)
+        standIns << QLatin1String(family);
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), standIns);
 }
 
 void CreateApplicationWindows()
@@ -58,9 +86,8 @@ void DestroyApplicationWindows()
 int RunOrtanDesk(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    SetUpLanguageAndFonts();
     CreateApplicationWindows();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        Form1->move(screen->availableGeometry().center() - Form1->rect().center());
     Form1->show();
     const int result = application.exec();
     DestroyApplicationWindows();

@@ -8,6 +8,12 @@ class TfHelpSet;
 extern TfHelpSet *fHelpSet;
 extern TfHelpCable *fHelpCable;
 
+// The program's language and font whatever the system's: Qt's own texts in
+// Russian (where the Qt translations are installed), and a face with the
+// metrics of Times New Roman standing in for it where it is missing. Once,
+// after the application object exists and before the windows.
+void SetUpLanguageAndFonts();
+
 // Creates the program's windows in their start order: the main window, the
 // help windows and the reboot wait dialog.
 void CreateApplicationWindows();

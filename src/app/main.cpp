@@ -4,6 +4,7 @@
 #include "app/exchange_log_unit.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
+#include "devices/common/window_placement.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t47/frame_t47.h"
@@ -11,6 +12,7 @@
 #include "devices/xb64/frame_xb64.h"
 #include "help/help_speed_unit.h"
 #include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -23,10 +25,13 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+
+#include <tuple>
 
 TForm1 *Form1 = nullptr;
 TNetworkDefaults NetworkDefaults;
@@ -48,9 +53,25 @@ const char *const kMeterLists[] = {
 // How long closing the window waits for the device workers to end.
 const int kShutdownWaitMs = 30000;
 
+const char kUnwrittenChangesQuestion[] = "Есть незаписанные изменения. Продолжить?";
+
 void LetMessagesRun()
 {
     QCoreApplication::processEvents();
+}
+
+// A port item: the name, then what the system knows of the port, so that
+// one of several USB adapters can be told from the others.
+QString PortItemText(const TBlockSerial::TPortEntry &port)
+{
+    QStringList known;
+    if (!port.Description.isEmpty())
+        known << port.Description;
+    if (!port.SerialNumber.isEmpty())
+        known << QStringLiteral("S/N ") + port.SerialNumber;
+    if (known.isEmpty())
+        return port.Name;
+    return port.Name + QStringLiteral(" — ") + known.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -172,6 +193,8 @@ void TForm1::FormCreate()
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
+        CentreOnParentWhenShown(dialog);
     FDialogs = std::make_unique<TWindowDialogs>(this, OpenDialog1, SaveDialog1);
 
     QWidget *host = ui->FrameHost;
@@ -187,14 +210,19 @@ void TForm1::FormCreate()
     host->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     FDeviceGroup = new QActionGroup(this);
-    const std::pair<QAction *, void (TForm1::*)()> deviceItems[] = {
-        {ui->miEnfora, &TForm1::miEnforaClick}, {ui->miD16, &TForm1::miD16Click},
-        {ui->miT47, &TForm1::miT47Click},       {ui->miT58, &TForm1::miT58Click},
-        {ui->miT58Lite, &TForm1::miT58LiteClick}, {ui->miE29, &TForm1::miE29Click},
-        {ui->miXB64, &TForm1::miXB64Click},     {ui->miAssv30, &TForm1::miAssv30Click},
-        {ui->miAssv030Firmware, &TForm1::miAssv030FirmwareClick},
+    const std::tuple<QAction *, int, void (TForm1::*)()> deviceItems[] = {
+        {ui->miEnfora, dkEnfora1318, &TForm1::miEnforaClick},
+        {ui->miD16, dkD16, &TForm1::miD16Click},
+        {ui->miT47, dkT47, &TForm1::miT47Click},
+        {ui->miT58, dkT58, &TForm1::miT58Click},
+        {ui->miT58Lite, dkT58Lite, &TForm1::miT58LiteClick},
+        {ui->miE29, dkE29, &TForm1::miE29Click},
+        {ui->miXB64, dkXB64, &TForm1::miXB64Click},
+        {ui->miAssv30, dkAssv030Core, &TForm1::miAssv30Click},
+        {ui->miAssv030Firmware, dkAssv030Firmware, &TForm1::miAssv030FirmwareClick},
     };
-    for (const auto &[item, handler] : deviceItems) {
+    for (const auto &[item, kind, handler] : deviceItems) {
+        item->setData(kind);
         FDeviceGroup->addAction(item);
         connect(item, &QAction::triggered, this, handler);
     }
@@ -232,12 +260,14 @@ void TForm1::FormCreate()
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    FitToContent();
+    if (const QScreen *desktop = screen())
+        FitToContent(desktop->availableGeometry().center());
 }
 
 // A fixed single border that sizes itself to the visible frame, but never so
-// narrow that the menu bar would fold its items away.
-void TForm1::FitToContent()
+// narrow that the menu bar would fold its items away. The window keeps
+// `centre` where the screen allows and stays wholly on the screen.
+void TForm1::FitToContent(const QPoint &centre)
 {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -250,10 +280,15 @@ void TForm1::FitToContent()
     QSize size = sizeHint();
     size.setWidth(std::max(size.width(), ui->MainMenu1->sizeHint().width()));
     setFixedSize(size);
+    PlaceWindow(this, centre);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (!MayDropUnwrittenChanges()) {
+        event->ignore();
+        return;
+    }
     // Nothing may outlive the window: every worker is asked to stop and
     // waited for here, while the window can still serve the workers'
     // synchronous calls. A writer finishes its sequence first, which a
@@ -325,6 +360,24 @@ QList<TDeviceFrame *> TForm1::Frames() const
     return frames;
 }
 
+TDeviceFrame *TForm1::FrameOfKind(int kind) const
+{
+    switch (kind) {
+    case dkD16: return FFrameD16;
+    case dkT58: case dkT58Lite: case dkE29: return FFrameT58;
+    case dkXB64: return FFrameXb64;
+    case dkAssv030Core: return FFrameAssv030;
+    default: return FFrameT47;
+    }
+}
+
+bool TForm1::MayDropUnwrittenChanges()
+{
+    const TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    return !frame || !frame->HasUnwrittenChanges()
+        || AskQuestion(Dialogs(), QString::fromUtf8(kUnwrittenChangesQuestion));
+}
+
 QList<TDeviceFrame *> TForm1::WatchingFrames() const
 {
     QList<TDeviceFrame *> frames;
@@ -359,22 +412,24 @@ bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
 
 void TForm1::miComPortClick()
 {
-    const QStringList ports = TBlockSerial::ListPorts();
+    const QList<TBlockSerial::TPortEntry> ports = TBlockSerial::ListPortEntries();
     QString remembered;
     if (QAction *checked = FPortGroup->checkedAction())
-        remembered = checked->text();
+        remembered = checked->data().toString();
     for (QAction *item : ui->miComPort->actions()) {
         FPortGroup->removeAction(item);
         ui->miComPort->removeAction(item);
         item->deleteLater();
     }
     for (int i = 0; i < ports.size(); ++i) {
-        auto *item = new QAction(ports.at(i), ui->miComPort);
+        auto *item = new QAction(PortItemText(ports.at(i)), ui->miComPort);
         item->setObjectName(QStringLiteral("ComPort%1").arg(i));
+        // What the program opens and keeps checked is the port's name.
+        item->setData(ports.at(i).Name);
         item->setCheckable(true);
         FPortGroup->addAction(item);
         ui->miComPort->addAction(item);
-        item->setChecked(item->text() == remembered);
+        item->setChecked(ports.at(i).Name == remembered);
     }
 }
 
@@ -385,14 +440,21 @@ void TForm1::RebuildPortMenu()
 
 void TForm1::MenuPortClick(QAction *item)
 {
+    const QString port = item->data().toString();
+    const QString previous = FLink->PortName;
+    if (port != previous && !MayDropUnwrittenChanges()) {
+        for (QAction *other : FPortGroup->actions())
+            other->setChecked(!previous.isEmpty() && other->data().toString() == previous);
+        return;
+    }
     // Disabled while the link watches end, so that nothing can start on the
     // old port meanwhile.
     setEnabled(false);
     for (TDeviceFrame *frame : WatchingFrames())
         frame->StopReadWorker();
     setEnabled(true);
-    ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + item->text());
-    FLink->PortName = item->text();
+    ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + port);
+    FLink->PortName = port;
     for (TDeviceFrame *frame : Frames())
         frame->EnableLinkControls();
 }
@@ -416,19 +478,21 @@ void TForm1::SwitchDevice(int kind, QAction *item)
         item->setChecked(true);
         return;
     }
+    if (!MayDropUnwrittenChanges()) {
+        for (QAction *current : FDeviceGroup->actions())
+            current->setChecked(current->data().toInt() == FLink->FDeviceKind);
+        return;
+    }
     const bool wasVisible = isVisible();
+    // Taken while the window is shown: asked for now, the window manager's
+    // border is also kept for the placement, which a hidden window could
+    // no longer find out.
+    const QPoint centre = frameGeometry().center();
     hide();
     StopAllSessions();
     ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
 
-    TDeviceFrame *chosen = FFrameT47;
-    switch (kind) {
-    case dkD16: chosen = FFrameD16; break;
-    case dkT58: case dkT58Lite: case dkE29: chosen = FFrameT58; break;
-    case dkXB64: chosen = FFrameXb64; break;
-    case dkAssv030Core: chosen = FFrameAssv030; break;
-    default: break;
-    }
+    TDeviceFrame *chosen = FrameOfKind(kind);
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())
         frame->setVisible(frame == chosen);
@@ -437,7 +501,7 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     FLink->FDeviceKind = kind;
     item->setChecked(true);
 
-    FitToContent();
+    FitToContent(centre);
     if (wasVisible)
         show();
 }
@@ -463,7 +527,7 @@ void TForm1::miHelpItemSpeedClick()
                            QString::number(CodeToStop(entry.StopCode)),
                            CodeToParity(entry.ParityCode));
     }
-    fHelpSpeed->move(frameGeometry().center() - fHelpSpeed->rect().center());
+    PlaceWindow(fHelpSpeed, frameGeometry().center());
     fHelpSpeed->show();
     fHelpSpeed->raise();
 }

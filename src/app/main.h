@@ -2,6 +2,7 @@
 
 #include "devices/common/frame_host.h"
 #include "devices/common/user_dialogs.h"
+#include "link/network_defaults.h"
 #include "link/serial_link.h"
 
 #include <QElapsedTimer>
@@ -27,20 +28,6 @@ class TfExchangeLog;
 namespace Ui {
 class TForm1;
 }
-
-// The default network profile for the GSM modem and adapter firmware
-// sequences: built in, or "custom" from the system profile.
-struct TNetworkDefaults
-{
-    QString Mode;
-    QString Apn;
-    QString KeepAlive;
-    QString Server1;
-    QString Server2;
-    QString Login;
-    QString Password;
-    QString TcpPort;
-};
 
 extern TNetworkDefaults NetworkDefaults;
 
@@ -71,6 +58,7 @@ public:
     void EndBusy() override;
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
     TUserDialogs &Dialogs() override { return *FDialogs; }
+    const TNetworkDefaults &DefaultNetwork() const override { return NetworkDefaults; }
     // `dialogs` (not owned) answers the frames' dialogs instead of the real
     // ones; nullptr restores them. For runs without a user.
     void SetUserDialogs(TUserDialogs *dialogs) { FDialogs->SetReplacement(dialogs); }
@@ -138,7 +126,11 @@ private:
     void FormCreate();
     void FormDestroy();
     void SwitchDevice(int kind, QAction *item);
-    void FitToContent();
+    TDeviceFrame *FrameOfKind(int kind) const;
+    // False when the chosen frame holds unwritten changes and the user
+    // answers Нет to dropping them.
+    bool MayDropUnwrittenChanges();
+    void FitToContent(const QPoint &centre);
     void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;

@@ -1,6 +1,7 @@
 #include "app/write_set_wait_unit.h"
 #include "ui_write_set_wait_unit.h"
 
+#include "devices/common/window_placement.h"
 #include "link/worker_slot.h"
 
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ void TfWriteSetWait::FormShow()
     ShowRemaining(FSeconds * 1000LL);
     adjustSize();
     if (parentWidget())
-        move(parentWidget()->frameGeometry().center() - rect().center());
+        PlaceWindow(this, parentWidget()->frameGeometry().center());
 }
 
 void TfWriteSetWait::PlaceTimeLabels()

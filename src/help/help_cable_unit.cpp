@@ -2,6 +2,7 @@
 
 #include "ui_help_cable_unit.h"
 
+#include "devices/common/window_placement.h"
 #include "help/paint_connect_groups.h"
 #include "help/paint_group_elements.h"
 #include "help/paint_port.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QColor kOutline(0, 0, 0);
 constexpr int kMargin = 10;
+const char kNoDiagramNote[] = "Для выбранных устройства и прибора учета схемы расшивки нет";
 
 QString ChosenText(const QComboBox *ABox)
 {
@@ -79,8 +81,20 @@ TPaintConnectGroups *TfHelpCable::Wire(int AIndex) const
     return AIndex >= 0 && AIndex < WireCount() ? FWires[AIndex].get() : nullptr;
 }
 
+QString TfHelpCable::DiagramNote() const
+{
+    return FView == dvNoDiagram ? QString::fromUtf8(kNoDiagramNote) : QString();
+}
+
 void TfHelpCable::cbDeviceChange()
 {
+    // The device's interface choice starts empty, so what is drawn no
+    // longer matches; it stays built (the next build replaces it) but is
+    // not shown.
+    if (FView != dvNothing) {
+        FView = dvCleared;
+        ui->PaintBox1->update();
+    }
     ui->Label4->show();
     ui->cbDevPort->show();
     ui->cbDevPort->clear();
@@ -147,7 +161,9 @@ void TfHelpCable::paintShem()
                    width / 2 + 3, kMargin, false);
     }
 
-    for (const TWireSpec &wire : CableCatalogue::Wires(device, devicePort, meter, meterPort)) {
+    const std::vector<TWireSpec> wires =
+        CableCatalogue::Wires(device, devicePort, meter, meterPort);
+    for (const TWireSpec &wire : wires) {
         if (int(FWires.size()) >= MaxWires)
             break;
         std::vector<TPaintGroupElements *> groups;
@@ -158,9 +174,18 @@ void TfHelpCable::paintShem()
             wire.Dashed ? epsDashed : epsSolid));
     }
 
-    FDiagramBuilt = true;
+    // With both sides chosen and no wires, the blocks alone would look like
+    // a diagram with its wires missing.
+    const bool pairChosen = !devicePort.isEmpty() && !meter.isEmpty() && !meterPort.isEmpty();
+    FView = pairChosen && wires.empty() ? dvNoDiagram : dvDrawn;
     FitPaintBoxHeight();
     ui->PaintBox1->update();
+}
+
+void TfHelpCable::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    KeepOnScreen(this);
 }
 
 void TfHelpCable::closeEvent(QCloseEvent *event)
@@ -180,12 +205,20 @@ void TfHelpCable::reject()
 void TfHelpCable::FormClose()
 {
     ClearDiagram();
+    FView = dvNothing;
     ui->PaintBox1->update();
 }
 
 void TfHelpCable::PaintBox1Paint(QPainter *ACanvas)
 {
-    if (!FDiagramBuilt)
+    if (FView == dvNoDiagram) {
+        ACanvas->setPen(palette().color(QPalette::WindowText));
+        ACanvas->drawText(QRect(kMargin, kMargin, ui->PaintBox1->width() - 2 * kMargin,
+                                ACanvas->fontMetrics().height()),
+                          Qt::AlignHCenter | Qt::AlignTop, DiagramNote());
+        return;
+    }
+    if (FView != dvDrawn)
         return;
     for (const auto &block : FBlocks)
         if (block)
@@ -196,7 +229,7 @@ void TfHelpCable::PaintBox1Paint(QPainter *ACanvas)
 
 void TfHelpCable::PaintBox1MouseMove(int AX, int AY)
 {
-    if (!FDiagramBuilt)
+    if (FView != dvDrawn)
         return;
     for (const auto &wire : FWires)
         wire->Hover(AX, AY);
@@ -243,4 +276,9 @@ void TfHelpCable::FitPaintBoxHeight()
                                  columnHeight({bpConverterL}), columnHeight({bpConverterR}),
                                  columnHeight({bpMeter, bpMeterTerminal}), 20});
     ui->PaintBox1->setFixedHeight(height);
+    // A taller diagram grows the window downwards; it must not leave the
+    // screen.
+    layout()->activate();
+    if (isVisible())
+        KeepOnScreen(this);
 }

@@ -27,13 +27,27 @@ class TfHelpCable : public QDialog
 public:
     static constexpr int MaxWires = 10;
 
+    // What the drawing area shows.
+    enum TDiagramView {
+        dvNothing,   // no diagram built, or the window was closed since
+        dvDrawn,     // the diagram of the current choices
+        dvCleared,   // the device changed since the last build: that diagram
+                     // no longer matches the choices and is not shown
+        dvNoDiagram  // both sides chosen, but the wiring catalogue has no
+                     // diagram for the pair: one line says so
+    };
+
     explicit TfHelpCable(QWidget *parent = nullptr);
     ~TfHelpCable() override;
 
-    // The current diagram, for whoever needs to look at it.
+    // The last diagram built, for whoever needs to look at it; it stays
+    // until the next build even when it is not shown.
     TPaintPort *Block(TBlockPosition APosition) const;
     int WireCount() const;
     TPaintConnectGroups *Wire(int AIndex) const;
+    TDiagramView DiagramView() const { return FView; }
+    // The line the drawing area shows instead of a diagram, if any.
+    QString DiagramNote() const;
 
 public slots:
     void cbDeviceChange();
@@ -41,6 +55,7 @@ public slots:
     void paintShem();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -61,5 +76,5 @@ private:
     // first and outlive them.
     std::array<std::unique_ptr<TPaintPort>, BlockPositionCount> FBlocks;
     std::vector<std::unique_ptr<TPaintConnectGroups>> FWires;
-    bool FDiagramBuilt = false;
+    TDiagramView FView = dvNothing;
 };

@@ -2,9 +2,9 @@
 
 #include "ui_help_settings_unit.h"
 
-#include <QGuiApplication>
+#include "devices/common/window_placement.h"
+
 #include <QScreen>
-#include <QStyle>
 
 TfHelpSet::TfHelpSet(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfHelpSet>())
@@ -22,12 +22,13 @@ void TfHelpSet::showEvent(QShowEvent *event)
 {
     // The guide belongs to no particular place of the main window, so it
     // first opens in the middle of the desktop; later it stays where the
-    // user left it.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!FCentred && screen) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
+    // user left it, as far as it is on the screen.
+    const QScreen *desktop = screen();
+    if (!FCentred && desktop) {
+        PlaceWindow(this, desktop->availableGeometry().center());
         FCentred = true;
+    } else {
+        KeepOnScreen(this);
     }
     QDialog::showEvent(event);
 }

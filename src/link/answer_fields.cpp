@@ -65,3 +65,28 @@ QString AnswerField(const QString &line, QChar separator, int index)
     const QStringList fields = AnswerFields(line, separator);
     return index >= 0 && index < fields.size() ? fields.at(index) : QString();
 }
+
+QString DelimitedField(const QString &text, const QString &separators, int n)
+{
+    int field = 1;
+    int start = 0;
+    for (int pos = 0; pos <= text.size(); ++pos) {
+        if (pos < text.size() && !separators.contains(text.at(pos)))
+            continue;
+        if (field == n)
+            return text.mid(start, pos - start);
+        ++field;
+        start = pos + 1;
+    }
+    return QString();
+}
+
+QString NamedValue(const QString &line, const QString &name)
+{
+    for (const QString &item : AnswerFields(line, QLatin1Char(','))) {
+        const int equals = item.indexOf(QLatin1Char('='));
+        if (equals >= 0 && item.left(equals).compare(name, Qt::CaseInsensitive) == 0)
+            return item.mid(equals + 1);
+    }
+    return QString();
+}

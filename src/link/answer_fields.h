@@ -11,3 +11,15 @@ QStringList AnswerFields(const QString &line, QChar separator);
 
 // Field `index` (from 0) of the line, or an empty string when there are fewer.
 QString AnswerField(const QString &line, QChar separator, int index);
+
+// Field `n` (from 1) of `text` cut at any character of `separators`. Unlike
+// the answer field rule, every separator ends a field (two in a row give an
+// empty field) and blanks stay part of their field; empty when there are
+// fewer fields. The signal queries read their values so: field 2 of
+// +CSQ: 17,99 cut at "," and ":" is " 17".
+QString DelimitedField(const QString &text, const QString &separators, int n);
+
+// The value of item `name` (compared without regard to case) in a line of
+// name=value items cut at "," by the answer field rule; empty when the line
+// has no such item.
+QString NamedValue(const QString &line, const QString &name);

@@ -2,17 +2,7 @@
 
 #include "link/answer_fields.h"
 #include "link/secret_table.h"
-
-namespace {
-bool HasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-} // namespace
+#include "link/setting_rules.h"
 
 QString TAtWorker::ShownCommand(const QString &command, const QString &argument, bool secret)
 {
@@ -43,15 +33,24 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
                             int pauseMs)
 {
+    SendSetting(command, argument, secret, TExchangeOptions().Pause(pauseMs));
+}
+
+bool TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
+                            const TExchangeOptions &options)
+{
     const QString shown = ShownCommand(command, argument, secret);
     // The exchange log blanks what its sender calls secret, too.
     if (secret)
         TSecretTable::AddCommand(command);
-    if (HasControlCharacters(argument))
-        throw TExchangeFailure(shown);
+    if (HasControlCharacters(argument)) {
+        if (options.Raise)
+            throw TExchangeFailure(shown);
+        return false;
+    }
     QString answer;
     try {
-        Exchange(command + argument, answer, 1, pauseMs);
+        return Exchange(command + argument, answer, options);
     } catch (const TExchangeFailure &) {
         throw TExchangeFailure(shown);
     }

@@ -49,6 +49,10 @@ protected:
     // command line early and start another, is refused unsent.
     void SendSetting(const QString &command, const QString &argument, bool secret = false,
                      int pauseMs = 100);
+    // The same with its own exchange settings; true when it succeeded (a
+    // failure that does not raise returns false).
+    bool SendSetting(const QString &command, const QString &argument, bool secret,
+                     const TExchangeOptions &options);
     // Sends the rows in order (see TWriteSlot).
     void WriteSlots(const TWriteSlots &table);
 };

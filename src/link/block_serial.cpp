@@ -282,14 +282,31 @@ QByteArray TBlockSerial::ATCommand(const QByteArray &command)
     return answer;
 }
 
+QList<TBlockSerial::TPortEntry> TBlockSerial::ListPortEntries()
+{
+    QList<TPortEntry> entries;
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        entries << TPortEntry{info.portName(), info.description(), info.serialNumber()};
+        names << info.portName();
+    }
+    const QString extra = qEnvironmentVariable("ORTANDESK_EXTRA_PORTS");
+    for (const QString &item : extra.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString path = equals < 0 ? item : item.left(equals);
+        if (path.isEmpty() || names.contains(path))
+            continue;
+        const QString description = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
+        entries << TPortEntry{path, description, QString()};
+        names << path;
+    }
+    return entries;
+}
+
 QStringList TBlockSerial::ListPorts()
 {
     QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    const QString extra = qEnvironmentVariable("ORTANDESK_EXTRA_PORTS");
-    for (const QString &path : extra.split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        if (!names.contains(path))
-            names << path;
+    for (const TPortEntry &entry : ListPortEntries())
+        names << entry.Name;
     return names;
 }

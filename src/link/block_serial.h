@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -66,9 +68,21 @@ public:
     // received (also what a purge discards); none when null.
     TExchangeRecorder *Recorder = nullptr;
 
-    // Device names the system lists, followed by the extra ports named in
+    // A serial port as the system knows it. The name is what the program
+    // opens; the rest only helps the user tell ports apart.
+    struct TPortEntry
+    {
+        QString Name;
+        QString Description;  // the adapter's product or driver, if known
+        QString SerialNumber; // USB adapters' serial number, if known
+    };
+
+    // Ports the system lists, followed by the extra ports named in
     // ORTANDESK_EXTRA_PORTS (separated like PATH) so that simulated and
-    // virtual ports can be chosen like real ones.
+    // virtual ports can be chosen like real ones. An extra entry may carry a
+    // description after its path: "/dev/pts/4=симулятор t58".
+    static QList<TPortEntry> ListPortEntries();
+    // Their names.
     static QStringList ListPorts();
 
 private:

@@ -90,6 +90,22 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer, int lineInde
     return ok;
 }
 
+bool TLinkWorker::Exchange(const QString &command, QString &answer,
+                           const TExchangeOptions &options)
+{
+    return Exchange(command, answer, options.LineIndex, options.PauseMs, options.Step,
+                    options.TimeoutMs, false, options.Raise);
+}
+
+bool TLinkWorker::OpenWithStatus()
+{
+    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
+    if (FLink.OpenPort())
+        return true;
+    ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    return false;
+}
+
 bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
 {
     const auto closeDialog = [&] {
@@ -99,6 +115,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
     if (!FLink.OpenPort()) {
+        // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
         ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
         return false;
@@ -134,16 +151,13 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
 
 bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
 {
-    ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
-        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    if (!OpenWithStatus())
         return false;
-    }
     FLink.ConfigurePort(line.Baud, line.Bits, line.StopBits, line.Parity);
     return true;
 }
 
-void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
+void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;
     while (!StopRequested()) {
@@ -152,8 +166,12 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost)
         if (!PauseUnlessStopped(1000))
             break;
     }
+    const QString lost = QStringLiteral("Соединение с устройством разорвано");
+    if (order == TLinkLostOrder::StatusFirst)
+        ReportStatus(lost);
     RunOnMainThread(linkLost);
-    ReportStatus(QStringLiteral("Соединение с устройством разорвано"));
+    if (order == TLinkLostOrder::OperationsFirst)
+        ReportStatus(lost);
 }
 
 void TLinkWorker::RunOnMainThread(const std::function<void()> &call)
@@ -169,7 +187,8 @@ void TLinkWorker::CloseRebootWaitDialog()
 bool TLinkWorker::PauseUnlessStopped(int ms)
 {
     QMutexLocker lock(&FStopLock);
-    QDeadlineTimer deadline(TTimeScale::Scaled(ms));
+    // Precise: a pause that ends late adds to every step of a sequence.
+    QDeadlineTimer deadline(TTimeScale::Scaled(ms), Qt::PreciseTimer);
     while (!FStopRequested) {
         if (!FStopSignal.wait(&FStopLock, deadline))
             break;

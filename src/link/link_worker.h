@@ -45,6 +45,25 @@ struct TBannerWait
     QVector<int> AcceptedTypes; // empty: any type
 };
 
+// How one exchange runs. The defaults are those of almost every command:
+// answer line 1, a 100 ms pause after it, a progress step, a 5000 ms
+// time-out and a failure raised; a sequence names its departures, as in
+// Options().Line(0).Pause(500).
+struct TExchangeOptions
+{
+    int LineIndex = 1;
+    int PauseMs = 100;
+    bool Step = true;
+    int TimeoutMs = 5000;
+    bool Raise = true;
+
+    TExchangeOptions Line(int index) const { auto o = *this; o.LineIndex = index; return o; }
+    TExchangeOptions Pause(int ms) const { auto o = *this; o.PauseMs = ms; return o; }
+    TExchangeOptions Timeout(int ms) const { auto o = *this; o.TimeoutMs = ms; return o; }
+    TExchangeOptions NoStep() const { auto o = *this; o.Step = false; return o; }
+    TExchangeOptions NoRaise() const { auto o = *this; o.Raise = false; return o; }
+};
+
 // Base of every device worker: one run of a read, write or test sequence on
 // its own thread. It reports to the main window only through synchronous
 // calls into the main thread, and frees itself when it has finished.
@@ -79,13 +98,21 @@ protected:
     bool Exchange(const QString &command, QString &answer, int lineIndex = 1, int pauseMs = 100,
                   bool step = true, int timeoutMs = 5000, bool showCommand = false,
                   bool raiseOnFailure = true);
+    bool Exchange(const QString &command, QString &answer, const TExchangeOptions &options);
     bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
+    // Opens the port with the usual statuses; false (and the failure status)
+    // when it cannot be opened. The line is the caller's to set.
+    bool OpenWithStatus();
     // Opens the port with the usual statuses and configures `line`; false
     // (and the failure status) when it cannot be opened. For sequences that
     // wait for no banner: a write (the device is still in command mode from
     // the read before) or a device that answers at any time.
     bool OpenWithoutBanner(const TLineSettings &line = TLineSettings());
-    void WatchLink(const std::function<void()> &linkLost);
+    // Where the frame's link-lost operations run once the link watch ends:
+    // before the status "Соединение с устройством разорвано" or after it.
+    enum class TLinkLostOrder { OperationsFirst, StatusFirst };
+    void WatchLink(const std::function<void()> &linkLost,
+                   TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
 
     void RunOnMainThread(const std::function<void()> &call);
     void CloseRebootWaitDialog();

@@ -16,6 +16,10 @@ const int kBannerCapacity = 65;
 const int kBannerText = 64;
 const int kBannerTimeoutMs = 200;
 
+QMutex gLineObserverLock;
+TSerialLink::TLineObserver gLineObserver;
+std::atomic<bool> gLineObserved{false};
+
 struct TBanner
 {
     const char *text;
@@ -97,6 +101,18 @@ void TSerialLink::ConfigurePort(int baud, int bits, int stopBits, char parity)
 {
     QMutexLocker lock(&FPortLock);
     FSerial.Config(baud, bits, parity, stopBits == 2 ? 2 : 1);
+    if (gLineObserved) {
+        QMutexLocker observerLock(&gLineObserverLock);
+        if (gLineObserver)
+            gLineObserver(baud, bits, stopBits == 2 ? 2 : 1, parity);
+    }
+}
+
+void TSerialLink::ObserveLinesForTesting(TLineObserver observer)
+{
+    QMutexLocker lock(&gLineObserverLock);
+    gLineObserver = std::move(observer);
+    gLineObserved = bool(gLineObserver);
 }
 
 void TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode)

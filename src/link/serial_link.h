@@ -87,6 +87,14 @@ public:
     // Benchmarks only: the link's cost without the recording, to compare.
     void SuspendRecordingForBenchmark(bool suspended);
 
+    // Tests only: `observer` hears every line the program sets, in full. A
+    // pseudo-terminal carries the baud rate and the stop bits but not the
+    // data bits and the parity, so a simulated device that must tell those
+    // apart asks this instead. Empty (the default, and always in the
+    // program) hears nothing.
+    using TLineObserver = std::function<void(int baud, int bits, int stopBits, char parity)>;
+    static void ObserveLinesForTesting(TLineObserver observer);
+
     // The port chosen in the "Сом-порт" menu; changed on the main thread only
     // while no worker uses the port.
     QString PortName;

@@ -180,6 +180,38 @@ private slots:
         qunsetenv("ORTANDESK_EXTRA_PORTS");
     }
 
+    void portItemsSayWhatTheSystemKnows_data()
+    {
+        QTest::addColumn<QString>("entry"); // as named in ORTANDESK_EXTRA_PORTS
+        QTest::addColumn<QString>("text");
+        const QString path = QStringLiteral("/dev/ttyORTAN7");
+        QTest::newRow("described") << path + QStringLiteral("=симулятор t58 (ORTAN T58 controller)")
+                                   << path + QStringLiteral(" — симулятор t58 (ORTAN T58 controller)");
+        QTest::newRow("bare path") << path << path;
+        QTest::newRow("empty description") << path + QStringLiteral("=") << path;
+        QTest::newRow("description with =") << path + QStringLiteral("=a=b") << path + QStringLiteral(" — a=b");
+    }
+    void portItemsSayWhatTheSystemKnows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        const QString path = QStringLiteral("/dev/ttyORTAN7");
+        qputenv("ORTANDESK_EXTRA_PORTS", entry.toLocal8Bit());
+        Form1->miComPortClick();
+        QAction *item = nullptr;
+        for (QAction *candidate : Find<QMenu>("miComPort")->actions())
+            if (candidate->data().toString() == path)
+                item = candidate;
+        qunsetenv("ORTANDESK_EXTRA_PORTS");
+        QVERIFY(item);
+        QCOMPARE(item->text(), text);
+        item->trigger();
+        // The port opened is the bare name, and the menu names it so.
+        QCOMPARE(Form1->Link().PortName, path);
+        QCOMPARE(Find<QMenu>("miComPort")->title(), QStringLiteral("Сом-порт: ") + path);
+        QVERIFY(item->isChecked());
+    }
+
     void progressBarFollowsTheWorker_data()
     {
         QTest::addColumn<int>("maximum");

@@ -444,15 +444,16 @@ private slots:
         QVERIFY(Press("bWriteSetD16"));
         QCOMPARE(Status(), status);
         QVERIFY(Widget("pD16")->isEnabled());
-        if (status == kWriteDone) {
-            QVERIFY(NoPortMarked());
-            QCOMPARE(Frame().PortSettings(3).BitsIndex, 1);
-        } else {
-            QVERIFY(Marked(1) && Marked(3));
-            QVERIFY(Widget("bWriteSetD16")->isEnabled());
-            for (int port = 1; port <= 4; ++port)
-                QCOMPARE(Frame().PortSettings(port), TypicalRead(port));
-        }
+        // Done: the shown settings become the switch's and the marks go.
+        // Otherwise the marks and the write button stay for another try.
+        const bool kept = status == kWriteDone;
+        QCOMPARE(NoPortMarked(), kept);
+        QCOMPARE(Marked(1) && Marked(3), !kept);
+        QCOMPARE(Widget("bWriteSetD16")->isEnabled(), !kept);
+        QCOMPARE(Frame().PortSettings(1).ParityIndex, kept ? 2 : TypicalRead(1).ParityIndex);
+        QCOMPARE(Frame().PortSettings(3).BitsIndex, kept ? 1 : TypicalRead(3).BitsIndex);
+        QCOMPARE(Frame().PortSettings(2), TypicalRead(2));
+        QCOMPARE(Frame().PortSettings(4), TypicalRead(4));
     }
 
     // The reports of a write, in order, with the frame as the worker's.

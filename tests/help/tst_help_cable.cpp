@@ -48,6 +48,30 @@ QStringList BlockTitles(const TfHelpCable &AWindow)
     return titles;
 }
 
+// Whether anything is painted below the drawing area's first line of text.
+bool PaintedBelowFirstLine(TPaintBox *ABox)
+{
+    const QImage image = ABox->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    const int firstLine = 10 + ABox->fontMetrics().height() + 2;
+    for (int y = firstLine; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                return true;
+    return false;
+}
+
+bool PaintedAnything(TPaintBox *ABox)
+{
+    const QImage image = ABox->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class HelpCableTest : public QObject
@@ -68,11 +92,18 @@ private slots:
     void paintBoxHeightFollowsTallestColumn_data();
     void paintBoxHeightFollowsTallestColumn();
     void anotherDeviceKeepsDiagramUntilNextBuild();
+    void anotherDeviceClearsTheDrawing();
+    void pairWithoutDiagramSaysSoInOneLine_data();
+    void pairWithoutDiagramSaysSoInOneLine();
     void wireLightsUpUnderThePointer();
     void closingDestroysDiagramButKeepsChoices_data();
     void closingDestroysDiagramButKeepsChoices();
 
 private:
+    // The user's picks in order; empty texts are skipped.
+    void ChooseAll(const QString &ADevice, const QString &ADevicePort, const QString &AEarlierMeter,
+                   const QString &AMeter);
+
     TfHelpCable *FWindow = nullptr;
     QComboBox *FDevice = nullptr;
     QComboBox *FDevicePort = nullptr;
@@ -98,6 +129,17 @@ void HelpCableTest::cleanup()
 {
     delete FWindow;
     FWindow = nullptr;
+}
+
+void HelpCableTest::ChooseAll(const QString &ADevice, const QString &ADevicePort,
+                              const QString &AEarlierMeter, const QString &AMeter)
+{
+    Choose(FDevice, ADevice);
+    if (!ADevicePort.isEmpty())
+        Choose(FDevicePort, ADevicePort);
+    if (!AEarlierMeter.isEmpty())
+        Choose(FMeter, AEarlierMeter);
+    Choose(FMeter, AMeter);
 }
 
 void HelpCableTest::choicesOfferTheirLists()
@@ -213,12 +255,7 @@ void HelpCableTest::diagramForChoice()
     QFETCH(int, threePinWires);
     QFETCH(bool, converter);
 
-    Choose(FDevice, device);
-    if (!devicePort.isEmpty())
-        Choose(FDevicePort, devicePort);
-    if (!earlierMeter.isEmpty())
-        Choose(FMeter, earlierMeter);
-    Choose(FMeter, meter);
+    ChooseAll(device, devicePort, earlierMeter, meter);
 
     QCOMPARE(BlockTitles(*FWindow), titles);
     QCOMPARE(DrawnWires(*FWindow), wires);
@@ -354,6 +391,72 @@ void HelpCableTest::anotherDeviceKeepsDiagramUntilNextBuild()
 
     Choose(FDevicePort, QStringLiteral("RS485 порт2"));
     QCOMPARE(FWindow->Block(bpDevice)->Title, QStringLiteral("T58\nRS485"));
+}
+
+void HelpCableTest::anotherDeviceClearsTheDrawing()
+{
+    Choose(FDevice, QStringLiteral("T58"));
+    QCOMPARE(FWindow->DiagramView(), TfHelpCable::dvNothing);
+
+    Choose(FDevicePort, QStringLiteral("RS232 порт1"));
+    Choose(FMeter, QStringLiteral("ВКТ-5"));
+    QCOMPARE(FWindow->DiagramView(), TfHelpCable::dvDrawn);
+    QVERIFY(PaintedAnything(FPaintBox));
+
+    // The T58's wiring under a T47 would mislead: nothing is shown until
+    // the T47's interface is chosen.
+    Choose(FDevice, QStringLiteral("T47"));
+    QCOMPARE(FWindow->DiagramView(), TfHelpCable::dvCleared);
+    QVERIFY(!PaintedAnything(FPaintBox));
+    QVERIFY(FWindow->DiagramNote().isEmpty());
+
+    Choose(FDevicePort, QStringLiteral("RS232 (DB9)"));
+    QCOMPARE(FWindow->DiagramView(), TfHelpCable::dvDrawn);
+    QCOMPARE(FWindow->Block(bpDevice)->Title, QStringLiteral("DB9\nRS232"));
+    QVERIFY(PaintedAnything(FPaintBox));
+}
+
+void HelpCableTest::pairWithoutDiagramSaysSoInOneLine_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("devicePort"); // empty: none chosen
+    QTest::addColumn<QString>("earlierMeter");
+    QTest::addColumn<QString>("meter");
+    QTest::addColumn<QString>("meterPort");  // empty: as the meter sets it
+    QTest::addColumn<bool>("note");
+
+    const QString none;
+    QTest::newRow("meter the catalogue does not wire")
+        << "T47" << "RS232 (DB9)" << none << "Тепловычислитель ТВ7" << none << true;
+    QTest::newRow("interface the catalogue does not wire")
+        << "D14/D16" << "RS485 (RJ45)" << none << "МКТС" << "RS485" << true;
+    QTest::newRow("meter without a socket, interface kept from before")
+        << "T47" << "RS232 (DB9)" << "КМ-5(РМ-5)" << "СКМ-2" << none << true;
+    QTest::newRow("wired pair") << "T47" << "RS485 (RJ45)" << none << "ТеРОСС" << none << false;
+    QTest::newRow("device interface still to choose")
+        << "Enfora1318" << none << none << "ТеРОСС" << none << false;
+    QTest::newRow("meter interface still to choose")
+        << "T47" << "RS232 (DB9)" << none << "ТЭМ-104" << none << false;
+}
+
+void HelpCableTest::pairWithoutDiagramSaysSoInOneLine()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, devicePort);
+    QFETCH(QString, earlierMeter);
+    QFETCH(QString, meter);
+    QFETCH(QString, meterPort);
+    QFETCH(bool, note);
+
+    ChooseAll(device, devicePort, earlierMeter, meter);
+    if (!meterPort.isEmpty())
+        Choose(FMeterPort, meterPort);
+
+    QCOMPARE(FWindow->DiagramView(), note ? TfHelpCable::dvNoDiagram : TfHelpCable::dvDrawn);
+    QCOMPARE(FWindow->DiagramNote().isEmpty(), !note);
+    QVERIFY(PaintedAnything(FPaintBox));
+    // A note is one line at the top; a diagram's blocks reach further down.
+    QCOMPARE(PaintedBelowFirstLine(FPaintBox), !note);
 }
 
 void HelpCableTest::wireLightsUpUnderThePointer()

@@ -1,5 +1,6 @@
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
+#include "support/test_catalogue.h"
 
 #include <QTest>
 
@@ -12,11 +13,7 @@ class TestMeterCatalogue : public QObject
 private slots:
     void initTestCase()
     {
-        BuildMeterCatalogue([](const QString &name, int speed, int bits, int stopBits,
-                               char parity, int timing1, int timing2) {
-            StoreDevice(DeviceCount == 0 ? 1 : DeviceCount, name, speed, bits, stopBits, parity,
-                        timing1, timing2);
-        });
+        BuildTestCatalogue();
     }
 
     void catalogueHoldsEveryMeterInItsFixedPlace()
@@ -166,6 +163,47 @@ private slots:
         QFETCH(QStringList, fields);
         QCOMPARE(AnswerFields(line, separator.at(0)), fields);
         QCOMPARE(AnswerField(line, separator.at(0), int(fields.size())), QString());
+    }
+
+    void delimitedField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separators");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("level keeps its blank") << "+CSQ: 17,99" << ",:" << 2 << " 17";
+        QTest::newRow("last field runs to the end") << "+CSQ: 17,99" << ",:" << 3 << "99";
+        QTest::newRow("two separators give an empty field") << "+CSQ:,3" << ",:" << 2 << "";
+        QTest::newRow("between the first two quotes") << "+COPS: 0,0,\"MTS RUS\"" << "\"" << 2 << "MTS RUS";
+        QTest::newRow("no quotes, no second field") << "$NETIP: 10.0.0.1" << "\"" << 2 << "";
+        QTest::newRow("first field") << "a:b" << ":" << 1 << "a";
+    }
+    void delimitedField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separators);
+        QFETCH(int, n);
+        QFETCH(QString, field);
+        QCOMPARE(DelimitedField(text, separators, n), field);
+    }
+
+    void namedValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("by its name") << "baudrate" << "9600";
+        QTest::newRow("name in another case") << "PARITY" << "n";
+        QTest::newRow("a blank ends the value") << "apn" << "my";
+        QTest::newRow("empty value") << "login" << "";
+        QTest::newRow("missing name") << "stop" << "";
+        QTest::newRow("a name only as part of another") << "rate" << "";
+    }
+    void namedValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        const QString line = QStringLiteral("apn=my apn,login=,baudrate=9600,Parity=n");
+        QCOMPARE(NamedValue(line, name), value);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QTest>
 
@@ -19,6 +21,7 @@ public:
     QStringList Statuses;
     int ProgressMax = -1;
     int ProgressPosition = -1;
+    QList<QPair<int, int>> Progress; // every (maximum, position) shown, in order
     int Steps = 0;
     int PortMenuRebuilds = 0;
     int DialogCloses = 0;
@@ -35,6 +38,7 @@ public:
     {
         ProgressMax = Link->FProgressMax;
         ProgressPosition = Link->FProgressPosition;
+        Progress << qMakePair(ProgressMax, ProgressPosition);
     }
     void StepProgress() override { ++Steps; }
     void RebuildPortMenu() override { ++PortMenuRebuilds; }

@@ -14,6 +14,8 @@ namespace {
 const QString kSection = QStringLiteral("Network setting T58");
 } // namespace
 
+Q_DECLARE_METATYPE(TNetworkSettingsFile::TLoadedCaption)
+
 class TNetworkSettingsFileTest : public QObject
 {
     Q_OBJECT
@@ -169,6 +171,34 @@ private slots:
         QCOMPARE(dialogs.Messages.at(0).Caption, QStringLiteral("Внимание"));
         QCOMPARE(dialogs.Messages.at(0).Text,
                  QStringLiteral("В файле конфигурации не обнаружены настройки"));
+    }
+
+    void loadFlow_appliesTheSectionAndTellsTheUser_data()
+    {
+        QTest::addColumn<TNetworkSettingsFile::TLoadedCaption>("loadedCaption");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("information") << TNetworkSettingsFile::TLoadedCaption::Information << "Информация";
+        QTest::newRow("no caption") << TNetworkSettingsFile::TLoadedCaption::None << "";
+    }
+
+    void loadFlow_appliesTheSectionAndTellsTheUser()
+    {
+        QFETCH(TNetworkSettingsFile::TLoadedCaption, loadedCaption);
+        QFETCH(QString, caption);
+        const QString section = QStringLiteral("Network setting XB64");
+        WriteAll(FPath, "[Network setting T58]\nApn=other\n[Network setting XB64]\nMode=ROUTER\n");
+        TScriptedUserDialogs dialogs;
+        dialogs.FileAnswers << FPath;
+        QStringList applied;
+        const auto outcome = TNetworkSettingsFile(section, dialogs, loadedCaption).Load([&](const auto &source) {
+            applied << source.String(QStringLiteral("Mode")) << source.String(QStringLiteral("Apn"));
+        });
+        QCOMPARE(outcome, TNetworkSettingsFile::TOutcome::Done);
+        QCOMPARE(applied, (QStringList{"ROUTER", ""}));
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(dialogs.Messages.at(0).Kind, TMessageKind::Information);
+        QCOMPARE(dialogs.Messages.at(0).Caption, caption);
+        QCOMPARE(dialogs.Messages.at(0).Text, QStringLiteral("Настройки успешно загружены!"));
     }
 
     void loadFlow_failurePartWay_keepsEarlierKeysAndShowsTheFailure()

@@ -8,6 +8,7 @@
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_t58.h"
+#include "support/frame_test_support.h"
 #include "support/test_support.h"
 #include "support/test_files.h"
 
@@ -35,13 +36,7 @@ const QString kWriteDone = QStringLiteral("Запись настроек зав�
 const QString kSection = QStringLiteral("[Network setting T58]");
 
 TFrameT58 *Frame() { return Form1->FrameT58(); }
-template <typename T> T *Control(const char *name)
-{
-    T *control = Frame()->findChild<T *>(QLatin1String(name));
-    if (!control)
-        qFatal("no control %s", name);
-    return control;
-}
+template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }
 QComboBox *Choice(const char *name) { return Control<QComboBox>(name); }
@@ -49,30 +44,14 @@ QCheckBox *Box(const char *name) { return Control<QCheckBox>(name); }
 QPushButton *Button(const char *name) { return Control<QPushButton>(name); }
 QString Status() { return Form1->Link().StatusText(); }
 
-bool LooksChanged(const QLabel *caption)
-{
-    return caption->font().bold() && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
-}
-bool LooksInvalid(const QLineEdit *edit)
-{
-    return edit->palette().color(QPalette::Base) == QColor(255, 62, 62)
-        && edit->palette().color(QPalette::Text) == QColor(Qt::white);
-}
 // The control's own setting (its panels may be off while it is on).
 bool IsOn(const QWidget *control)
 {
     return control->isEnabledTo(Frame());
 }
-QStringList Items(const QComboBox *choice)
-{
-    QStringList items;
-    for (int i = 0; i < choice->count(); ++i)
-        items << choice->itemText(i);
-    return items;
-}
 } // namespace
 
-class TT58FrameTest : public QObject
+class TT58FrameTest : public TFrameTestFixture
 {
     Q_OBJECT
 
@@ -100,15 +79,7 @@ private:
     // is restarted meanwhile until the reader has taken the banner.
     bool Read()
     {
-        QTimer restarter;
-        restarter.setInterval(300);
-        connect(&restarter, &QTimer::timeout, this, [this] {
-            if (FDevice->Commands().isEmpty())
-                FDevice->Restart();
-        });
-        restarter.start();
-        Button("bReadSetT58")->click();
-        restarter.stop();
+        ClickReadRestarting(Button("bReadSetT58"), *FDevice);
         // The frame is free again once the reader has left its busy state.
         const auto pT58 = Control<QWidget>("pT58");
         return WaitUntil([&] {
@@ -132,8 +103,6 @@ private:
             && WaitUntil([] { return Control<QWidget>("pT58")->isEnabled(); }, kMaxWaitMs);
     }
 
-    QString FilePath(const char *name) const { return FDir.filePath(QLatin1String(name)); }
-
     // Saves the frame's network settings into `path` through the popup item.
     void Save(const QString &path)
     {
@@ -145,37 +114,20 @@ private:
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetT58Click();
     }
-    QString LastMessage() const
-    {
-        return FDialogs->Messages.isEmpty() ? QString()
-                                            : FDialogs->Messages.last().Caption + QLatin1Char('|')
-                                                  + FDialogs->Messages.last().Text;
-    }
 
-    std::unique_ptr<TScopedTimeScale> FScale;
-    std::unique_ptr<TScriptedUserDialogs> FDialogs;
     std::shared_ptr<TSimT58> FModel;
     std::unique_ptr<TSimDevice> FDevice;
-    QTemporaryDir FDir;
 
 private slots:
-    void initTestCase()
-    {
-        FScale = std::make_unique<TScopedTimeScale>(0.1);
-        FDialogs = std::make_unique<TScriptedUserDialogs>();
-        CreateApplicationWindows();
-        Form1->SetUserDialogs(FDialogs.get());
-    }
+    void initTestCase() { OpenWindows(); }
 
     void cleanupTestCase()
     {
-        DestroyApplicationWindows();
+        CloseWindows();
         FDevice.reset();
-        FDialogs.reset();
-        FScale.reset();
     }
 
-    void init() { FDialogs->Messages.clear(); FDialogs->FileAnswers.clear(); }
+    void init() { ForgetDialogs(); }
 
     void cleanup()
     {
@@ -268,6 +220,8 @@ private slots:
         QCOMPARE(typed->text().size(), 128);
     }
 
+    // The rules themselves are tested without a frame (tst_setting_rules);
+    // one row an edit shows which rule it follows.
     void textEdit_marksChangesAndInvalidValues_data()
     {
         QTest::addColumn<QString>("edit");
@@ -281,14 +235,9 @@ private slots:
         QTest::newRow("server empty") << "eServer1T58" << "lServer1T58" << "" << true << true;
         QTest::newRow("login empty is fine") << "eLoginT58" << "lLoginT58" << "" << true << false;
         QTest::newRow("keepalive 0") << "eKeepaliveT58" << "lKeepaliveT58" << "0" << true << false;
-        QTest::newRow("keepalive 65535") << "eKeepaliveT58" << "lKeepaliveT58" << "65535" << true << false;
         QTest::newRow("keepalive 65536") << "eKeepaliveT58" << "lKeepaliveT58" << "65536" << true << true;
         QTest::newRow("timeout 0") << "eCTimeountT58" << "lCTimeoutT58" << "0" << true << true;
-        QTest::newRow("timeout 65535") << "eCTimeountT58" << "lCTimeoutT58" << "65535" << true << false;
-        QTest::newRow("timeout 65536") << "eCTimeountT58" << "lCTimeoutT58" << "65536" << true << true;
-        QTest::newRow("timeout negative") << "eCTimeountT58" << "lCTimeoutT58" << "-5" << true << false;
         QTest::newRow("tcp port 0") << "eTCPportT58" << "lTCPportT58" << "0" << true << true;
-        QTest::newRow("tcp port empty") << "eTCPportT58" << "lTCPportT58" << "" << true << true;
     }
 
     void textEdit_marksChangesAndInvalidValues()
@@ -333,7 +282,9 @@ private slots:
         QVERIFY(!LooksChanged(Caption("lApnT58")));
     }
 
-    void nonNumericValue_isReportedAndLeavesTheRestAlone()
+    // The user is told, and the value is invalid too: a write button left on
+    // would send "AT$CTIMEOUT=3O".
+    void nonNumericValue_isReportedMarkedInvalidAndLeavesTheRestAlone()
     {
         ConnectAndRead(TVariant::T58);
         Edit("eApnT58")->setText("m2m");
@@ -342,6 +293,8 @@ private slots:
         QCOMPARE(FDialogs->Messages.size(), 1);
         QCOMPARE(FDialogs->Messages.at(0).Caption, QStringLiteral("Ошибка"));
         QVERIFY(FDialogs->Messages.at(0).Text.contains("3O"));
+        QVERIFY(LooksInvalid(Edit("eCTimeountT58")));
+        QVERIFY(!Button("bWriteSetT58")->isEnabled());
         QVERIFY(LooksChanged(Caption("lApnT58")));
         QCOMPARE(Edit("eApnT58")->text(), QStringLiteral("m2m"));
     }
@@ -370,10 +323,9 @@ private slots:
         QTest::addColumn<bool>("changed");
         QTest::addColumn<bool>("invalid");
         QTest::addColumn<QString>("pending");
-        // The simulated device reports both PINs off.
+        // The simulated device reports both PINs off. The PIN rule itself is
+        // tested without a frame (tst_setting_rules).
         QTest::newRow("switched on without pin") << true << "" << true << true << "";
-        QTest::newRow("short pin") << true << "12" << true << true << "12";
-        QTest::newRow("0000") << true << "0000" << true << true << "0000";
         QTest::newRow("good pin") << true << "1234" << true << false << "1234";
         QTest::newRow("pin typed while off") << false << "1234" << false << false << "";
     }
@@ -496,26 +448,33 @@ private slots:
             QVERIFY2(IsOn(Control<QWidget>(qPrintable(name))), qPrintable(name));
         for (const QString &name : off)
             QVERIFY2(!IsOn(Control<QWidget>(qPrintable(name))), qPrintable(name));
-        if (variant == int(TVariant::T58Lite)) {
-            // The reference firmware cannot tell whether the SMS PIN is on;
-            // switching it on needs a PIN.
-            QVERIFY(!Box("cbOnOffSmspinT58")->isChecked());
-            Box("cbOnOffSmspinT58")->setChecked(true);
-            QVERIFY(LooksChanged(Caption("lSmspinT58")));
-            QVERIFY(LooksInvalid(Edit("eSmspinT58")));
-            Edit("eSmspinT58")->setText("4321");
-            QVERIFY(!LooksInvalid(Edit("eSmspinT58")));
-            QVERIFY(Button("bWriteSetT58")->isEnabled());
-        }
-        if (variant == int(TVariant::T58L)) {
-            QCOMPARE(Edit("eTCPportT58")->text(), QStringLiteral("6502"));
-            QCOMPARE(Choice("sDevice1T58")->currentIndex(), Choice("sDevice1T58")->count() - 1);
-            QVERIFY(IsOn(Choice("sSpeed1T58")));
-            // Its profile slot holds the TCP port: a port change keeps no profile.
-            Choice("sSpeed1T58")->setCurrentIndex(6);
-            QVERIFY(LooksChanged(Caption("lSetPort1T58")));
-            QCOMPARE(Frame()->PendingSettings().Profile1, -1);
-        }
+    }
+
+    // The reference firmware cannot tell whether the SMS PIN is on;
+    // switching it on needs a PIN.
+    void smsPinUnknown_onTheT58Lite_switchingOnNeedsAPin()
+    {
+        ConnectAndRead(TVariant::T58Lite, "1.5.552.2922");
+        QVERIFY(!Box("cbOnOffSmspinT58")->isChecked());
+        Box("cbOnOffSmspinT58")->setChecked(true);
+        QVERIFY(LooksChanged(Caption("lSmspinT58")));
+        QVERIFY(LooksInvalid(Edit("eSmspinT58")));
+        Edit("eSmspinT58")->setText("4321");
+        QVERIFY(!LooksInvalid(Edit("eSmspinT58")));
+        QVERIFY(Button("bWriteSetT58")->isEnabled());
+    }
+
+    // The newer T58L keeps its TCP port in the profile slot of port 1: a
+    // port change keeps no profile.
+    void tcpPortInTheProfileSlot_ofTheNewerT58L_keepsNoPendingProfile()
+    {
+        ConnectAndRead(TVariant::T58L, "1.2.232.1221");
+        QCOMPARE(Edit("eTCPportT58")->text(), QStringLiteral("6502"));
+        QCOMPARE(Choice("sDevice1T58")->currentIndex(), Choice("sDevice1T58")->count() - 1);
+        QVERIFY(IsOn(Choice("sSpeed1T58")));
+        Choice("sSpeed1T58")->setCurrentIndex(6);
+        QVERIFY(LooksChanged(Caption("lSetPort1T58")));
+        QCOMPARE(Frame()->PendingSettings().Profile1, -1);
     }
 
     void meterChoice_catalogueAndCustomEntry()
@@ -597,7 +556,9 @@ private slots:
         commands.removeAll("AT");
         QCOMPARE(commands.first(), QByteArray("AT$APN=m2m.ru"));
         QCOMPARE(commands.last(), QByteArray("AT$SAVE"));
-        QVERIFY(Frame()->IsIdle());
+        // The slot empties once the writer's thread has finished, just after
+        // its end of work.
+        QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
     }
 
     void escapeInWaitDialog_endsTheWaitAndFreesTheFrame()
@@ -670,38 +631,44 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("apn");
+        QTest::addColumn<bool>("apnChanged");
+        QTest::addColumn<bool>("apnInvalid");
         QTest::addColumn<QString>("login");
         QTest::addColumn<bool>("smsChecked");
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("serverKept");
+        QTest::addColumn<bool>("writable");
         const QString loaded = QStringLiteral("Информация|Настройки успешно загружены!");
         const QString noSettings = QStringLiteral("Внимание|В файле конфигурации не обнаружены настройки");
+        // Keys a file lacks read as empty: the required ones among them
+        // (TCP port, server, keep-alive, time-out) are then invalid and keep
+        // the write button off.
         QTest::newRow("modem mode applies only the mode")
             << QByteArray("[Network setting T58]\nDevMode=модем\nApn=x\nLogin=y\nSMS=1\n")
-            << loaded << "internet" << "gdata" << false << 3 << true;
+            << loaded << "internet" << false << false << "gdata" << false << 3 << true << true;
         QTest::newRow("SMS 1 checks")
             << QByteArray("[Network setting T58]\nApn=internet\nLogin=gdata\nSMS=1\nSMSPin=1234\n")
-            << loaded << "internet" << "gdata" << true << 1 << false;
+            << loaded << "internet" << false << false << "gdata" << true << 1 << false << false;
         QTest::newRow("SMS true does not")
             << QByteArray("[Network setting T58]\nApn=internet\nLogin=gdata\nSMS=true\n")
-            << loaded << "internet" << "gdata" << false << 1 << false;
+            << loaded << "internet" << false << false << "gdata" << false << 1 << false << false;
         QTest::newRow("missing keys read as empty")
-            << QByteArray("[Network setting T58]\nLogin=gdata\n") << loaded << "" << "gdata" << false << 1
-            << false;
+            << QByteArray("[Network setting T58]\nLogin=gdata\n") << loaded << "" << true << true << "gdata"
+            << false << 1 << false << false;
         // Keys before the bad one stay applied, later ones (SMS) are not.
         QTest::newRow("bad number part-way")
             << QByteArray("[Network setting T58]\nApn=m2m\nLogin=x\nTimeout=3O\nSMS=1\n")
-            << QStringLiteral("Ошибка|\"3O\" не является допустимым целым числом") << "m2m" << "x"
-            << false << 1 << false;
+            << QStringLiteral("Ошибка|\"3O\" не является допустимым целым числом") << "m2m" << true << false
+            << "x" << false << 1 << false << false;
         // A control character would end the AT command line early.
         QTest::newRow("control character part-way")
             << QByteArray("[Network setting T58]\nApn=m2m\nLogin=gd\tata\nSMS=1\n")
             << QStringLiteral("Ошибка|Значение Login содержит управляющие символы и не может быть загружено")
-            << "m2m" << "gdata" << false << 1 << false;
-        QTest::newRow("empty file") << QByteArray() << noSettings << "internet" << "gdata" << false << 1
-                                    << true;
+            << "m2m" << true << false << "gdata" << false << 1 << false << false;
+        QTest::newRow("empty file") << QByteArray() << noSettings << "internet" << false << false << "gdata"
+                                    << false << 1 << true << false;
         QTest::newRow("not ini at all") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << noSettings
-                                        << "internet" << "gdata" << false << 1 << true;
+                                        << "internet" << false << false << "gdata" << false << 1 << true << false;
     }
 
     void networkFile_loadVariants()
@@ -709,10 +676,13 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QFETCH(QString, apn);
+        QFETCH(bool, apnChanged);
+        QFETCH(bool, apnInvalid);
         QFETCH(QString, login);
         QFETCH(bool, smsChecked);
         QFETCH(int, mode);
         QFETCH(bool, serverKept);
+        QFETCH(bool, writable);
         ConnectAndRead(TVariant::T58);
         const QString path = FilePath("variant.ini");
         WriteAll(path, content);
@@ -720,15 +690,13 @@ private slots:
         QCOMPARE(LastMessage(), message);
         QCOMPARE(FDialogs->Messages.size(), 1);
         QCOMPARE(Edit("eApnT58")->text(), apn);
+        QCOMPARE(LooksChanged(Caption("lApnT58")), apnChanged);
+        QCOMPARE(LooksInvalid(Edit("eApnT58")), apnInvalid);
         QCOMPARE(Edit("eLoginT58")->text(), login);
         QCOMPARE(Box("cbOnOffSmspinT58")->isChecked(), smsChecked);
         QCOMPARE(Choice("cbDevmodeT58")->currentIndex(), mode);
         QCOMPARE(Edit("eServer1T58")->text() == QLatin1String("10.0.0.1"), serverKept);
-        if (apn.isEmpty()) {
-            QVERIFY(LooksChanged(Caption("lApnT58")));
-            QVERIFY(LooksInvalid(Edit("eApnT58")));
-            QVERIFY(!Button("bWriteSetT58")->isEnabled());
-        }
+        QCOMPARE(Button("bWriteSetT58")->isEnabled(), writable);
     }
 
     void networkFile_unreadableOrUnwritable_reportsAndKeepsTheFrame()

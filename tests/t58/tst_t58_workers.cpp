@@ -2,7 +2,9 @@
 #include "link/meter_catalogue.h"
 #include "sim_t58.h"
 #include "support/fake_frame_t58.h"
+#include "support/test_catalogue.h"
 #include "support/test_support.h"
+#include "support/worker_rig.h"
 
 #include <QTest>
 
@@ -14,17 +16,7 @@ using TVariant = TSimT58::TVariant;
 namespace {
 const int kMaxWaitMs = 15000;
 
-// Ends its worker before letting go of it, also when a test fails early.
-struct TWorkerDeleter
-{
-    void operator()(TLinkWorker *worker) const
-    {
-        worker->RequestStop();
-        WaitUntil([&] { return worker->isFinished(); }, 60000);
-        delete worker;
-    }
-};
-using TReaderHandle = std::unique_ptr<TReadConfT58newThread, TWorkerDeleter>;
+using TReaderHandle = TWorkerHandle<TReadConfT58newThread>;
 
 // One simulated controller on its line, the link the workers use and the
 // fake frame they report to.
@@ -55,35 +47,12 @@ struct TRig
     TReaderHandle Read()
     {
         TReaderHandle reader(new TReadConfT58newThread(Link, Frame));
-        reader->start();
-        const QString waiting = QStringLiteral("Установка связи с устройством...");
-        if (!WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, kMaxWaitMs))
-            return reader;
-        while (!reader->isFinished() && Device.Commands().isEmpty()) {
-            Device.Restart();
-            WaitUntil([&] { return reader->isFinished() || !Device.Commands().isEmpty(); }, 500);
-        }
-        WaitUntil([&] {
-            return reader->isFinished()
-                || HasStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
-        }, kMaxWaitMs);
+        ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
 
-    // Ends a reader's link watch (or waits for a reader that has ended).
-    bool Stop(TLinkWorker &worker)
-    {
-        worker.RequestStop();
-        return WaitUntil([&] { return worker.isFinished(); }, kMaxWaitMs);
-    }
-
-    // The commands of the read, without the link watch's "AT".
-    QList<QByteArray> ReadCommands() const
-    {
-        QList<QByteArray> commands = Device.Commands();
-        commands.removeAll("AT");
-        return commands;
-    }
+    bool Stop(TLinkWorker &worker) { return StopWorker(worker, kMaxWaitMs); }
+    QList<QByteArray> ReadCommands() const { return CommandsWithoutLinkCheck(Device); }
 
     // Runs a writer against the device as the frame has set it up.
     void Write(int deviceType)
@@ -104,19 +73,6 @@ QList<QByteArray> Queries(const char *names)
     return commands;
 }
 
-TPortChoiceT58 CatalogueChoice(int index)
-{
-    TPortChoiceT58 port;
-    port.MeterCount = DeviceCount;
-    port.MeterIndex = index;
-    const TStructSetDevice &entry = DeviceTable[index];
-    port.SpeedText = QString::number(CodeToSpeed(entry.SpeedCode));
-    port.BitsIndex = entry.BitsCode;
-    port.ParityIndex = entry.ParityCode;
-    port.StopIndex = entry.StopCode;
-    return port;
-}
-
 struct TWriteCase
 {
     int Type = dtE29;
@@ -130,7 +86,6 @@ struct TWriteCase
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 Q_DECLARE_METATYPE(TWriteCase)
-Q_DECLARE_METATYPE(TPortChoiceT58)
 
 class TestT58Workers : public QObject
 {
@@ -140,11 +95,7 @@ private slots:
     void initTestCase()
     {
         TTimeScale::SetFactorForTesting(0.1);
-        int index = 0;
-        BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                                int timing1, int timing2) {
-            StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-        });
+        BuildTestCatalogue();
         QCOMPARE(DeviceCount, 53);
     }
     void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
@@ -181,33 +132,6 @@ private slots:
         // A kind outside the family must not turn into "accept anything".
         QVERIFY(!AcceptedTypesT58(dkXB64).isEmpty());
         QVERIFY(!IsAcceptedT58(dkXB64, dtXB64));
-    }
-
-    void buildPortString_data()
-    {
-        QTest::addColumn<TPortChoiceT58>("port");
-        QTest::addColumn<QString>("expected");
-        TPortChoiceT58 custom = CatalogueChoice(52);
-        custom.SpeedText = QStringLiteral("19200");
-        QTest::newRow("custom entry at 19200") << custom << QStringLiteral("19200,8,N,1,200,5000");
-        QTest::newRow("ТЭМ-104 timings") << CatalogueChoice(3) << QStringLiteral("9600,8,N,1,500,500");
-        QTest::newRow("СЭ303 seven bits even") << CatalogueChoice(43) << QStringLiteral("9600,7,E,1,200,5000");
-        TPortChoiceT58 odd = custom;
-        odd.SpeedText = QStringLiteral("1200");
-        odd.BitsIndex = 0;
-        odd.ParityIndex = 1;
-        odd.StopIndex = 1;
-        QTest::newRow("odd parity two stop bits") << odd << QStringLiteral("1200,7,O,2,200,5000");
-        TPortChoiceT58 holes = custom;
-        holes.SpeedText.clear();
-        holes.ParityIndex = -1;
-        QTest::newRow("choices without selection leave their piece out") << holes << QStringLiteral("8,1,200,5000");
-    }
-    void buildPortString()
-    {
-        QFETCH(TPortChoiceT58, port);
-        QFETCH(QString, expected);
-        QCOMPARE(BuildPortString(port), expected);
     }
 
     void read_queriesFollowTypeAndFirmware_data()

@@ -31,21 +31,43 @@ void TDeviceFrame::LeaveBusy()
     FHost.EndBusy();
 }
 
+void TDeviceFrame::EnterTestRunning()
+{
+    ShowTestRunning(true);
+    FHost.BeginBusy();
+}
+
+void TDeviceFrame::LeaveTestRunning()
+{
+    if (FHoldBusy)
+        return;
+    ShowTestRunning(false);
+    FHost.EndBusy();
+}
+
 void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait)
 {
-    StartInSlot(FReadWorker, std::move(reader));
+    StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
 }
 
-void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer)
+void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
-    StartInSlot(FWriteWorker, std::move(writer));
+    StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy);
+    if (wait.Shown)
+        FHost.ShowRebootWait(FWriteWorker, wait.Message, wait.Seconds);
 }
 
-void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker)
+void TDeviceFrame::StartTest(std::unique_ptr<TLinkWorker> test)
 {
-    EnterBusy();
+    StartInSlot(FWriteWorker, std::move(test), &TDeviceFrame::EnterTestRunning);
+}
+
+void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
+                               void (TDeviceFrame::*enter)())
+{
+    (this->*enter)();
     FHoldBusy = true;
     // Let the disabled look show before the wait.
     QCoreApplication::processEvents();

@@ -21,6 +21,9 @@ public:
     virtual void EnableLinkControls() = 0;
     virtual void ResetFrame() = 0;
     virtual void ResetChangeMarks() {}
+    // Whether the frame holds edits marked changed that no write has sent
+    // yet; the window asks before it drops them.
+    virtual bool HasUnwrittenChanges() const { return false; }
 
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.
@@ -40,10 +43,17 @@ public:
     // dispatch events themselves.
     void EnterBusy();
     void LeaveBusy();
+    // Around a test that runs until it is stopped (a signal test): the
+    // window is busy as for any worker, but the frame keeps the control that
+    // stops the test.
+    void EnterTestRunning();
+    void LeaveTestRunning();
 
 protected:
     // The family's part of the busy state (its main panel, say).
     virtual void ShowBusy(bool busy) { Q_UNUSED(busy) }
+    // The family's part while a test runs; the busy look unless it has one.
+    virtual void ShowTestRunning(bool running) { ShowBusy(running); }
 
     // The reboot wait dialog that a read shows while the device restarts.
     struct TRebootWait
@@ -61,12 +71,16 @@ protected:
     // worker takes what it needs of the frame when it is created (before
     // these calls), and the frame stays busy, so nothing changes under it.
     void StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait);
-    void StartWriter(std::unique_ptr<TLinkWorker> writer);
+    // A writer that waits for a restarted device shows the dialog as well.
+    void StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait = NoRebootWait());
+    // A test takes the writer's place: the frame runs one or the other.
+    void StartTest(std::unique_ptr<TLinkWorker> test);
 
     TFrameHost &FHost;
 
 private:
-    void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker);
+    void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
+                     void (TDeviceFrame::*enter)());
 
     TWorkerSlot FReadWorker;
     TWorkerSlot FWriteWorker;

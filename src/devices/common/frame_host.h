@@ -6,6 +6,7 @@ class QWidget;
 class TSerialLink;
 class TUserDialogs;
 class TWorkerSlot;
+struct TNetworkDefaults;
 
 // What a settings frame needs of the window that holds it. The main window
 // implements it; the frames know nothing else of the window.
@@ -32,4 +33,7 @@ public:
 
     // The message boxes and file dialogs in force.
     virtual TUserDialogs &Dialogs() = 0;
+
+    // The default network profile, read once at start.
+    virtual const TNetworkDefaults &DefaultNetwork() const = 0;
 };

@@ -2,8 +2,16 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QWidget;
+
+// The fonts of a settings frame: Times New Roman 13 px, its headings 16 px
+// italic and underlined.
+void ShowFrameFonts(QWidget *frame, std::initializer_list<QLabel *> headings);
 
 // The marks all settings frames share: the caption of a changed setting in
 // bold dark green, an invalid entry in white on light red.
@@ -11,5 +19,9 @@ extern const QColor ChangedCaptionColour;
 extern const QColor InvalidEntryBackground;
 
 // Bold and dark green while `changed`; a disabled caption still greys out.
+// From its first call on, the caption keeps the width of its bold face, so
+// that the mark moves nothing; frames call it unmarked for every caption
+// when they reset.
 void ShowChangedLook(QLabel *caption, bool changed);
 void ShowInvalidLook(QLineEdit *edit, bool invalid);
+void ShowInvalidLook(QComboBox *choice, bool invalid);

@@ -1,10 +1,13 @@
 #include "devices/common/key_filter.h"
 
+#include "link/setting_rules.h"
+
 bool IsAllowedKey(QChar key, bool digitsOnly)
 {
-    const ushort code = key.unicode();
-    if (code < 32 || code == 127)
+    // Control keys (backspace, tab, return) edit; they insert nothing.
+    if (IsControlCharacter(key))
         return true;
+    const ushort code = key.unicode();
     if (code >= 128)
         return false;
     const char c = static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);

@@ -84,6 +84,9 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &pat
         ShowErrorMessage(FDialogs, failure.Text());
         return TOutcome::Failed;
     }
-    ShowInformationMessage(FDialogs, QString::fromUtf8(kLoaded));
+    if (FLoadedCaption == TLoadedCaption::Information)
+        ShowInformationMessage(FDialogs, QString::fromUtf8(kLoaded));
+    else
+        FDialogs.ShowMessage(TMessageKind::Information, QString(), QString::fromUtf8(kLoaded));
     return TOutcome::Done;
 }

@@ -45,9 +45,16 @@ public:
 
     enum class TOutcome { Cancelled, Done, NoSettings, Failed };
 
+    // The caption of the message after a successful load: "Информация", or
+    // none in the frames whose load message has no caption.
+    enum class TLoadedCaption { Information, None };
+
     // The outcome is told through `dialogs`, which the file dialogs come from too.
-    TNetworkSettingsFile(const QString &section, TUserDialogs &dialogs)
-        : FSection(section), FDialogs(dialogs) {}
+    TNetworkSettingsFile(const QString &section, TUserDialogs &dialogs,
+                         TLoadedCaption loadedCaption = TLoadedCaption::Information)
+        : FSection(section), FDialogs(dialogs), FLoadedCaption(loadedCaption)
+    {
+    }
 
     const QString &Section() const { return FSection; }
 
@@ -66,4 +73,5 @@ public:
 private:
     QString FSection;
     TUserDialogs &FDialogs;
+    TLoadedCaption FLoadedCaption;
 };

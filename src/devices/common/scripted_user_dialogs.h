@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // Answers the program's dialogs without showing them: file dialogs take the
-// next prepared path (none left: cancelled), message boxes are recorded.
-// For runs without a user, such as the tests.
+// next prepared path (none left: cancelled), questions the next prepared
+// answer (none left: Да, as if nobody had asked), message boxes and
+// questions are recorded. For runs without a user, such as the tests.
 class TScriptedUserDialogs : public TUserDialogs
 {
 public:
@@ -43,7 +44,15 @@ public:
         return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
     }
 
+    bool Ask(const QString &caption, const QString &text) override
+    {
+        Questions << TMessage{TMessageKind::Warning, caption, text};
+        return QuestionAnswers.isEmpty() || QuestionAnswers.takeFirst();
+    }
+
     QStringList FileAnswers;  // paths the next file dialogs return
     QList<TFileDialogKind> FileDialogs; // the file dialogs asked for, in order
     QList<TMessage> Messages;
+    QList<bool> QuestionAnswers; // answers to the next questions, true for Да
+    QList<TMessage> Questions;   // the questions asked, in order
 };

@@ -1,9 +1,28 @@
 #include "devices/common/user_dialogs.h"
 
+#include "devices/common/window_placement.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+// A message box sizes itself only as it is shown; then it is placed.
+class TPlacedMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        KeepOnScreen(this);
+    }
+};
+} // namespace
 
 void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, const QString &text)
 {
@@ -12,8 +31,25 @@ void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, cons
     const QMessageBox::Icon icon = kind == TMessageKind::Error     ? QMessageBox::Critical
                                    : kind == TMessageKind::Warning ? QMessageBox::Warning
                                                                    : QMessageBox::Information;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, FParent);
+    TPlacedMessageBox box(icon, caption, text, QMessageBox::Ok, FParent);
     box.exec();
+}
+
+bool TWindowDialogs::Ask(const QString &caption, const QString &text)
+{
+    if (FReplacement)
+        return FReplacement->Ask(caption, text);
+    TPlacedMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                          FParent);
+    // The program's own words, whether or not Qt's translations are there.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    // The questions guard against losing something: only a deliberate Да
+    // goes on.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 QString TWindowDialogs::ChooseFile(TFileDialogKind kind)
@@ -54,4 +90,9 @@ void ShowWarningMessage(TUserDialogs &dialogs, const QString &text)
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text)
 {
     dialogs.ShowMessage(TMessageKind::Information, QStringLiteral("Информация"), text);
+}
+
+bool AskQuestion(TUserDialogs &dialogs, const QString &text)
+{
+    return dialogs.Ask(QStringLiteral("Внимание"), text);
 }

@@ -27,6 +27,9 @@ public:
     virtual void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) = 0;
     // Runs one of the main window's file dialogs; empty when cancelled.
     virtual QString ChooseFile(TFileDialogKind kind) = 0;
+    // A question box with `caption`, `text` and the buttons Да and Нет
+    // (the default, and Escape); true for Да.
+    virtual bool Ask(const QString &caption, const QString &text) = 0;
 };
 
 // A window's dialogs: message boxes over `parent` and the window's own two
@@ -43,6 +46,7 @@ public:
 
     void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) override;
     QString ChooseFile(TFileDialogKind kind) override;
+    bool Ask(const QString &caption, const QString &text) override;
 
     // `replacement` (not owned) answers from now on; nullptr restores the
     // real dialogs.
@@ -59,3 +63,5 @@ private:
 void ShowErrorMessage(TUserDialogs &dialogs, const QString &text);       // "Ошибка"
 void ShowWarningMessage(TUserDialogs &dialogs, const QString &text);     // "Внимание"
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text); // "Информация"
+// A question with Да and Нет under the caption "Внимание"; true for Да.
+bool AskQuestion(TUserDialogs &dialogs, const QString &text);

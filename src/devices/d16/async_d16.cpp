@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-const TPortSettings EmptyPortSettings{};
-
 namespace d16 {
 
 quint16 Crc16Modbus(const quint8 *data, int length)

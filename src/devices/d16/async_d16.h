@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/link_worker.h"
+#include "link/meter_port.h"
 
 #include <QtGlobal>
 #include <array>
@@ -37,28 +38,6 @@ int DecodeSpeed(const quint8 *reply, int length, int port);
 int DecodeBits(const quint8 *reply, int length, int port);
 int DecodeStop(const quint8 *reply, int length, int port);
 int DecodeParity(const quint8 *reply, int length, int port);
-
-// The serial settings of one switch port as item indexes of the port's
-// lists; -1 means no selection, meter index 0 is the prompt. The default
-// value is the empty one.
-struct TPortSettings
-{
-    int SpeedIndex = -1;
-    int BitsIndex = -1;
-    int ParityIndex = -1;
-    int StopIndex = -1;
-    int MeterIndex = 0;
-
-    bool operator==(const TPortSettings &other) const
-    {
-        return SpeedIndex == other.SpeedIndex && BitsIndex == other.BitsIndex
-            && ParityIndex == other.ParityIndex && StopIndex == other.StopIndex
-            && MeterIndex == other.MeterIndex;
-    }
-    bool operator!=(const TPortSettings &other) const { return !(*this == other); }
-};
-
-extern const TPortSettings EmptyPortSettings;
 
 // What a worker needs to know of one port, copied on the main thread when
 // the worker is created: the frame stays busy until the worker ends, so the

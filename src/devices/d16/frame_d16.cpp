@@ -3,9 +3,6 @@
 #include "ui_frame_d16.h"
 
 #include "devices/common/frame_looks.h"
-#include "link/meter_catalogue.h"
-
-#include <QSignalBlocker>
 
 
 namespace {
@@ -19,13 +16,6 @@ bool IsPort(int port)
 {
     return port >= 1 && port <= 4;
 }
-
-// Item indexes set by the program are not user changes: no handler runs.
-void SetIndexQuietly(QComboBox *list, int index)
-{
-    const QSignalBlocker quiet(list);
-    list->setCurrentIndex(index);
-}
 } // namespace
 
 TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
@@ -33,13 +23,13 @@ TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
 {
     ui->setupUi(this);
     FPortViews = {{
-        {ui->sSpeed1D16, ui->sBit1D16, ui->sParity1D16, ui->sStopBit1D16, ui->sDevice1D16,
+        {{ui->sSpeed1D16, ui->sBit1D16, ui->sParity1D16, ui->sStopBit1D16, ui->sDevice1D16},
          ui->pOtherSetPort1D16, ui->lblCaptionPort1, false},
-        {ui->sSpeed2D16, ui->sBit2D16, ui->sParity2D16, ui->sStopBit2D16, ui->sDevice2D16,
+        {{ui->sSpeed2D16, ui->sBit2D16, ui->sParity2D16, ui->sStopBit2D16, ui->sDevice2D16},
          ui->pOtherSetPort2D16, ui->lblCaptionPort2, false},
-        {ui->sSpeed3D16, ui->sBit3D16, ui->sParity3D16, ui->sStopBit3D16, ui->sDevice3D16,
+        {{ui->sSpeed3D16, ui->sBit3D16, ui->sParity3D16, ui->sStopBit3D16, ui->sDevice3D16},
          ui->pOtherSetPort3D16, ui->lblCaptionPort3, false},
-        {ui->sSpeed4D16, ui->sBit4D16, ui->sParity4D16, ui->sStopBit4D16, ui->sDevice4D16,
+        {{ui->sSpeed4D16, ui->sBit4D16, ui->sParity4D16, ui->sStopBit4D16, ui->sDevice4D16},
          ui->pOtherSetPort4D16, ui->lblCaptionPort4, false},
     }};
 
@@ -62,9 +52,7 @@ TFrameD16::~TFrameD16() = default;
 void TFrameD16::SetLinkControlsEnabled(bool enabled)
 {
     for (const TPortView &view : FPortViews)
-        for (QComboBox *list :
-             {view.MeterList, view.SpeedList, view.BitsList, view.ParityList, view.StopList})
-            list->setEnabled(enabled);
+        TMeterPortChoice(view).SetEnabled(enabled);
     ui->bReadSetD16->setEnabled(enabled);
 }
 
@@ -76,15 +64,6 @@ void TFrameD16::DisableLinkControls()
 void TFrameD16::EnableLinkControls()
 {
     SetLinkControlsEnabled(true);
-}
-
-void TFrameD16::ShowSettingsInLists(const TPortView &view, const TPortSettings &settings)
-{
-    SetIndexQuietly(view.MeterList, settings.MeterIndex);
-    SetIndexQuietly(view.SpeedList, settings.SpeedIndex);
-    SetIndexQuietly(view.BitsList, settings.BitsIndex);
-    SetIndexQuietly(view.ParityList, settings.ParityIndex);
-    SetIndexQuietly(view.StopList, settings.StopIndex);
 }
 
 void TFrameD16::ShowChangeMark(TPortView &view, bool changed)
@@ -100,11 +79,19 @@ void TFrameD16::ResetFrame()
 {
     for (size_t i = 0; i < FPortViews.size(); ++i) {
         FPortSettings[i] = EmptyPortSettings;
-        ShowSettingsInLists(FPortViews[i], FPortSettings[i]);
+        TMeterPortChoice(FPortViews[i]).Show(FPortSettings[i]);
         ShowChangeMark(FPortViews[i], false);
         FPortViews[i].DetailPanel->setEnabled(false);
     }
     ui->bWriteSetD16->setEnabled(false);
+}
+
+bool TFrameD16::HasUnwrittenChanges() const
+{
+    for (const TPortView &view : FPortViews)
+        if (view.Changed)
+            return true;
+    return false;
 }
 
 void TFrameD16::SetPortSettings(int port, const TPortSettings &settings)
@@ -121,7 +108,7 @@ TPortSettings TFrameD16::PortSettings(int port) const
 void TFrameD16::ShowPortSettings()
 {
     for (size_t i = 0; i < FPortViews.size(); ++i) {
-        ShowSettingsInLists(FPortViews[i], FPortSettings[i]);
+        TMeterPortChoice(FPortViews[i]).Show(FPortSettings[i]);
         FPortViews[i].Changed = false;
     }
     onSettingsChange();
@@ -136,12 +123,10 @@ TPortChoices TFrameD16::PortChoices() const
 {
     TPortChoices choices;
     for (size_t i = 0; i < FPortViews.size(); ++i) {
-        const TPortView &view = FPortViews[i];
-        choices[i].Shown = {view.SpeedList->currentIndex(), view.BitsList->currentIndex(),
-                            view.ParityList->currentIndex(), view.StopList->currentIndex(),
-                            view.MeterList->currentIndex()};
-        choices[i].Changed = view.Changed;
-        choices[i].CustomMeterIndex = view.MeterList->count() - 1;
+        const TMeterPortValues shown = TMeterPortChoice(FPortViews[i]).Shown();
+        choices[i].Shown = shown;
+        choices[i].Changed = FPortViews[i].Changed;
+        choices[i].CustomMeterIndex = shown.CustomIndex();
     }
     return choices;
 }
@@ -154,18 +139,11 @@ void TFrameD16::sDeviceChange(QComboBox *sender)
 
 void TFrameD16::EncoderIndexDevice(int index, QComboBox *sender)
 {
-    if (index < 0 || index >= static_cast<int>(DeviceTable.size()))
+    if (index < 0 || index > kLastCatalogueIndex)
         return;
-    for (const TPortView &view : FPortViews) {
-        if (view.MeterList != sender)
-            continue;
-        const TStructSetDevice &entry = DeviceTable[static_cast<size_t>(index)];
-        SetIndexQuietly(view.SpeedList,
-                        view.SpeedList->findText(QString::number(CodeToSpeed(entry.SpeedCode))));
-        SetIndexQuietly(view.BitsList, entry.BitsCode);
-        SetIndexQuietly(view.StopList, entry.StopCode);
-        SetIndexQuietly(view.ParityList, entry.ParityCode);
-    }
+    for (const TPortView &view : FPortViews)
+        if (view.MeterList == sender)
+            TMeterPortChoice(view).ApplyMeterProfile(index);
 }
 
 void TFrameD16::onSettingsChange()
@@ -173,14 +151,11 @@ void TFrameD16::onSettingsChange()
     bool anyChanged = false;
     for (size_t i = 0; i < FPortViews.size(); ++i) {
         TPortView &view = FPortViews[i];
-        const TPortSettings shown{view.SpeedList->currentIndex(), view.BitsList->currentIndex(),
-                                  view.ParityList->currentIndex(), view.StopList->currentIndex(),
-                                  view.MeterList->currentIndex()};
-        const bool changed = shown.MeterIndex != 0 && shown != FPortSettings[i];
+        const TMeterPortValues shown = TMeterPortChoice(view).Shown();
+        const bool changed = IsPortChanged(shown, FPortSettings[i]);
         ShowChangeMark(view, changed);
         anyChanged = anyChanged || changed;
-        const int last = view.MeterList->count() - 1;
-        view.DetailPanel->setEnabled(last > 0 && shown.MeterIndex == last);
+        view.DetailPanel->setEnabled(shown.CustomIndex() > 0 && shown.HoldsCustomEntry());
     }
     ui->bWriteSetD16->setEnabled(anyChanged);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "devices/common/device_frame.h"
+#include "devices/common/meter_port_choice.h"
 #include "devices/d16/async_d16.h"
+#include "link/meter_port.h"
 
-#include <QPalette>
 #include <array>
 #include <memory>
 
@@ -14,14 +15,10 @@ namespace Ui {
 class TFrameD16;
 }
 
-// The controls of one port and whether the port differs from the switch.
-struct TPortView
+// The controls of one port (its five lists and these) and whether the port
+// differs from the switch.
+struct TPortView : TPortLists
 {
-    QComboBox *SpeedList = nullptr;
-    QComboBox *BitsList = nullptr;
-    QComboBox *ParityList = nullptr;
-    QComboBox *StopList = nullptr;
-    QComboBox *MeterList = nullptr;
     QWidget *DetailPanel = nullptr;
     QLabel *CaptionLabel = nullptr;
     bool Changed = false;
@@ -38,6 +35,7 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
+    bool HasUnwrittenChanges() const override;
 
     // Ports are numbered 1 to 4; other numbers are ignored.
     void SetPortSettings(int port, const TPortSettings &settings) override;
@@ -58,7 +56,6 @@ private:
     void EncoderIndexDevice(int index, QComboBox *sender);
     void ShowBusy(bool busy) override;
     void SetLinkControlsEnabled(bool enabled);
-    void ShowSettingsInLists(const TPortView &view, const TPortSettings &settings);
     void ShowChangeMark(TPortView &view, bool changed);
 
     std::unique_ptr<Ui::TFrameD16> ui;

@@ -1,31 +1,336 @@
 #include "devices/t47/frame_t47.h"
 #include "ui_frame_t47.h"
 
+#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/common/frame_host.h"
+#include "devices/common/silent_setters.h"
+#include "devices/common/user_dialogs.h"
+#include "link/meter_catalogue.h"
+#include "link/network_defaults.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const char kOperator[] = "Оператор мобильной связи:";
+const char kLevel[] = "Уровень сигнала:";
+const char kErrors[] = "Ошибки:";
+const char kNoAddress[] = "000.000.000.000";
+const int kFirmwareRebootSeconds = 60;
+const char kFirmwareRebootMessage[] =
+    "Переключите П1:1 в положение OFF и перезагрузите устройтсво!!!\r\n"
+    " Устройство загружается длительное время.";
+
+// The pictures of ImageList1: an antenna mast, grey and crossed out while
+// the modem has no address, green with its waves once it has one.
+QPixmap DrawRegistrationPicture(bool registered)
+{
+    QPixmap picture(100, 50);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = registered ? QColor(0, 125, 0) : QColor(128, 128, 128);
+    painter.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(50, 14), QPointF(50, 46));
+    painter.drawLine(QPointF(50, 14), QPointF(38, 46));
+    painter.drawLine(QPointF(50, 14), QPointF(62, 46));
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(50, 12), 4, 4);
+    painter.setBrush(Qt::NoBrush);
+    if (registered) {
+        for (const int radius : {12, 22}) {
+            const QRectF arc(50 - radius, 12 - radius, 2 * radius, 2 * radius);
+            painter.drawArc(arc, -40 * 16, 80 * 16);
+            painter.drawArc(arc, 140 * 16, 80 * 16);
+        }
+    } else {
+        painter.setPen(QPen(QColor(255, 62, 62), 5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(70, 8), QPointF(90, 28));
+        painter.drawLine(QPointF(90, 8), QPointF(70, 28));
+    }
+    return picture;
+}
+} // namespace
+
 TFrameT47::TFrameT47(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT47>())
 {
     ui->setupUi(this);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(13);
+    setFont(font);
+    ImageList1 = {DrawRegistrationPicture(false), DrawRegistrationPicture(true)};
+
+    connect(ui->bReadSetT47, &QPushButton::clicked, this, &TFrameT47::bReadSetT47Click);
+    connect(ui->bWriteSetT47, &QPushButton::clicked, this, &TFrameT47::bWriteSetT47Click);
+    connect(ui->bSignalDiagStartT47, &QPushButton::clicked, this, &TFrameT47::bSignalDiagStartT47Click);
+    connect(ui->bSignalDiagStopT47, &QPushButton::clicked, this, &TFrameT47::bSignalDiagStopT47Click);
+    connect(ui->bClearIpT47, &QPushButton::clicked, this, &TFrameT47::bClearIpT47Click);
+    connect(ui->sDeviceT47, qOverload<int>(&QComboBox::activated), this, &TFrameT47::sDeviceChange);
+    ResetPortChoice();
 }
 
 TFrameT47::~TFrameT47() = default;
 
-void TFrameT47::SetLinkControlsEnabled(bool enabled)
+TMeterPortChoice TFrameT47::PortChoice() const
 {
-    ui->sDeviceT47->setEnabled(enabled);
-    ui->bReadSetT47->setEnabled(enabled);
+    return TMeterPortChoice({ui->sSpeedT47, ui->sBitT47, ui->sParityT47, ui->sStopBitT47,
+                             ui->sDeviceT47});
+}
+
+TFrameT47::TRole TFrameT47::Role() const
+{
+    switch (FHost.DeviceKind()) {
+    case dkEnfora1318:
+    case dkT47:
+        return TRole::Modem;
+    case dkAssv030Firmware:
+        return TRole::Firmware;
+    default:
+        return TRole::None;
+    }
+}
+
+const TSetModem &TFrameT47::FindFormat(int number) const
+{
+    return ::FindFormat(FFormats, number);
+}
+
+TLineCodes TFrameT47::ChosenLine() const
+{
+    // The speed list holds the ten speeds in code order, so item indexes
+    // are the codes.
+    const TMeterPortValues shown = PortChoice().Shown();
+    return {shown.SpeedIndex, shown.BitsIndex, shown.ParityIndex, shown.StopIndex};
+}
+
+TWriteInputT47 TFrameT47::WriteInput() const
+{
+    TWriteInputT47 input;
+    input.State = FState;
+    input.Read = FReadSettings;
+    input.Chosen = ChosenLine();
+    input.DeviceKind = FHost.DeviceKind();
+    input.Formats = FFormats;
+    input.Network = FHost.DefaultNetwork();
+    return input;
 }
 
 void TFrameT47::DisableLinkControls()
 {
-    SetLinkControlsEnabled(false);
+    PortChoice().SetEnabled(false);
+    ui->bReadSetT47->setEnabled(false);
 }
 
 void TFrameT47::EnableLinkControls()
 {
-    SetLinkControlsEnabled(true);
+    PortChoice().SetEnabled(true);
+    ui->bReadSetT47->setEnabled(true);
+}
+
+void TFrameT47::ResetPortChoice()
+{
+    PortChoice().Reset();
+    ui->eImeiT47->clear();
+    ui->eIpAddressT47->clear();
 }
 
 void TFrameT47::ResetFrame()
 {
-    ui->sDeviceT47->setCurrentIndex(0);
+    FState = msNothingRead;
+    ResetPortChoice();
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             ui->pSetPortT47, ui->bWriteSetT47, ui->bSignalDiagStartT47, ui->bSignalDiagStopT47,
+             ui->pSingalT47})
+        control->setEnabled(false);
+    ShowSignalBars(0, 0);
+    ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel));
+    ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors));
+    ui->lOperatorT47->setText(QString::fromUtf8(kOperator));
+    ShowRegistration(-1);
+    ui->SignalHistoryT47->Restart();
+}
+
+void TFrameT47::ShowBusy(bool busy)
+{
+    ui->pT47->setEnabled(!busy);
+}
+
+void TFrameT47::ShowTestRunning(bool running)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             ui->pSetPortT47, ui->bClearIpT47, ui->eIpAddressT47, ui->bSignalDiagStartT47,
+             ui->bWriteSetT47, ui->bReadSetT47})
+        control->setEnabled(!running);
+    ui->bSignalDiagStopT47->setEnabled(running);
+}
+
+void TFrameT47::EncoderIndexDevice(int index)
+{
+    PortChoice().ApplyMeterProfile(index);
+}
+
+void TFrameT47::VerifyChangePort()
+{
+    const TMeterPortChoice choice = PortChoice();
+    const bool ready = choice.MeterIndex() > 0 && !FHost.Link().PortName.isEmpty()
+                    && choice.IsComplete();
+    ui->bWriteSetT47->setEnabled(ready);
+    ui->bSignalDiagStartT47->setEnabled(ready);
+}
+
+void TFrameT47::sDeviceChange(int index)
+{
+    EncoderIndexDevice(index);
+    VerifyChangePort();
+    ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
+}
+
+void TFrameT47::bReadSetT47Click()
+{
+    // A click that started nothing would leave the frame busy for good.
+    const TRole role = Role();
+    if (role == TRole::None)
+        return;
+    ResetFrame();
+    if (role == TRole::Modem) {
+        StartReader(std::make_unique<TReadConfT47Thread>(FHost.Link(), *this, FHost.DefaultNetwork()),
+                    NoRebootWait());
+    } else {
+        StartReader(std::make_unique<TReadConfAssv30FwThread>(FHost.Link(), *this),
+                    {true, QString::fromUtf8(kFirmwareRebootMessage), kFirmwareRebootSeconds});
+    }
+}
+
+void TFrameT47::bWriteSetT47Click()
+{
+    const TRole role = Role();
+    if (FState == msNothingRead || role == TRole::None)
+        return;
+    if (role == TRole::Modem) {
+        // A modem that was not configured is restarted by the user now.
+        StartWriter(std::make_unique<TWriteConfT47Thread>(FHost.Link(), *this, WriteInput()),
+                    FState == msNotConfigured ? StandardRebootWait() : NoRebootWait());
+    } else {
+        StartWriter(std::make_unique<TWriteConfAssv30FwThread>(FHost.Link(), *this, FReadSettings,
+                                                               ChosenLine()));
+    }
+}
+
+void TFrameT47::bSignalDiagStartT47Click()
+{
+    const TRole role = Role();
+    if (FState == msNothingRead || role == TRole::None)
+        return;
+    FSignal = EmptyTestSignalData;
+    ShowSignalBars(0, 0);
+    ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel));
+    ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors));
+    ShowRegistration(-1);
+    ui->SignalHistoryT47->Restart();
+    ui->eIpAddressT47->clear();
+    ui->eImeiT47->clear();
+    if (role == TRole::Modem)
+        StartTest(std::make_unique<TTestSignalT47Thread>(FHost.Link(), *this, ChosenLine()));
+    else
+        StartTest(std::make_unique<TTestSignalAssv30FwThread>(FHost.Link(), *this));
+}
+
+void TFrameT47::bSignalDiagStopT47Click()
+{
+    // The window stays busy until the test has ended (within a cycle of its
+    // queries): nothing else may take the line before.
+    WriteWorker().RequestStop();
+    ui->bSignalDiagStopT47->setEnabled(false);
+}
+
+void TFrameT47::bClearIpT47Click()
+{
+    ui->eIpAddressT47->clear();
+    ui->eImeiT47->clear();
+    ui->lOperatorT47->setText(QString::fromUtf8(kOperator));
+    ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel));
+    ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors));
+    ShowSignalBars(0, 0);
+    ShowRegistration(-1);
+}
+
+void TFrameT47::ShowSerial()
+{
+    ui->eImeiT47->setText(FSerialText);
+}
+
+void TFrameT47::ShowReadSettings()
+{
+    TMeterPortChoice choice = PortChoice();
+    TPortSettings shown;
+    shown.MeterIndex = ui->sDeviceT47->count() - 1;
+    shown.SpeedIndex = FReadSettings.SpeedCode;
+    shown.BitsIndex = FReadSettings.DataBitsCode;
+    shown.ParityIndex = FReadSettings.ParityCode;
+    shown.StopIndex = FReadSettings.StopBitsCode;
+    choice.Show(shown);
+    ui->pOtherSetPortT47->setEnabled(true);
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             ui->bWriteSetT47, ui->sDeviceT47, ui->bSignalDiagStartT47, ui->pSetPortT47,
+             ui->pSingalT47})
+        control->setEnabled(true);
+}
+
+void TFrameT47::ShowNotConfigured()
+{
+    ui->sDeviceT47->setEnabled(true);
+    ui->pSetPortT47->setEnabled(true);
+    ui->bSignalDiagStartT47->setEnabled(false);
+}
+
+QString TFrameT47::PercentText(double percent, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(percent, 'f', 2) + QLatin1Char('%');
+}
+
+void TFrameT47::ShowSignal()
+{
+    ShowSignalBars(FSignal.Level, FSignal.Errors);
+    ui->lOperatorT47->setText(QString::fromUtf8(kOperator) + QLatin1Char(' ') + FSignal.Operator);
+    const QLocale locale = QLocale::system();
+    ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel) + QStringLiteral("   ")
+                                 + PercentText(FSignal.Level * 0.03125 * 100, locale));
+    ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors) + QStringLiteral("   ")
+                                  + PercentText(FSignal.Errors / 7.0 * 100, locale));
+    ui->eIpAddressT47->setText(FSignal.IpAddress);
+    const bool registered = !FSignal.IpAddress.isEmpty()
+                         && FSignal.IpAddress != QLatin1String(kNoAddress);
+    ShowRegistration(registered ? 1 : 0);
+    ui->SignalHistoryT47->AddMeasurement(FSignal.ReportedLevel);
+}
+
+void TFrameT47::ShowSignalBars(int level, int errors)
+{
+    // A value off the bar's scale shows as the nearest end of it.
+    const auto show = [](QProgressBar *bar, int value) {
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    };
+    show(ui->pbSignalLevelT47, level);
+    show(ui->pbSignalErrorsT47, errors);
+}
+
+void TFrameT47::ShowRegistration(int picture)
+{
+    FRegistrationPicture = picture;
+    ui->iRegistrationT47->setPixmap(picture >= 0 ? ImageList1[size_t(picture)] : QPixmap());
+}
+
+void TFrameT47::ShowNotice()
+{
+    const QString notice = FNotice;
+    TUserDialogs &dialogs = FHost.Dialogs();
+    // Raised inside a worker's call: the box waits until the worker is free.
+    FHost.Link().ShowWhenWorkerFree([&dialogs, notice] {
+        dialogs.ShowMessage(TMessageKind::Information, QStringLiteral("Внимание"), notice);
+    });
 }

@@ -8,35 +8,6 @@ const TSettingsT58 EmptySettingsT58{};
 
 TFirmwareVersion FirmwareVersion;
 
-bool TSettingsT58::operator==(const TSettingsT58 &o) const
-{
-    return Mdmid == o.Mdmid && Version == o.Version && MeterIndex1 == o.MeterIndex1
-        && Profile1 == o.Profile1 && Speed1 == o.Speed1 && DataBits1 == o.DataBits1
-        && StopBits1 == o.StopBits1 && Parity1 == o.Parity1 && MeterIndex2 == o.MeterIndex2
-        && Profile2 == o.Profile2 && Speed2 == o.Speed2 && DataBits2 == o.DataBits2
-        && StopBits2 == o.StopBits2 && Parity2 == o.Parity2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SmsPinState == o.SmsPinState && SimPin == o.SimPin
-        && SimPinState == o.SimPinState && ActPort == o.ActPort && Monitor == o.Monitor;
-}
-
-bool TChangeSetT58::Any() const
-{
-    return *this != TChangeSetT58{};
-}
-
-bool TChangeSetT58::operator==(const TChangeSetT58 &o) const
-{
-    return Port1 == o.Port1 && Port2 == o.Port2 && Apn == o.Apn && Server == o.Server
-        && Keepalive == o.Keepalive && Login == o.Login && Password == o.Password
-        && CTimeout == o.CTimeout && TcpPort == o.TcpPort && DevMode == o.DevMode
-        && Wpwrup == o.Wpwrup && Inittime == o.Inittime && Pwrdntime == o.Pwrdntime
-        && SmsPin == o.SmsPin && SimPin == o.SimPin && ActPort == o.ActPort
-        && Monitor == o.Monitor;
-}
-
 namespace {
 // Firmware from which on each model has its extended command set.
 bool ReferenceFirmware(int deviceType, TFirmwareVersion &reference)
@@ -106,28 +77,6 @@ bool IsAcceptedT58(int deviceKind, int deviceType)
     return deviceType != dtNone && AcceptedTypesT58(deviceKind).contains(deviceType);
 }
 
-QString BuildPortString(const TPortChoiceT58 &port)
-{
-    static const char *const bits[] = {"7,", "8,"};
-    static const char *const parities[] = {"N,", "O,", "E,"};
-    static const char *const stops[] = {"1,", "2,"};
-    QString text;
-    if (!port.SpeedText.isEmpty())
-        text += port.SpeedText + QLatin1Char(',');
-    if (port.BitsIndex >= 0 && port.BitsIndex < 2)
-        text += QLatin1String(bits[port.BitsIndex]);
-    if (port.ParityIndex >= 0 && port.ParityIndex < 3)
-        text += QLatin1String(parities[port.ParityIndex]);
-    if (port.StopIndex >= 0 && port.StopIndex < 2)
-        text += QLatin1String(stops[port.StopIndex]);
-    const int entry = port.MeterIndex >= 0 && port.MeterIndex < int(DeviceTable.size())
-                          ? port.MeterIndex
-                          : 0;
-    text += QString::number(DeviceTable[entry].Timing1) + QLatin1Char(',')
-          + QString::number(DeviceTable[entry].Timing2);
-    return text;
-}
-
 namespace {
 // The progress bar's positions during a read.
 const int kReadPositions = 21;
@@ -139,20 +88,6 @@ int DecimalOrNone(const QString &text)
     return ok ? value : -1;
 }
 
-// The meter list item that describes what a port really runs: the catalogue
-// entry N when the device reports profile N and runs exactly that entry's
-// line settings, the custom entry `last` in every other case. The timing
-// values are not compared.
-int EvaluatePort(int profile, int last, int speed, int bits, int stop, const QString &parity)
-{
-    if (profile >= kCustomProfile || profile > last || profile < 1 || profile >= int(DeviceTable.size()))
-        return last;
-    const TStructSetDevice &entry = DeviceTable[profile];
-    const bool same = CodeToSpeed(entry.SpeedCode) == speed && CodeToBits(entry.BitsCode) == bits
-                   && CodeToStop(entry.StopCode) == stop && !parity.isEmpty()
-                   && QChar(QLatin1Char(CodeToParity(entry.ParityCode))) == parity.at(0).toLower();
-    return same ? profile : last;
-}
 } // namespace
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
@@ -226,12 +161,12 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
 
     int meterIndex;
     if (port == 1) {
-        meterIndex = EvaluatePort(number, last, settings.Speed1, settings.DataBits1,
-                                  settings.StopBits1, settings.Parity1);
+        meterIndex = MeterOfProfile(number, last, {settings.Speed1, settings.DataBits1,
+                                                   settings.StopBits1, settings.Parity1});
         settings.MeterIndex1 = meterIndex;
     } else {
-        meterIndex = EvaluatePort(number, last, settings.Speed2, settings.DataBits2,
-                                  settings.StopBits2, settings.Parity2);
+        meterIndex = MeterOfProfile(number, last, {settings.Speed2, settings.DataBits2,
+                                                   settings.StopBits2, settings.Parity2});
         settings.MeterIndex2 = meterIndex;
     }
     const bool custom = meterIndex == last;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/at_worker.h"
+#include "link/meter_port.h"
 
 #include <QString>
 #include <QVector>
@@ -42,8 +43,7 @@ struct TSettingsT58
     QString ActPort;
     QString Monitor;
 
-    bool operator==(const TSettingsT58 &other) const;
-    bool operator!=(const TSettingsT58 &other) const { return !(*this == other); }
+    bool operator==(const TSettingsT58 &other) const = default;
 };
 
 // Resetting a record means assigning this value.
@@ -76,9 +76,9 @@ struct TChangeSetT58
     bool ActPort = false;
     bool Monitor = false;
 
-    bool Any() const;
-    bool operator==(const TChangeSetT58 &other) const;
-    bool operator!=(const TChangeSetT58 &other) const { return !(*this == other); }
+    // Both compare every flag, including any added later.
+    bool operator==(const TChangeSetT58 &) const = default;
+    bool Any() const { return *this != TChangeSetT58{}; }
 };
 
 struct TFirmwareVersion
@@ -109,25 +109,8 @@ QVector<int> AcceptedTypesT58(int deviceKind);
 bool IsAcceptedT58(int deviceKind, int deviceType);
 
 // What the workers need to know about one meter port's choices on the
-// frame: the meter choice and the four port choices, as plain values.
-struct TPortChoiceT58
-{
-    int MeterIndex = 0;   // selected item of sDevice1T58 / sDevice2T58
-    int MeterCount = 0;   // items in that list (prompt, catalogue, custom entry)
-    QString SpeedText;    // text shown by the speed choice, empty without selection
-    int BitsIndex = -1;   // item index of the data-bits choice, -1 without selection
-    int ParityIndex = -1; // item index of the parity choice
-    int StopIndex = -1;   // item index of the stop-bits choice
-
-    int CustomIndex() const { return MeterCount - 1; }
-    bool HoldsCustomEntry() const { return MeterCount > 0 && MeterIndex == MeterCount - 1; }
-};
-
-// The argument of "AT$PORT1=" / "AT$PORT2=": speed, data bits, parity letter,
-// stop bits, then the two timing values of the chosen catalogue entry, comma
-// separated (9600,8,N,1,200,5000). A choice without selection contributes
-// nothing.
-QString BuildPortString(const TPortChoiceT58 &port);
+// frame (sDevice1T58 or sDevice2T58 and the four port choices).
+using TPortChoiceT58 = TMeterPortValues;
 
 // What the T58 workers ask of the settings frame. Every call runs on the main
 // thread (the workers go through RunOnMainThread); the frame is busy while a

@@ -4,14 +4,12 @@
 #include "devices/common/frame_looks.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/key_filter.h"
+#include "devices/common/network_file_picture.h"
+#include "devices/common/silent_setters.h"
+#include "devices/common/typing_limit.h"
 #include "devices/common/user_dialogs.h"
-#include "link/meter_catalogue.h"
 
-#include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -19,12 +17,6 @@ namespace {
 const char kSection[] = "Network setting T58";
 const char kModem[] = "модем";
 const char kOrtanNet[] = "ortanNet";
-const char kEnabled[] = "ENABLED";
-const char kDisabled[] = "DISABLED";
-const char kUnknown[] = "UNKNOWN";
-
-// QLineEdit's own default, its largest length.
-const int kUnlimitedLength = 32767;
 
 // Which network controls a device type has: T58 with or without its newer
 // firmware, the T58L variants (6, 7), the T58Lite (5) and the E29 (8).
@@ -53,62 +45,59 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
 {
     ui->setupUi(this);
 
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(13);
-    setFont(font);
-    for (QLabel *heading : {ui->Label3, ui->Label4}) {
-        QFont headingFont = heading->font();
-        headingFont.setPixelSize(16);
-        headingFont.setItalic(true);
-        headingFont.setUnderline(true);
-        heading->setFont(headingFont);
-    }
-    ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20));
-    ui->Image1->setCursor(Qt::PointingHandCursor);
-    ui->Image1->installEventFilter(this);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(ui->miSaveNetworkSetT58);
-    PopupMenu1->addAction(ui->miLoadNetworkSetT58);
-    PopupMenu1->addAction(ui->miPrevNetworkSetT58);
+    ShowFrameFonts(this, {ui->Label3, ui->Label4});
+    FPicture = new TNetworkFilePicture(
+        ui->Image1, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
+        QStringLiteral("PopupMenu1"),
+        {ui->miSaveNetworkSetT58, ui->miLoadNetworkSetT58, ui->miPrevNetworkSetT58});
 
     FEdits = {
-        {ui->eApnT58, ui->lApnT58, &TSettingsT58::Apn, &TFrameT58::FApnChanged,
-         &TFrameT58::FApnError, TEditRule::NotEmpty},
-        {ui->eServer1T58, ui->lServer1T58, &TSettingsT58::Server, &TFrameT58::FServerChanged,
-         &TFrameT58::FServerError, TEditRule::NotEmpty},
-        {ui->eLoginT58, ui->lLoginT58, &TSettingsT58::Login, &TFrameT58::FLoginChanged, nullptr,
-         TEditRule::None},
-        {ui->ePasswordT58, ui->lPasswordT58, &TSettingsT58::Password,
-         &TFrameT58::FPasswordChanged, nullptr, TEditRule::None},
-        {ui->eKeepaliveT58, ui->lKeepaliveT58, &TSettingsT58::Keepalive,
-         &TFrameT58::FKeepaliveChanged, &TFrameT58::FKeepaliveError, TEditRule::AtMost65535},
-        {ui->eCTimeountT58, ui->lCTimeoutT58, &TSettingsT58::CTimeout,
-         &TFrameT58::FCTimeoutChanged, &TFrameT58::FCTimeoutError, TEditRule::NonZeroAtMost65535},
-        {ui->eTCPportT58, ui->lTCPportT58, &TSettingsT58::TcpPort, &TFrameT58::FTcpPortChanged,
-         &TFrameT58::FTcpPortError, TEditRule::NonZeroAtMost65535},
-        {ui->eWpwrupT58, ui->lWpwrupT58, &TSettingsT58::Wpwrup, &TFrameT58::FWpwrupChanged,
-         &TFrameT58::FWpwrupError, TEditRule::NonZeroAtMost65535},
-        {ui->eInittimeT58, ui->lInittimeT58, &TSettingsT58::Inittime,
-         &TFrameT58::FInittimeChanged, &TFrameT58::FInittimeError, TEditRule::NonZeroAtMost65535},
-        {ui->ePwrdntimeT58, ui->lPwrdntimeT58, &TSettingsT58::Pwrdntime,
-         &TFrameT58::FPwrdntimeChanged, &TFrameT58::FPwrdntimeError,
-         TEditRule::NonZeroAtMost65535},
+        {ui->eApnT58, ui->lApnT58, &TSettingsT58::Apn, &TChangeSetT58::Apn, &TErrorSetT58::Apn,
+         EditRule::NotEmpty},
+        {ui->eServer1T58, ui->lServer1T58, &TSettingsT58::Server, &TChangeSetT58::Server,
+         &TErrorSetT58::Server, EditRule::NotEmpty},
+        {ui->eLoginT58, ui->lLoginT58, &TSettingsT58::Login, &TChangeSetT58::Login, nullptr},
+        {ui->ePasswordT58, ui->lPasswordT58, &TSettingsT58::Password, &TChangeSetT58::Password,
+         nullptr},
+        {ui->eKeepaliveT58, ui->lKeepaliveT58, &TSettingsT58::Keepalive, &TChangeSetT58::Keepalive,
+         &TErrorSetT58::Keepalive, EditRule::AtMost65535},
+        {ui->eCTimeountT58, ui->lCTimeoutT58, &TSettingsT58::CTimeout, &TChangeSetT58::CTimeout,
+         &TErrorSetT58::CTimeout, EditRule::NonZeroAtMost65535},
+        {ui->eTCPportT58, ui->lTCPportT58, &TSettingsT58::TcpPort, &TChangeSetT58::TcpPort,
+         &TErrorSetT58::TcpPort, EditRule::NonZeroAtMost65535},
+        {ui->eWpwrupT58, ui->lWpwrupT58, &TSettingsT58::Wpwrup, &TChangeSetT58::Wpwrup,
+         &TErrorSetT58::Wpwrup, EditRule::NonZeroAtMost65535},
+        {ui->eInittimeT58, ui->lInittimeT58, &TSettingsT58::Inittime, &TChangeSetT58::Inittime,
+         &TErrorSetT58::Inittime, EditRule::NonZeroAtMost65535},
+        {ui->ePwrdntimeT58, ui->lPwrdntimeT58, &TSettingsT58::Pwrdntime, &TChangeSetT58::Pwrdntime,
+         &TErrorSetT58::Pwrdntime, EditRule::NonZeroAtMost65535},
+    };
+    FSmsPin = {ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->lSmspinT58, &TSettingsT58::SmsPinState,
+               &TSettingsT58::SmsPin, true, &TChangeSetT58::SmsPin, &TErrorSetT58::SmsPin};
+    FSimPin = {ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->lSimpinT58, &TSettingsT58::SimPinState,
+               &TSettingsT58::SimPin, false, &TChangeSetT58::SimPin, &TErrorSetT58::SimPin};
+    FNetworkKeys = {
+        {"Apn", ui->eApnT58},
+        {"TCPPort", ui->eTCPportT58},
+        {"eServer", ui->eServer1T58},
+        {"Password", ui->ePasswordT58},
+        {"Login", ui->eLoginT58},
+        {"Keepalive", ui->eKeepaliveT58},
+        {"Timeout", ui->eCTimeountT58},
+        {"Inittime", ui->eInittimeT58},
+        {"Wpwrup", ui->eWpwrupT58},
+        {"Pwrdntime", ui->ePwrdntimeT58},
+        {"DevMode", ui->cbDevmodeT58},
+        {"Activeport", ui->cbActiveportT58},
+        {"SMS", ui->cbOnOffSmspinT58},
+        {"SMSPin", ui->eSmspinT58},
+        {"SIM", ui->cbOnOffSimpinT58},
+        {"SIMPin", ui->eSimpinT58},
+        {"Monitor", ui->cbOnOffMonitorT58},
     };
 
-    // Every text of these fields goes to the device inside an AT command
-    // line; a control character (a pasted line break) would end that line
-    // early and turn the rest into a command of its own.
-    // The length limits of the form bound what the user types only: a
-    // maximum length would also cut a longer value read from the device or
-    // a file, which would then count as a change and be written back cut.
-    for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>()) {
-        const QRegularExpression typed(
-            QStringLiteral("[^\\x00-\\x1f\\x7f]{0,%1}").arg(edit->maxLength()));
-        edit->setValidator(new QRegularExpressionValidator(typed, edit));
-        edit->setMaxLength(kUnlimitedLength);
-    }
+    for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>())
+        LimitTyping(edit);
     ui->eApnT58->installEventFilter(this);
     ui->eKeepaliveT58->installEventFilter(this);
 
@@ -125,7 +114,7 @@ void TFrameT58::ConnectHandlers()
     connect(ui->miSaveNetworkSetT58, &QAction::triggered, this, &TFrameT58::miSaveNetworkSetT58Click);
     connect(ui->miLoadNetworkSetT58, &QAction::triggered, this, &TFrameT58::miLoadNetworkSetT58Click);
     connect(ui->miPrevNetworkSetT58, &QAction::triggered, this, &TFrameT58::miPrevNetworkSetT58Click);
-    for (const TEditBinding &binding : FEdits) {
+    for (const TEditBindingT58 &binding : FEdits) {
         QLineEdit *edit = binding.Edit;
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     }
@@ -144,18 +133,16 @@ void TFrameT58::ConnectHandlers()
     for (QComboBox *choice : {ui->sSpeed2T58, ui->sBit2T58, ui->sStopBit2T58, ui->sParity2T58})
         onIndex(choice, &TFrameT58::advancedSettingsPort2Change);
     connect(ui->cbOnOffMonitorT58, &QCheckBox::toggled, this, &TFrameT58::cbOnOffMonitorT58Change);
-    connect(ui->cbOnOffSmspinT58, &QCheckBox::toggled, this, &TFrameT58::SmspinChange);
-    connect(ui->eSmspinT58, &QLineEdit::textChanged, this, &TFrameT58::SmspinChange);
-    connect(ui->cbOnOffSimpinT58, &QCheckBox::toggled, this, &TFrameT58::SimpinChange);
-    connect(ui->eSimpinT58, &QLineEdit::textChanged, this, &TFrameT58::SimpinChange);
+    // cbOnOffSmspinT58Change, eSmspinT58Change, cbOnOffSimpinT58Change,
+    // eSimpinT58Change.
+    for (const TPinBindingT58 *pin : {&FSmsPin, &FSimPin}) {
+        connect(pin->Box, &QCheckBox::toggled, this, [this, pin] { EvaluatePin(*pin); });
+        connect(pin->Edit, &QLineEdit::textChanged, this, [this, pin] { EvaluatePin(*pin); });
+    }
 }
 
 bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease) {
-        Image1Click();
-        return true;
-    }
     if ((watched == ui->eApnT58 || watched == ui->eKeepaliveT58) && event->type() == QEvent::KeyPress) {
         // eApnT58KeyPress / eKeepaliveT58KeyPress: a refused key is dropped.
         const bool digitsOnly = watched == ui->eKeepaliveT58;
@@ -167,20 +154,6 @@ bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
     return TDeviceFrame::eventFilter(watched, event);
 }
 
-// ---- looks -------------------------------------------------------------
-
-void TFrameT58::SelectSilently(QComboBox *choice, int index)
-{
-    const QSignalBlocker blocker(choice);
-    choice->setCurrentIndex(index >= 0 && index < choice->count() ? index : -1);
-}
-
-void TFrameT58::CheckSilently(QCheckBox *box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 bool TFrameT58::IsOn(const QWidget *control) const
 {
     // The control's own setting, whatever its panels are set to.
@@ -189,88 +162,46 @@ bool TFrameT58::IsOn(const QWidget *control) const
 
 // ---- evaluations -------------------------------------------------------
 
-qint64 TFrameT58::ToInteger(const QString &text)
+void TFrameT58::Report(const TEvaluation &evaluation)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!decimal.match(text).hasMatch())
-        throw TConversionFailure(QStringLiteral("\"%1\" не является допустимым целым числом").arg(text));
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    // Beyond 64 bits it is still a number, and far above every limit.
-    if (!ok)
-        return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
-                                                 : std::numeric_limits<qint64>::max();
-    return value;
-}
-
-void TFrameT58::RunHandler(const std::function<void()> &evaluation)
-{
-    try {
-        evaluation();
-    } catch (const TConversionFailure &failure) {
+    if (!evaluation.Ok())
         FHost.Link().ShowWhenWorkerFree(
-            [this, text = failure.Text()] { ShowErrorMessage(FHost.Dialogs(), text); });
-    }
+            [this, text = evaluation.FailureText()] { ShowErrorMessage(FHost.Dialogs(), text); });
 }
 
-const TFrameT58::TEditBinding &TFrameT58::Binding(const QLineEdit *edit) const
+const TFrameT58::TEditBindingT58 &TFrameT58::Binding(const QLineEdit *edit) const
 {
-    for (const TEditBinding &binding : FEdits)
+    for (const TEditBindingT58 &binding : FEdits)
         if (binding.Edit == edit)
             return binding;
     Q_UNREACHABLE();
 }
 
-void TFrameT58::EvaluateEdit(const TEditBinding &binding)
+TEvaluation TFrameT58::EvaluateEdit(const TEditBindingT58 &binding)
 {
-    const QString text = binding.Edit->text();
-    const bool changed = text != FReadSettings.*binding.Field;
-    ShowChangedLook(binding.Caption, changed);
-    this->*binding.Changed = changed;
-    FPendingSettings.*binding.Field = changed ? text : QString();
-    if (binding.Error) {
-        bool invalid = false;
-        if (changed) {
-            switch (binding.Rule) {
-            case TEditRule::None: break;
-            case TEditRule::NotEmpty: invalid = text.isEmpty(); break;
-            case TEditRule::AtMost65535: invalid = text.isEmpty() || ToInteger(text) > 65535; break;
-            case TEditRule::NonZeroAtMost65535:
-                if (text.isEmpty()) {
-                    invalid = true;
-                } else {
-                    const qint64 value = ToInteger(text);
-                    invalid = value > 65535 || value == 0;
-                }
-                break;
-            }
-        }
-        ShowInvalidLook(binding.Edit, invalid);
-        this->*binding.Error = invalid;
-    }
+    const TEvaluation evaluation =
+        ::EvaluateEdit(binding, FReadSettings, FPendingSettings, FChanges, FErrors);
     UpdateWriteButton();
+    return evaluation;
 }
 
 void TFrameT58::EditChange(QLineEdit *edit)
 {
-    RunHandler([this, edit] { EvaluateEdit(Binding(edit)); });
+    Report(EvaluateEdit(Binding(edit)));
 }
 
 void TFrameT58::SetEditText(QLineEdit *edit, const QString &text)
 {
-    {
-        const QSignalBlocker blocker(edit);
-        edit->setText(text);
-    }
+    SetTextSilently(edit, text);
     EditChange(edit);
 }
 
 void TFrameT58::cbDevmodeT58Change()
 {
-    RunHandler([this] { EvaluateDevmode(); });
+    Report(EvaluateDevmode());
 }
 
-void TFrameT58::EvaluateDevmode()
+TEvaluation TFrameT58::EvaluateDevmode()
 {
     const QString mode = ui->cbDevmodeT58->currentText();
     const bool modem = mode == QString::fromUtf8(kModem);
@@ -302,23 +233,27 @@ void TFrameT58::EvaluateDevmode()
     }
 
     if (!FReadSettings.DevMode.isEmpty()) {
-        const qint64 read = ToInteger(FReadSettings.DevMode);
+        const TDecimal read = TDecimal::Parse(FReadSettings.DevMode);
+        if (!read.IsNumber())
+            return TEvaluation::NotANumber(read);
         const int selected = ui->cbDevmodeT58->currentIndex();
         // Without a selection there is no mode to write.
-        FDevModeChanged = selected >= 0 && selected != read;
-        ShowChangedLook(ui->lDevmodeT58, FDevModeChanged);
-        FPendingSettings.DevMode = FDevModeChanged ? QString::number(selected) : QString();
+        FChanges.DevMode = selected >= 0 && selected != read.Value();
+        ShowChangedLook(ui->lDevmodeT58, FChanges.DevMode);
+        FPendingSettings.DevMode = FChanges.DevMode ? QString::number(selected) : QString();
     }
-    EvaluateActiveport();
-    UpdateWriteButton();
+    const TEvaluation activePort = EvaluateActiveport();
+    if (activePort.Ok())
+        UpdateWriteButton();
+    return activePort;
 }
 
 void TFrameT58::cbActiveportT58Change()
 {
-    RunHandler([this] { EvaluateActiveport(); });
+    Report(EvaluateActiveport());
 }
 
-void TFrameT58::EvaluateActiveport()
+TEvaluation TFrameT58::EvaluateActiveport()
 {
     const int selected = ui->cbActiveportT58->currentIndex();
     const int mode = ui->cbDevmodeT58->currentIndex();
@@ -339,74 +274,65 @@ void TFrameT58::EvaluateActiveport()
     // Without a selection (a file's port that this model does not have)
     // there is no port to write.
     bool changed = false;
-    if ((mode == 1 || mode == 2) && !FReadSettings.ActPort.isEmpty() && selected >= 0)
-        changed = ToInteger(FReadSettings.ActPort) != selected + 1;
+    if ((mode == 1 || mode == 2) && !FReadSettings.ActPort.isEmpty() && selected >= 0) {
+        const TDecimal read = TDecimal::Parse(FReadSettings.ActPort);
+        if (!read.IsNumber())
+            return TEvaluation::NotANumber(read);
+        changed = read.Value() != selected + 1;
+    }
     ShowChangedLook(ui->lActiveportT58, changed);
-    FActPortChanged = changed;
+    FChanges.ActPort = changed;
     FPendingSettings.ActPort = changed ? QString::number(selected + 1) : QString();
     UpdateWriteButton();
+    return TEvaluation::Done();
 }
 
 void TFrameT58::cbOnOffMonitorT58Change()
 {
     const bool checked = ui->cbOnOffMonitorT58->isChecked();
     const QString &read = FReadSettings.Monitor;
-    FMonitorChanged = (!checked && read == QLatin1String("1")) || (checked && read == QLatin1String("0"));
-    ShowChangedLook(ui->lOnOffMonitorT58, FMonitorChanged);
-    FPendingSettings.Monitor = FMonitorChanged ? (checked ? QStringLiteral("1") : QStringLiteral("0"))
-                                               : QString();
+    FChanges.Monitor = (!checked && read == QLatin1String("1")) || (checked && read == QLatin1String("0"));
+    ShowChangedLook(ui->lOnOffMonitorT58, FChanges.Monitor);
+    FPendingSettings.Monitor = FChanges.Monitor ? (checked ? QStringLiteral("1") : QStringLiteral("0"))
+                                                : QString();
     UpdateWriteButton();
 }
 
-void TFrameT58::SmspinChange()
+void TFrameT58::EvaluatePin(const TPinBindingT58 &pin)
 {
-    EvaluateSmspin();
-}
-
-void TFrameT58::SimpinChange()
-{
-    EvaluateSimpin();
-}
-
-void TFrameT58::EvaluateSmspin()
-{
-    EvaluatePin(ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->lSmspinT58, FReadSettings.SmsPinState,
-                true, FSmsPinChanged, FSmsPinError, FPendingSettings.SmsPin);
-}
-
-void TFrameT58::EvaluateSimpin()
-{
-    EvaluatePin(ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->lSimpinT58, FReadSettings.SimPinState,
-                false, FSimPinChanged, FSimPinError, FPendingSettings.SimPin);
-}
-
-// The device reports only whether a PIN is on, never the PIN itself, so a
-// PIN typed while the box is checked is always a change.
-void TFrameT58::EvaluatePin(QCheckBox *box, QLineEdit *edit, QLabel *caption, const QString &state,
-                            bool unknownCounts, bool &changed, bool &error, QString &pending)
-{
-    const bool checked = box->isChecked();
-    const QString pin = edit->text();
-    changed = (!checked && state == QLatin1String(kEnabled))
-              || (checked && state == QLatin1String(kDisabled))
-              || (checked && unknownCounts && state == QLatin1String(kUnknown))
-              || (checked && !pin.isEmpty());
-    ShowChangedLook(caption, changed);
-    pending = changed ? (checked ? pin : QStringLiteral("0")) : QString();
-    error = changed && checked && (pin.size() < 4 || pin == QLatin1String("0000"));
-    ShowInvalidLook(edit, error);
+    ::EvaluatePin(pin, FReadSettings, FPendingSettings, FChanges, FErrors);
     UpdateWriteButton();
 }
 
 // ---- meter ports -------------------------------------------------------
 
-TFrameT58::TPortControls TFrameT58::Port(int port) const
+TMeterPortChoice TFrameT58::Port(int port) const
 {
     if (port == 1)
-        return {ui->lSetPort1T58, ui->sDevice1T58, ui->sSpeed1T58, ui->sBit1T58, ui->sStopBit1T58,
-                ui->sParity1T58};
-    return {ui->lSetPort2T58, ui->sDevice2T58, ui->sSpeed2T58, ui->sBit2T58, ui->sStopBit2T58,
-            ui->sParity2T58};
+        return TMeterPortChoice(
+            {ui->sSpeed1T58, ui->sBit1T58, ui->sParity1T58, ui->sStopBit1T58, ui->sDevice1T58},
+            ui->lSetPort1T58);
+    return TMeterPortChoice(
+        {ui->sSpeed2T58, ui->sBit2T58, ui->sParity2T58, ui->sStopBit2T58, ui->sDevice2T58},
+        ui->lSetPort2T58);
+}
+
+TPortLine TFrameT58::ReadLine(int port) const
+{
+    const TSettingsT58 &read = FReadSettings;
+    if (port == 1)
+        return {read.Speed1, read.DataBits1, read.StopBits1, read.Parity1};
+    return {read.Speed2, read.DataBits2, read.StopBits2, read.Parity2};
+}
+
+int TFrameT58::ReadMeterIndex(int port) const
+{
+    return port == 1 ? FReadSettings.MeterIndex1 : FReadSettings.MeterIndex2;
+}
+
+bool TFrameT58::KeepsProfile(int port) const
+{
+    return port == 2 || FDeviceType != dtT58LNew;
 }
 
 void TFrameT58::sDevice1T58Change()
@@ -421,35 +347,18 @@ void TFrameT58::sDevice2T58Change()
 
 void TFrameT58::MeterChange(int port)
 {
-    const TPortControls controls = Port(port);
-    const int index = controls.Meter->currentIndex();
-    const bool custom = index == controls.Meter->count() - 1;
-    if (custom) {
-        // The custom entry shows what the device runs, not a catalogue profile.
-        bool &selectMeter = port == 1 ? FSelectMeter1OnShow : FSelectMeter2OnShow;
-        selectMeter = false;
-        ShowPortSettings(port, selectMeter);
-        selectMeter = true;
-    } else {
-        ApplyMeterProfile(port, index);
-    }
-    const bool complete = controls.Speed->currentIndex() >= 0 && controls.Bits->currentIndex() >= 0
-                          && controls.Stop->currentIndex() >= 0 && controls.Parity->currentIndex() >= 0;
-    controls.Heading->setEnabled(index > 0 && !FHost.Link().PortName.isEmpty() && complete);
-    SetPortChoiceEnabled(port, custom);
-
+    TMeterPortChoice choice = Port(port);
+    choice.FollowMeter(ReadLine(port), !FHost.Link().PortName.isEmpty());
     const int readProfile = port == 1 ? FReadSettings.Profile1 : FReadSettings.Profile2;
     if (readProfile != -1) {
-        const bool unchanged = index == readProfile || (readProfile == 0 && custom);
-        bool &changed = port == 1 ? FPort1Changed : FPort2Changed;
+        const bool unchanged =
+            IsProfileUnchanged(choice.MeterIndex(), choice.HoldsCustomEntry(), readProfile);
+        bool &changed = port == 1 ? FChanges.Port1 : FChanges.Port2;
         changed = !unchanged;
-        ShowChangedLook(controls.Heading, changed);
-        // On the T58L with the newer firmware the profile slot of port 1
-        // holds the TCP port.
-        if (port == 2 || FDeviceType != dtT58LNew) {
-            int &pending = port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2;
-            pending = unchanged ? -1 : index;
-        }
+        ShowChangedLook(choice.Heading(), changed);
+        if (KeepsProfile(port))
+            (port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2) =
+                unchanged ? -1 : choice.MeterIndex();
     }
     UpdateWriteButton();
 }
@@ -466,86 +375,43 @@ void TFrameT58::advancedSettingsPort2Change()
 
 void TFrameT58::PortSettingsChange(int port)
 {
-    const TPortControls controls = Port(port);
-    const TSettingsT58 &read = FReadSettings;
-    const bool first = port == 1;
-    const bool unchanged =
-        controls.Speed->currentIndex() == SpeedToCode(first ? read.Speed1 : read.Speed2)
-        && controls.Bits->currentIndex() == BitsToCode(first ? read.DataBits1 : read.DataBits2)
-        && controls.Stop->currentIndex() == StopToCode(first ? read.StopBits1 : read.StopBits2)
-        && controls.Parity->currentIndex() == ParityToCode(first ? read.Parity1 : read.Parity2)
-        && controls.Meter->currentIndex() == (first ? read.MeterIndex1 : read.MeterIndex2);
-    bool &changed = first ? FPort1Changed : FPort2Changed;
-    changed = !unchanged;
-    ShowChangedLook(controls.Heading, changed);
-    if (changed && (!first || FDeviceType != dtT58LNew))
-        (first ? FPendingSettings.Profile1 : FPendingSettings.Profile2) = controls.Meter->currentIndex();
+    const TMeterPortChoice choice = Port(port);
+    bool &changed = port == 1 ? FChanges.Port1 : FChanges.Port2;
+    changed = !IsLineUnchanged(choice.Shown(), ReadLine(port), ReadMeterIndex(port));
+    ShowChangedLook(choice.Heading(), changed);
+    if (changed && KeepsProfile(port))
+        (port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2) = choice.MeterIndex();
     UpdateWriteButton();
 }
 
-void TFrameT58::ApplyMeterProfile(int port, int index)
+void TFrameT58::ShowPortSettings(int port)
 {
-    if (index < 0 || index > 100)
-        index = 0;
-    const TStructSetDevice &entry = DeviceTable[static_cast<size_t>(index)];
-    const TPortControls controls = Port(port);
-    SelectSilently(controls.Speed, entry.SpeedCode);
-    SelectSilently(controls.Bits, entry.BitsCode);
-    SelectSilently(controls.Stop, entry.StopCode);
-    SelectSilently(controls.Parity, entry.ParityCode);
-}
-
-void TFrameT58::ShowPortSettings(int port, bool selectMeter)
-{
-    const TPortControls controls = Port(port);
-    const TSettingsT58 &read = FReadSettings;
-    const bool first = port == 1;
-    if (selectMeter)
-        SelectSilently(controls.Meter, first ? read.MeterIndex1 : read.MeterIndex2);
-    SelectSilently(controls.Speed, SpeedToCode(first ? read.Speed1 : read.Speed2));
-    SelectSilently(controls.Bits, BitsToCode(first ? read.DataBits1 : read.DataBits2));
-    SelectSilently(controls.Parity, ParityToCode(first ? read.Parity1 : read.Parity2));
-    SelectSilently(controls.Stop, StopToCode(first ? read.StopBits1 : read.StopBits2));
+    Port(port).ShowLine(ReadLine(port), ReadMeterIndex(port));
 }
 
 void TFrameT58::ShowPort1Settings()
 {
-    ShowPortSettings(1, FSelectMeter1OnShow);
+    ShowPortSettings(1);
 }
 
 void TFrameT58::ShowPort2Settings()
 {
-    ShowPortSettings(2, FSelectMeter2OnShow);
-}
-
-void TFrameT58::SetPortChoiceEnabled(int port, bool enabled)
-{
-    const TPortControls controls = Port(port);
-    for (QComboBox *choice : {controls.Speed, controls.Bits, controls.Stop, controls.Parity})
-        choice->setEnabled(enabled);
+    ShowPortSettings(2);
 }
 
 void TFrameT58::SetPort1ChoiceEnabled(bool enabled)
 {
-    SetPortChoiceEnabled(1, enabled);
+    Port(1).SetLineEnabled(enabled);
 }
 
 void TFrameT58::SetPort2ChoiceEnabled(bool enabled)
 {
-    SetPortChoiceEnabled(2, enabled);
+    Port(2).SetLineEnabled(enabled);
 }
 
 TPortChoiceT58 TFrameT58::PortChoice(int port) const
 {
-    const TPortControls controls = Port(port);
-    TPortChoiceT58 choice;
-    choice.MeterIndex = controls.Meter->currentIndex();
-    choice.MeterCount = controls.Meter->count();
-    choice.SpeedText = controls.Speed->currentIndex() >= 0 ? controls.Speed->currentText() : QString();
-    choice.BitsIndex = controls.Bits->currentIndex();
-    choice.ParityIndex = controls.Parity->currentIndex();
-    choice.StopIndex = controls.Stop->currentIndex();
-    return choice;
+    return Port(port).Shown();
 }
 
 // ---- device and write button -------------------------------------------
@@ -570,64 +436,16 @@ void TFrameT58::ApplyModelRules()
 
 bool TFrameT58::CanWrite() const
 {
-    if (ui->sDevice1T58->currentIndex() == 0)
+    if (Port(1).MeterIndex() == 0)
         return false;
-    if (FHost.DeviceKind() == dkT58 && ui->sDevice2T58->currentIndex() == 0)
+    if (FHost.DeviceKind() == dkT58 && Port(2).MeterIndex() == 0)
         return false;
-    const bool anyChanged = ChangeSet().Any();
-    const bool anyError = FApnError || FServerError || FKeepaliveError || FCTimeoutError
-                          || FTcpPortError || FWpwrupError || FInittimeError || FPwrdntimeError
-                          || FSmsPinError || FSimPinError;
-    return anyChanged && !anyError;
+    return FChanges.Any() && !FErrors.Any();
 }
 
 void TFrameT58::UpdateWriteButton()
 {
     ui->bWriteSetT58->setEnabled(CanWrite());
-}
-
-TChangeSetT58 TFrameT58::ChangeSet() const
-{
-    TChangeSetT58 changes;
-    changes.Port1 = FPort1Changed;
-    changes.Port2 = FPort2Changed;
-    changes.Apn = FApnChanged;
-    changes.Server = FServerChanged;
-    changes.Keepalive = FKeepaliveChanged;
-    changes.Login = FLoginChanged;
-    changes.Password = FPasswordChanged;
-    changes.CTimeout = FCTimeoutChanged;
-    changes.TcpPort = FTcpPortChanged;
-    changes.DevMode = FDevModeChanged;
-    changes.Wpwrup = FWpwrupChanged;
-    changes.Inittime = FInittimeChanged;
-    changes.Pwrdntime = FPwrdntimeChanged;
-    changes.SmsPin = FSmsPinChanged;
-    changes.SimPin = FSimPinChanged;
-    changes.ActPort = FActPortChanged;
-    changes.Monitor = FMonitorChanged;
-    return changes;
-}
-
-void TFrameT58::SetChangeSet(const TChangeSetT58 &changes)
-{
-    FPort1Changed = changes.Port1;
-    FPort2Changed = changes.Port2;
-    FApnChanged = changes.Apn;
-    FServerChanged = changes.Server;
-    FKeepaliveChanged = changes.Keepalive;
-    FLoginChanged = changes.Login;
-    FPasswordChanged = changes.Password;
-    FCTimeoutChanged = changes.CTimeout;
-    FTcpPortChanged = changes.TcpPort;
-    FDevModeChanged = changes.DevMode;
-    FWpwrupChanged = changes.Wpwrup;
-    FInittimeChanged = changes.Inittime;
-    FPwrdntimeChanged = changes.Pwrdntime;
-    FSmsPinChanged = changes.SmsPin;
-    FSimPinChanged = changes.SimPin;
-    FActPortChanged = changes.ActPort;
-    FMonitorChanged = changes.Monitor;
 }
 
 // ---- showing and resetting ---------------------------------------------
@@ -650,30 +468,34 @@ void TFrameT58::ShowReadSettings()
     SetEditText(ui->ePwrdntimeT58, read.Pwrdntime);
 
     if (!read.DevMode.isEmpty()) {
-        RunHandler([this, &read] {
-            const qint64 mode = ToInteger(read.DevMode);
+        const TDecimal mode = TDecimal::Parse(read.DevMode);
+        if (!mode.IsNumber()) {
+            Report(TEvaluation::NotANumber(mode));
+        } else if (!mode.Within(0, ui->cbDevmodeT58->count() - 1)) {
             // A mode this model's list does not offer (the E29 has no
             // modem mode) cannot be shown; the rest of the frame can.
-            if (mode < 0 || mode >= ui->cbDevmodeT58->count())
-                throw TConversionFailure(
-                    QStringLiteral("Режим работы %1 не поддерживается этой моделью").arg(read.DevMode));
-            SelectSilently(ui->cbDevmodeT58, static_cast<int>(mode));
-            EvaluateDevmode();
-        });
+            Report(TEvaluation::Failed(
+                QStringLiteral("Режим работы %1 не поддерживается этой моделью").arg(read.DevMode)));
+        } else {
+            SelectSilently(ui->cbDevmodeT58, static_cast<int>(mode.Value()));
+            Report(EvaluateDevmode());
+        }
     }
     if (!read.ActPort.isEmpty() && ui->cbDevmodeT58->currentIndex() != 0) {
-        RunHandler([this, &read] {
-            const qint64 port = ToInteger(read.ActPort);
-            SelectSilently(ui->cbActiveportT58, port >= 1 && port <= ui->cbActiveportT58->count()
-                                                    ? static_cast<int>(port - 1)
+        const TDecimal port = TDecimal::Parse(read.ActPort);
+        if (!port.IsNumber()) {
+            Report(TEvaluation::NotANumber(port));
+        } else {
+            SelectSilently(ui->cbActiveportT58, port.Within(1, ui->cbActiveportT58->count())
+                                                    ? static_cast<int>(port.Value() - 1)
                                                     : -1);
-            EvaluateActiveport();
-        });
+            Report(EvaluateActiveport());
+        }
     }
 
-    CheckSilently(ui->cbOnOffSmspinT58, read.SmsPinState == QLatin1String(kEnabled));
+    CheckSilently(ui->cbOnOffSmspinT58, IsPinEnabled(read.SmsPinState));
     EvaluateSmspin();
-    CheckSilently(ui->cbOnOffSimpinT58, read.SimPinState == QLatin1String(kEnabled));
+    CheckSilently(ui->cbOnOffSimpinT58, IsPinEnabled(read.SimPinState));
     EvaluateSimpin();
     if (read.Monitor == QLatin1String("0") || read.Monitor == QLatin1String("1"))
         CheckSilently(ui->cbOnOffMonitorT58, read.Monitor == QLatin1String("1"));
@@ -688,15 +510,12 @@ void TFrameT58::ResetSettings()
     FDeviceType = dtNone;
     FReadSettings = EmptySettingsT58;
     FPendingSettings = EmptySettingsT58;
-    SetChangeSet(TChangeSetT58{});
-    FApnError = FServerError = FKeepaliveError = FCTimeoutError = FTcpPortError = false;
-    FWpwrupError = FInittimeError = FPwrdntimeError = FSmsPinError = FSimPinError = false;
-    for (const TEditBinding &binding : FEdits)
+    FChanges = TChangeSetT58{};
+    FErrors = TErrorSetT58{};
+    for (const TEditBindingT58 &binding : FEdits)
         SetEditText(binding.Edit, QString());
-    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58}) {
-        const QSignalBlocker blocker(pin);
-        pin->clear();
-    }
+    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58})
+        SetTextSilently(pin, QString());
     SelectSilently(ui->cbDevmodeT58, -1);
     cbDevmodeT58Change();
     SelectSilently(ui->cbActiveportT58, -1);
@@ -724,11 +543,9 @@ void TFrameT58::ResetChangeMarks()
 void TFrameT58::ResetPortChoice()
 {
     for (int port : {1, 2}) {
-        const TPortControls controls = Port(port);
-        for (QComboBox *choice : {controls.Speed, controls.Bits, controls.Stop, controls.Parity})
-            SelectSilently(choice, -1);
-        SelectSilently(controls.Meter, 0);
-        SetPortChoiceEnabled(port, false);
+        TMeterPortChoice choice = Port(port);
+        choice.Reset();
+        choice.SetLineEnabled(false);
     }
     ui->eVersionT58->clear();
     ui->eImeiT58->clear();
@@ -773,8 +590,8 @@ void TFrameT58::ConfigureForKind(int kind)
         choice->addItems(items);
         choice->setCurrentIndex(-1);
     }
-    SetPortChoiceEnabled(1, false);
-    SetPortChoiceEnabled(2, false);
+    Port(1).SetLineEnabled(false);
+    Port(2).SetLineEnabled(false);
     ui->pNetworkSetT58->setEnabled(false);
     ui->pSetAllPortsT58->setEnabled(false);
     ui->bWriteSetT58->setEnabled(false);
@@ -784,10 +601,8 @@ void TFrameT58::ConfigureForKind(int kind)
 
 void TFrameT58::SetPortChoicesOfLink(bool enabled)
 {
-    ui->sDevice1T58->setEnabled(enabled);
-    ui->sDevice2T58->setEnabled(enabled);
-    SetPortChoiceEnabled(1, enabled);
-    SetPortChoiceEnabled(2, enabled);
+    Port(1).SetEnabled(enabled);
+    Port(2).SetEnabled(enabled);
     ui->bReadSetT58->setEnabled(enabled);
 }
 

@@ -1,22 +1,37 @@
 #pragma once
 
 #include "devices/common/device_frame.h"
+#include "devices/common/edit_binding.h"
+#include "devices/common/meter_port_choice.h"
+#include "devices/common/network_keys.h"
 #include "devices/common/network_settings_file.h"
 #include "devices/t58/async_t58new.h"
 
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
+class TNetworkFilePicture;
 
 namespace Ui {
 class TFrameT58;
 }
+
+// Which entries of the T58 frame are marked invalid; the write button stays
+// off while any is.
+struct TErrorSetT58
+{
+    bool Apn = false, Server = false;                          // texts that must not be empty
+    bool Keepalive = false, CTimeout = false, TcpPort = false; // numbers
+    bool Wpwrup = false, Inittime = false, Pwrdntime = false;  // times of the modem
+    bool SmsPin = false, SimPin = false;                       // PINs
+
+    // Both look at every flag, including any added later.
+    bool operator==(const TErrorSetT58 &) const = default;
+    bool Any() const { return *this != TErrorSetT58{}; }
+};
 
 // The settings panel of the T58, T58Lite and E29 controllers: a view over
 // the settings as read and the settings pending for the write. Every edit is
@@ -35,6 +50,7 @@ public:
     void EnableLinkControls() override;
     void ResetFrame() override;
     void ResetChangeMarks() override;
+    bool HasUnwrittenChanges() const override { return ChangeSet().Any(); }
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
@@ -55,8 +71,8 @@ public:
     void SetReadSettings(const TSettingsT58 &settings) override { FReadSettings = settings; }
     TSettingsT58 PendingSettings() const override { return FPendingSettings; }
     void SetPendingSettings(const TSettingsT58 &settings) override { FPendingSettings = settings; }
-    TChangeSetT58 ChangeSet() const override;
-    void SetChangeSet(const TChangeSetT58 &changes) override;
+    TChangeSetT58 ChangeSet() const override { return FChanges; }
+    void SetChangeSet(const TChangeSetT58 &changes) override { FChanges = changes; }
     void SetFirmwareCmp(int comparison) override { FFirmwareCmp = comparison; }
     void SetDeviceType(int deviceType) override { FDeviceType = deviceType; }
     TPortChoiceT58 PortChoice(int port) const override;
@@ -84,120 +100,60 @@ protected:
     void ShowBusy(bool busy) override;
 
 private:
-    // A read value that is not the number it should be; the user is told,
-    // and the evaluation that met it stops there.
-    class TConversionFailure : public std::runtime_error
-    {
-    public:
-        explicit TConversionFailure(const QString &text)
-            : std::runtime_error(text.toStdString()), FText(text) {}
-        const QString &Text() const { return FText; }
-
-    private:
-        QString FText;
-    };
-
-    enum class TEditRule { None, NotEmpty, AtMost65535, NonZeroAtMost65535 };
-    struct TEditBinding
-    {
-        QLineEdit *Edit;
-        QLabel *Caption;
-        QString TSettingsT58::*Field;
-        bool TFrameT58::*Changed;
-        bool TFrameT58::*Error; // nullptr: no validity rule
-        TEditRule Rule;
-    };
-    struct TPortControls
-    {
-        QLabel *Heading;
-        QComboBox *Meter;
-        QComboBox *Speed;
-        QComboBox *Bits;
-        QComboBox *Stop;
-        QComboBox *Parity;
-    };
+    using TEditBindingT58 = TEditBinding<TSettingsT58, TChangeSetT58, TErrorSetT58>;
+    using TPinBindingT58 = TPinBinding<TSettingsT58, TChangeSetT58, TErrorSetT58>;
 
     void ConnectHandlers();
-    TPortControls Port(int port) const;
-    const TEditBinding &Binding(const QLineEdit *edit) const;
+    // Port 1 (sDevice1T58 and its choices) or port 2.
+    TMeterPortChoice Port(int port) const;
+    // The line and meter of the port as last read.
+    TPortLine ReadLine(int port) const;
+    int ReadMeterIndex(int port) const;
+    const TEditBindingT58 &Binding(const QLineEdit *edit) const;
 
-    // Evaluations; they raise TConversionFailure where a number is needed
-    // and the text is none. The handlers show that failure to the user, a
-    // load of a settings file ends with it.
-    void EvaluateEdit(const TEditBinding &binding);
-    void EvaluateDevmode();
-    void EvaluateActiveport();
-    void EvaluateSmspin();
-    void EvaluateSimpin();
-    void EvaluatePin(QCheckBox *box, QLineEdit *edit, QLabel *caption, const QString &state,
-                     bool unknownCounts, bool &changed, bool &error, QString &pending);
-    void RunHandler(const std::function<void()> &evaluation);
-    static qint64 ToInteger(const QString &text);
+    // Evaluations. Where a number is needed and the text is none they stop
+    // there; the handlers tell the user, a load of a settings file ends.
+    TEvaluation EvaluateEdit(const TEditBindingT58 &binding);
+    TEvaluation EvaluateDevmode();
+    TEvaluation EvaluateActiveport();
+    void EvaluatePin(const TPinBindingT58 &pin);
+    void EvaluateSmspin() { EvaluatePin(FSmsPin); }
+    void EvaluateSimpin() { EvaluatePin(FSimPin); }
+    void Report(const TEvaluation &evaluation);
 
     void EditChange(QLineEdit *edit);
     void SetEditText(QLineEdit *edit, const QString &text);
     void cbDevmodeT58Change();
     void cbActiveportT58Change();
     void cbOnOffMonitorT58Change();
-    void SmspinChange();
-    void SimpinChange();
     void sDevice1T58Change();
     void sDevice2T58Change();
     void advancedSettingsPort1Change();
     void advancedSettingsPort2Change();
     void MeterChange(int port);
     void PortSettingsChange(int port);
-    void ApplyMeterProfile(int port, int index);
-    void ShowPortSettings(int port, bool selectMeter);
-    void SetPortChoiceEnabled(int port, bool enabled);
+    // The profile that goes with the port's choices is pending, except on
+    // port 1 of the newer T58L, whose profile slot holds the TCP port.
+    bool KeepsProfile(int port) const;
+    void ShowPortSettings(int port);
     void SetPortChoicesOfLink(bool enabled);
     void UpdateWriteButton();
 
-    QList<TNetworkSettingsFile::TValue> NetworkFileValues() const;
     void ApplyNetworkFile(const TNetworkSettingsFile::TSource &source);
-
-    static void SelectSilently(QComboBox *choice, int index);
-    static void CheckSilently(QCheckBox *box, bool checked);
     bool IsOn(const QWidget *control) const;
 
     std::unique_ptr<Ui::TFrameT58> ui;
-    QMenu *PopupMenu1 = nullptr;
-    QList<TEditBinding> FEdits;
+    TNetworkFilePicture *FPicture = nullptr;
+    QList<TEditBindingT58> FEdits;
+    TPinBindingT58 FSmsPin;
+    TPinBindingT58 FSimPin;
     TNetworkSettingsFile FNetworkFile;
+    TNetworkKeys FNetworkKeys;
 
-    bool FSelectMeter1OnShow = true;
-    bool FSelectMeter2OnShow = true;
     int FFirmwareCmp = 0;
     int FDeviceType = dtNone; // of the device read
     TSettingsT58 FReadSettings = EmptySettingsT58;
     TSettingsT58 FPendingSettings = EmptySettingsT58;
-
-    bool FPort1Changed = false;
-    bool FPort2Changed = false;
-    bool FApnChanged = false;
-    bool FServerChanged = false;
-    bool FKeepaliveChanged = false;
-    bool FLoginChanged = false;
-    bool FPasswordChanged = false;
-    bool FCTimeoutChanged = false;
-    bool FTcpPortChanged = false;
-    bool FDevModeChanged = false;
-    bool FWpwrupChanged = false;
-    bool FInittimeChanged = false;
-    bool FPwrdntimeChanged = false;
-    bool FSmsPinChanged = false;
-    bool FSimPinChanged = false;
-    bool FActPortChanged = false;
-    bool FMonitorChanged = false;
-
-    bool FApnError = false;
-    bool FServerError = false;
-    bool FKeepaliveError = false;
-    bool FCTimeoutError = false;
-    bool FTcpPortError = false;
-    bool FWpwrupError = false;
-    bool FInittimeError = false;
-    bool FPwrdntimeError = false;
-    bool FSmsPinError = false;
-    bool FSimPinError = false;
+    TChangeSetT58 FChanges;
+    TErrorSetT58 FErrors;
 };

@@ -1,0 +1,59 @@
+#include "devices/common/network_keys.h"
+
+#include "devices/common/ini_file.h"
+#include "devices/common/mask_edit1.h"
+#include "link/setting_rules.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+QString ControlText(const QWidget *control)
+{
+    if (const auto *box = qobject_cast<const QCheckBox *>(control))
+        return TNetworkSettingsFile::BoolValue(box->isChecked());
+    if (const auto *choice = qobject_cast<const QComboBox *>(control))
+        return choice->currentIndex() >= 0 ? choice->currentText() : QString();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+        return spin->text();
+    // A masked edit's text with its layout, blanks where nothing was entered.
+    if (const auto *masked = qobject_cast<const TMaskEdit1 *>(control))
+        return masked->Text();
+    const auto *edit = qobject_cast<const QLineEdit *>(control);
+    Q_ASSERT(edit);
+    return edit ? edit->text() : QString();
+}
+} // namespace
+
+QList<TNetworkSettingsFile::TValue> TNetworkKeys::Values() const
+{
+    QList<TNetworkSettingsFile::TValue> values;
+    for (const TKey &key : FKeys)
+        values << TNetworkSettingsFile::TValue{QLatin1String(key.Name), ControlText(key.Control)};
+    return values;
+}
+
+QString TNetworkKeys::Key(const QWidget *control) const
+{
+    for (const TKey &key : FKeys)
+        if (key.Control == control)
+            return QLatin1String(key.Name);
+    Q_UNREACHABLE();
+}
+
+QString TNetworkKeys::Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const
+{
+    const QString key = Key(control);
+    const QString text = source.String(key);
+    if (HasControlCharacters(text))
+        throw TSettingsFileFailure(
+            QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено").arg(key));
+    return text;
+}
+
+bool TNetworkKeys::Checked(const TNetworkSettingsFile::TSource &source, const QCheckBox *box) const
+{
+    return source.Bool(Key(box));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "devices/common/network_settings_file.h"
+
+#include <QList>
+#include <initializer_list>
+
+class QCheckBox;
+class QWidget;
+
+// A frame's keys of its network settings section, each with the control
+// whose state it holds, in the order a save writes them. One table serves
+// the save and the load, so a key is read back under the name it was
+// written with.
+class TNetworkKeys
+{
+public:
+    // The control is an edit (its text; a masked edit's with its layout), a
+    // choice (the selected item's text, empty without a selection), a spin
+    // box (its text) or a check box ("1" or "0").
+    struct TKey
+    {
+        const char *Name;
+        QWidget *Control;
+    };
+
+    TNetworkKeys() = default;
+    TNetworkKeys(std::initializer_list<TKey> keys) : FKeys(keys) {}
+
+    // What a save writes.
+    QList<TNetworkSettingsFile::TValue> Values() const;
+
+    // The text a load found under `control`'s key. A text with control
+    // characters, which no edit accepts from the keyboard (a file edited by
+    // hand), fails the load: it must not reach an AT command line, and
+    // quietly dropping them would load a value the file does not hold.
+    QString Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const;
+    // The state a load found under `box`'s key.
+    bool Checked(const TNetworkSettingsFile::TSource &source, const QCheckBox *box) const;
+
+private:
+    QString Key(const QWidget *control) const;
+
+    QList<TKey> FKeys;
+};

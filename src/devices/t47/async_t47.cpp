@@ -1,0 +1,309 @@
+#include "devices/t47/async_t47.h"
+
+#include "link/answer_fields.h"
+#include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
+
+const TReadSettingsT47 EmptyReadSettingsT47{};
+const TTestSignalData EmptyTestSignalData{};
+
+namespace {
+// What the modem reports for a level or error class it has not measured.
+const int kNoMeasurement = 99;
+const QString kQuote = QStringLiteral("\"");
+
+// A value of a signal answer, blanks trimmed: an empty field counts as no
+// measurement; nothing for a text that is no decimal number.
+std::optional<int> ReportedValue(const QString &field)
+{
+    const QString text = field.trimmed();
+    if (text.isEmpty())
+        return kNoMeasurement;
+    const TDecimal value = TDecimal::Parse(text);
+    if (!value.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(value.Value());
+}
+
+int ShownValue(int reported)
+{
+    return reported == kNoMeasurement ? 0 : reported;
+}
+} // namespace
+
+bool TReadSettingsT47::operator==(const TReadSettingsT47 &o) const
+{
+    return SpeedCode == o.SpeedCode && DataBitsCode == o.DataBitsCode
+        && ParityCode == o.ParityCode && StopBitsCode == o.StopBitsCode && Apn == o.Apn
+        && Server1 == o.Server1 && Server2 == o.Server2 && TcpPort == o.TcpPort
+        && Login == o.Login && Password == o.Password && PppAuth == o.PppAuth;
+}
+
+bool TTestSignalData::operator==(const TTestSignalData &o) const
+{
+    return Operator == o.Operator && Level == o.Level && Errors == o.Errors
+        && IpAddress == o.IpAddress && ReportedLevel == o.ReportedLevel;
+}
+
+const TModemFormats &ModemFormats()
+{
+    // Data bits code, stop bits code, parity: 8N2, 8P1, 8N1, 7N2, 7P1, 7N1.
+    static const TModemFormats formats = {{
+        {QStringLiteral("1"), 1, 1, false},
+        {QStringLiteral("2"), 1, 0, true},
+        {QStringLiteral("3"), 1, 0, false},
+        {QStringLiteral("4"), 0, 1, false},
+        {QStringLiteral("5"), 0, 0, true},
+        {QStringLiteral("6"), 0, 0, false},
+    }};
+    return formats;
+}
+
+const TSetModem &FindFormat(const TModemFormats &formats, int number)
+{
+    return number >= 1 && number <= int(formats.size()) ? formats[size_t(number - 1)]
+                                                        : formats[0];
+}
+
+std::optional<TSetModem> FittingFormat(const TModemFormats &formats, int bitsCode, int stopCode,
+                                       int parityCode)
+{
+    if (parityCode < 0 || parityCode > 2)
+        return std::nullopt;
+    for (const TSetModem &format : formats) {
+        if (format.DataBitsCode == bitsCode && format.StopBitsCode == stopCode
+            && format.HasParity == (parityCode != 0))
+            return format;
+    }
+    return std::nullopt;
+}
+
+bool TLineCodes::IsComplete() const
+{
+    return CodeToSpeed(Speed) != 0 && CodeToBits(Bits) != 0 && CodeToParity(Parity) != 0
+        && CodeToStop(Stop) != 0;
+}
+
+bool TLineCodes::operator==(const TLineCodes &o) const
+{
+    return Speed == o.Speed && Bits == o.Bits && Parity == o.Parity && Stop == o.Stop;
+}
+
+TLineCodes TLineCodes::Of(const TReadSettingsT47 &settings)
+{
+    return {settings.SpeedCode, settings.DataBitsCode, settings.ParityCode, settings.StopBitsCode};
+}
+
+void TLineCodes::StoreIn(TReadSettingsT47 &settings) const
+{
+    settings.SpeedCode = Speed;
+    settings.DataBitsCode = Bits;
+    settings.ParityCode = Parity;
+    settings.StopBitsCode = Stop;
+}
+
+const QVector<TLineCodes> &FormatSearchOrder()
+{
+    static const QVector<TLineCodes> order = [] {
+        QVector<TLineCodes> formats;
+        for (int speed = SpeedToCode(115200); speed >= SpeedToCode(300); --speed)
+            for (int bits : {BitsToCode(7), BitsToCode(8)})
+                for (int stop : {StopToCode(1), StopToCode(2)})
+                    for (int parity = 0; parity <= 2; ++parity)
+                        formats.append({speed, bits, parity, stop});
+        return formats;
+    }();
+    return order;
+}
+
+int FormatQueryTimeoutMs(int speedCode)
+{
+    const int baud = CodeToSpeed(speedCode);
+    return baud > 0 ? 275000 / baud + 10 : 10;
+}
+
+bool IsDefaultNetwork(const TReadSettingsT47 &read, const TNetworkDefaults &network)
+{
+    const bool servers = (read.Server1 == network.Server1 && read.Server2 == network.Server2)
+                      || (read.Server1 == network.Server2 && read.Server2 == network.Server1);
+    return read.Apn.compare(network.Apn, Qt::CaseInsensitive) == 0 && servers
+        && read.TcpPort == network.TcpPort && read.PppAuth == QLatin1String("0");
+}
+
+bool IsT47Imei(const QString &imei)
+{
+    return imei.contains(QLatin1String("01152600"));
+}
+
+TGsmWorker::TGsmWorker(TSerialLink &link, TFrameT47Operations &frame, QObject *parent)
+    : TAtWorker(link, parent), FFrame(frame)
+{
+}
+
+bool TGsmWorker::MeasureSignal(TTestSignalData &signal)
+{
+    const TExchangeOptions query = TExchangeOptions().Pause(200).NoStep().NoRaise();
+    QString answer;
+    if (!Exchange(QStringLiteral("AT+COPS?"), answer, query)) {
+        ReportStatus(QStringLiteral("не удалось прочитать GSM оператора"));
+        return false;
+    }
+    signal.Operator = DelimitedField(answer, kQuote, 2);
+
+    if (!Exchange(QStringLiteral("AT+CSQ"), answer, query)) {
+        ReportStatus(QStringLiteral("не удалось прочитать уровень сигнала и ошибки"));
+        return false;
+    }
+    const QString separators = QStringLiteral(",:");
+    const std::optional<int> level = ReportedValue(DelimitedField(answer, separators, 2));
+    const std::optional<int> errors = ReportedValue(DelimitedField(answer, separators, 3));
+    if (!level || !errors)
+        throw TExchangeFailure(FCommand);
+    signal.ReportedLevel = *level;
+    signal.Level = ShownValue(*level);
+    signal.Errors = ShownValue(*errors);
+    return true;
+}
+
+void TGsmWorker::ShowSignal(const TTestSignalData &signal)
+{
+    RunOnMainThread([&] {
+        FFrame.SetSignal(signal);
+        FFrame.ShowSignal();
+    });
+}
+
+void TGsmWorker::ShowSerial(const QString &text)
+{
+    RunOnMainThread([&] {
+        FFrame.SetSerialText(text);
+        FFrame.ShowSerial();
+    });
+}
+
+void TGsmWorker::ConfigureLine(const TLineCodes &line)
+{
+    FLink.ConfigurePortByCodes(line.Speed, line.Bits, line.Stop, line.Parity);
+}
+
+TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+                                       const TNetworkDefaults &network, QObject *parent)
+    : TGsmWorker(link, frame, parent), FNetwork(network)
+{
+}
+
+QString TReadConfT47Thread::FailureText() const
+{
+    return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
+}
+
+void TReadConfT47Thread::EndOfWork()
+{
+    FFrame.LeaveBusy();
+}
+
+bool TReadConfT47Thread::IsWrongModel(const QString &imei, int deviceKind) const
+{
+    return deviceKind == dkEnfora1318 && IsT47Imei(imei);
+}
+
+std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
+{
+    int shownSpeed = -1;
+    for (const TLineCodes &line : FormatSearchOrder()) {
+        if (line.Speed != shownSpeed) {
+            shownSpeed = line.Speed;
+            ReportStatus(QStringLiteral("Определение настроек порта... скорость: ")
+                         + QString::number(CodeToSpeed(line.Speed)));
+        }
+        ConfigureLine(line);
+        // A stop (the window closing) must not wait for all 120 formats.
+        if (!PauseUnlessStopped(50))
+            return std::nullopt;
+        const bool ok = Exchange(QStringLiteral("AT+IPR?"), answer,
+                                 TExchangeOptions()
+                                     .Pause(0)
+                                     .NoStep()
+                                     .NoRaise()
+                                     .Timeout(FormatQueryTimeoutMs(line.Speed)));
+        // Only a complete answer counts: at a wrong format the modem's
+        // replies arrive as noise, which must not pass for a right format.
+        const QString shown = answer.trimmed();
+        if (ok && !shown.isEmpty() && shown != QLatin1String("OK"))
+            return line;
+    }
+    return std::nullopt;
+}
+
+void TReadConfT47Thread::ReadNetwork(TReadSettingsT47 &settings)
+{
+    QString answer;
+    Exchange(QStringLiteral("AT+CGDCONT?"), answer, Usual());
+    const QStringList context = AnswerFields(answer, QLatin1Char(':'));
+    if (context.size() >= 2) {
+        QString definition = context.at(1);
+        definition.remove(QLatin1Char('"'));
+        settings.Apn = AnswerField(definition, QLatin1Char(','), 2);
+    }
+    Exchange(QStringLiteral("AT$FRIEND?"), answer, Usual());
+    settings.Server1 = AnswerField(answer, QLatin1Char(','), 3).remove(QLatin1Char('"'));
+    Exchange(QStringLiteral("AT$FRIEND?"), answer, Usual().Line(2));
+    settings.Server2 = AnswerField(answer, QLatin1Char(','), 3).remove(QLatin1Char('"'));
+    Exchange(QStringLiteral("AT%CGPPP?"), answer, Usual().Line(0));
+    settings.PppAuth = AnswerField(answer, QLatin1Char(','), 1);
+    Exchange(QStringLiteral("AT$PADSRC?"), answer, Usual());
+    settings.TcpPort = AnswerField(answer, QLatin1Char(','), 1);
+}
+
+void TReadConfT47Thread::Execute()
+{
+    TReadSettingsT47 settings = EmptyReadSettingsT47;
+    ReportProgress(0, 0);
+    RunOnMainThread([this] { FFrame.SetState(msNotConfigured); });
+    FLink.FDeviceType = dtNone;
+    if (!OpenWithStatus())
+        return;
+
+    ReportStatus(QStringLiteral("Определение настроек порта..."));
+    QString format;
+    const std::optional<TLineCodes> line = SearchFormat(format);
+    if (StopRequested()) {
+        ReportStatus(QStringLiteral("Ожидание прервано"));
+        return;
+    }
+    if (!line) {
+        ReportStatus(QStringLiteral("Не удалось определить настройки"));
+        return;
+    }
+    line->StoreIn(settings);
+
+    QString imei;
+    Exchange(QStringLiteral("AT+CGSN"), imei, Usual());
+    if (IsWrongModel(imei, FLink.FDeviceKind)) {
+        ReportStatus(QStringLiteral(
+            "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
+        return;
+    }
+    ShowSerial(imei);
+
+    if (format.trimmed() == QLatin1String("+IPR: 0")) {
+        // Automatic speed: the write will set the modem up from scratch at
+        // its factory line.
+        TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}.StoreIn(settings);
+        RunOnMainThread([&] { FFrame.SetReadSettings(settings); });
+        ReportStatus(QStringLiteral("Модем не настроен"));
+        RunOnMainThread([this] { FFrame.ShowNotConfigured(); });
+        return;
+    }
+
+    ReportProgress(7, 1);
+    ReportStatus(QStringLiteral("Чтение конфигурации..."));
+    ReadNetwork(settings);
+    const int state = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
+    RunOnMainThread([&] {
+        FFrame.SetState(state);
+        FFrame.SetReadSettings(settings);
+        FFrame.ShowReadSettings();
+    });
+    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+}

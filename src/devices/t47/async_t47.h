@@ -1,0 +1,231 @@
+#pragma once
+
+#include "link/at_worker.h"
+#include "link/network_defaults.h"
+
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+// What a read of an Enfora 1318 or T47 modem found: its serial format as
+// catalogue codes (-1: none) and its network configuration as read.
+struct TReadSettingsT47
+{
+    int SpeedCode = -1;
+    int DataBitsCode = -1;
+    int ParityCode = -1;
+    int StopBitsCode = -1;
+    QString Apn;
+    QString Server1;
+    QString Server2;
+    QString TcpPort;
+    QString Login;
+    QString Password;
+    QString PppAuth; // "0": none; after a write the login and password pair
+
+    bool operator==(const TReadSettingsT47 &other) const;
+    bool operator!=(const TReadSettingsT47 &other) const { return !(*this == other); }
+};
+
+// Resetting a record means assigning this value.
+extern const TReadSettingsT47 EmptyReadSettingsT47;
+
+// One signal measurement. Level and Errors follow the modem's 0..31 and 0..7
+// scales, with 0 also where the modem reported nothing (99).
+struct TTestSignalData
+{
+    QString Operator;
+    int Level = 0;
+    int Errors = 0;
+    QString IpAddress;
+    // The level as the modem reported it, 99 meaning no measurement: the
+    // signal history draws that as a gap rather than as level 0.
+    int ReportedLevel = 99;
+
+    bool operator==(const TTestSignalData &other) const;
+};
+
+extern const TTestSignalData EmptyTestSignalData;
+
+// One character format of the modem's "AT+ICF" command.
+struct TSetModem
+{
+    QString FormatName; // its number in decimal
+    int DataBitsCode = 0;
+    int StopBitsCode = 0;
+    bool HasParity = false;
+};
+
+// The six formats, numbered 1 to 6 (entry 0 is format 1).
+using TModemFormats = std::array<TSetModem, 6>;
+const TModemFormats &ModemFormats();
+// Format `number`; format 1 for a number outside 1 to 6.
+const TSetModem &FindFormat(const TModemFormats &formats, int number);
+// The first format whose data bits and stop bits are the given codes and
+// whose parity fits the parity code (none with 0, odd or even with 1 or 2);
+// nothing when none fits.
+std::optional<TSetModem> FittingFormat(const TModemFormats &formats, int bitsCode,
+                                       int stopCode, int parityCode);
+
+// A serial line as catalogue codes, which are also the item indexes of the
+// frame's speed, data-bits, parity and stop-bits choices; -1: none.
+struct TLineCodes
+{
+    int Speed = -1;
+    int Bits = -1;
+    int Parity = -1;
+    int Stop = -1;
+
+    bool IsComplete() const;
+    bool operator==(const TLineCodes &other) const;
+    static TLineCodes Of(const TReadSettingsT47 &settings);
+    void StoreIn(TReadSettingsT47 &settings) const;
+};
+
+// The formats the read tries, in order: from 115200 baud down to 300, and
+// at each speed 7 then 8 data bits, 1 then 2 stop bits, no, odd, even parity.
+const QVector<TLineCodes> &FormatSearchOrder();
+// How long the read waits for "AT+IPR?" at a speed: 275000 / baud + 10 ms.
+int FormatQueryTimeoutMs(int speedCode);
+
+// FState of the modem frame.
+enum TModemState {
+    msDefaultNetwork = 0, // configured to the default network profile
+    msNotConfigured = 1,  // automatic speed, or a read under way
+    msOtherNetwork = 2,   // configured, but not to the default profile
+    msNothingRead = 3,    // writing and the signal test are refused
+};
+
+// Whether the network read is the default profile: the APN (in any case),
+// both servers in either order, the local port, and no PPP authentication.
+bool IsDefaultNetwork(const TReadSettingsT47 &read, const TNetworkDefaults &network);
+
+// The T47 answers the Enfora's commands and is told apart by its IMEI.
+bool IsT47Imei(const QString &imei);
+
+// What the GSM modem workers (and those of the ASSV030 second firmware,
+// which the same frame serves) ask of the frame. Every call runs on the main
+// thread; the frame is busy meanwhile, so its data cannot change under them.
+class TFrameT47Operations
+{
+public:
+    virtual ~TFrameT47Operations() = default;
+
+    // Operations of the frame.
+    virtual void ShowSerial() = 0;
+    virtual void ShowReadSettings() = 0;
+    virtual void ShowNotConfigured() = 0;
+    virtual void ShowSignal() = 0;
+    virtual void SignalTestFinished() = 0;
+    virtual void ShowNotice() = 0;
+    virtual void ResetFrame() = 0;
+    virtual void LeaveBusy() = 0;
+
+    // The frame's data.
+    virtual void SetState(int state) = 0;                              // FState
+    virtual void SetReadSettings(const TReadSettingsT47 &settings) = 0; // FReadSettings
+    virtual void SetSerialText(const QString &text) = 0;               // FSerialText
+    virtual void SetSignal(const TTestSignalData &signal) = 0;          // FSignal
+    virtual void SetNotice(const QString &text) = 0;                   // FNotice
+};
+
+// What a modem write works from, taken from the frame when it is clicked.
+struct TWriteInputT47
+{
+    int State = msNothingRead;
+    TReadSettingsT47 Read = EmptyReadSettingsT47;
+    TLineCodes Chosen; // the four port choices
+    int DeviceKind = dkEnfora1318;
+    TModemFormats Formats = ModemFormats();
+    TNetworkDefaults Network;
+};
+
+// The workers of a device with a GSM modem: the operator and signal queries
+// of the signal tests, and the hand-over of what they found to the frame.
+class TGsmWorker : public TAtWorker
+{
+    Q_OBJECT
+public:
+    TGsmWorker(TSerialLink &link, TFrameT47Operations &frame, QObject *parent = nullptr);
+
+protected:
+    // How these devices' commands are usually exchanged: answer line 1,
+    // a 500 ms pause, a step, 5000 ms, a failure raised.
+    static TExchangeOptions Usual() { return TExchangeOptions().Pause(500); }
+
+    // "AT+COPS?" and "AT+CSQ" into `signal`; false, with the failure's
+    // status, when one of them fails. A level that is no number raises.
+    bool MeasureSignal(TTestSignalData &signal);
+    void ShowSignal(const TTestSignalData &signal);
+    void ShowSerial(const QString &text);
+    void ConfigureLine(const TLineCodes &line);
+
+    TFrameT47Operations &FFrame;
+};
+
+// Finds the modem's serial format, checks its IMEI against the chosen model
+// and tells the frame whether it runs the default network profile.
+class TReadConfT47Thread : public TGsmWorker
+{
+    Q_OBJECT
+public:
+    TReadConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+                       const TNetworkDefaults &network, QObject *parent = nullptr);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+    void EndOfWork() override;
+
+    // The chosen model is the Enfora 1318 but the IMEI is a T47's.
+    bool IsWrongModel(const QString &imei, int deviceKind) const;
+
+private:
+    // The first format at which the modem answers "AT+IPR?", with that
+    // answer; nothing when none does or a stop is requested.
+    std::optional<TLineCodes> SearchFormat(QString &answer);
+    void ReadNetwork(TReadSettingsT47 &settings);
+
+    const TNetworkDefaults FNetwork;
+};
+
+// Sets the chosen serial format and, for a modem not configured to the
+// default network profile, reconfigures it from factory defaults.
+class TWriteConfT47Thread : public TReadConfT47Thread
+{
+    Q_OBJECT
+public:
+    TWriteConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+                        const TWriteInputT47 &input, QObject *parent = nullptr);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+
+private:
+    bool Connect();
+    void ResetToNetworkDefaults(const QString &imei);
+    void WriteFormat(const TSetModem &format, TLineCodes &modemLine);
+    void WriteT47Events();
+    void Send(const QString &command, const TExchangeOptions &options);
+
+    const TWriteInputT47 FInput;
+};
+
+// Shows operator, signal, bit errors and IP address until it is stopped.
+class TTestSignalT47Thread : public TReadConfT47Thread
+{
+    Q_OBJECT
+public:
+    TTestSignalT47Thread(TSerialLink &link, TFrameT47Operations &frame, const TLineCodes &line,
+                         QObject *parent = nullptr);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+    void EndOfWork() override;
+
+private:
+    const TLineCodes FLine;
+};

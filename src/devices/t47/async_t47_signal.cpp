@@ -1,0 +1,52 @@
+#include "devices/t47/async_t47.h"
+
+#include "link/answer_fields.h"
+#include "link/time_scale.h"
+
+TTestSignalT47Thread::TTestSignalT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+                                           const TLineCodes &line, QObject *parent)
+    : TReadConfT47Thread(link, frame, TNetworkDefaults(), parent), FLine(line)
+{
+}
+
+QString TTestSignalT47Thread::FailureText() const
+{
+    return QStringLiteral("При чтении сигнала произошла ошибка, команда: ");
+}
+
+void TTestSignalT47Thread::EndOfWork()
+{
+    FFrame.SignalTestFinished();
+}
+
+void TTestSignalT47Thread::Execute()
+{
+    TTestSignalData signal = EmptyTestSignalData;
+    ReportProgress(0, 0);
+    if (!OpenWithStatus())
+        return;
+    ConfigureLine(FLine);
+
+    const TExchangeOptions query = TExchangeOptions().NoStep().NoRaise();
+    QString answer;
+    if (!Exchange(QStringLiteral("AT+CGSN"), answer, query.Pause(500))) {
+        ReportStatus(QStringLiteral("не удалось прочитать серийный номер"));
+        return;
+    }
+    ShowSerial(answer);
+    ReportStatus(QStringLiteral("Проверка сигнала..."));
+
+    while (!StopRequested()) {
+        if (!MeasureSignal(signal))
+            return;
+        if (!Exchange(QStringLiteral("AT$NETIP?"), answer, query.Pause(200))) {
+            ReportStatus(QStringLiteral("не удалось прочитать Ip адрес"));
+            RequestStop();
+            return;
+        }
+        signal.IpAddress = DelimitedField(answer, QStringLiteral("\""), 2);
+        ShowSignal(signal);
+    }
+    // The modem finishes what it was doing before the port closes.
+    Pause(500);
+}

@@ -1,0 +1,48 @@
+#include "devices/t47/signal_history.h"
+
+#include <algorithm>
+
+namespace {
+const int kLowestLevel = 0;
+const int kHighestLevel = 31;
+
+template <typename TBetter>
+std::optional<int> Extreme(const std::deque<TSignalHistory::TPoint> &points, TBetter better)
+{
+    std::optional<int> extreme;
+    for (const TSignalHistory::TPoint &point : points) {
+        if (point.Dbm && (!extreme || better(*point.Dbm, *extreme)))
+            extreme = point.Dbm;
+    }
+    return extreme;
+}
+} // namespace
+
+std::optional<int> TSignalHistory::LevelToDbm(int level)
+{
+    if (level < kLowestLevel || level > kHighestLevel)
+        return std::nullopt;
+    return -113 + 2 * level;
+}
+
+void TSignalHistory::Add(qint64 ms, int reportedLevel)
+{
+    FPoints.push_back({ms, LevelToDbm(reportedLevel)});
+    while (FPoints.front().Ms < ms - FSpanMs)
+        FPoints.pop_front();
+}
+
+std::optional<int> TSignalHistory::Current() const
+{
+    return FPoints.empty() ? std::nullopt : FPoints.back().Dbm;
+}
+
+std::optional<int> TSignalHistory::Minimum() const
+{
+    return Extreme(FPoints, std::less<int>());
+}
+
+std::optional<int> TSignalHistory::Maximum() const
+{
+    return Extreme(FPoints, std::greater<int>());
+}

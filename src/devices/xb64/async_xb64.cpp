@@ -1,0 +1,145 @@
+#include "devices/xb64/async_xb64.h"
+
+#include "link/answer_fields.h"
+#include "link/setting_rules.h"
+#include "link/time_scale.h"
+
+const TSettingsXB64 EmptySettingsXB64{};
+
+namespace {
+// A value the device reports as a decimal number, or `fallback` when it is
+// none (or none that fits the record).
+int DecimalOr(const QString &text, int fallback)
+{
+    const TDecimal decimal = TDecimal::Parse(text);
+    return decimal.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+               ? int(decimal.Value())
+               : fallback;
+}
+} // namespace
+
+TReadConfXB64Thread::TReadConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
+                                         QObject *parent)
+    : TAtWorker(link, parent), FFrame(frame)
+{
+}
+
+TBannerWait TReadConfXB64Thread::BannerWait()
+{
+    TBannerWait wait;
+    wait.AcceptedTypes = {dtXB64};
+    return wait;
+}
+
+QString TReadConfXB64Thread::FailureText() const
+{
+    return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
+}
+
+void TReadConfXB64Thread::EndOfWork()
+{
+    FFrame.LeaveBusy();
+    FFrame.DisableWriteButton();
+}
+
+void TReadConfXB64Thread::ReadPort(TSettingsXB64 &settings)
+{
+    QString line;
+    if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
+        const QStringList values = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char(','));
+        if (values.size() < 4)
+            throw TExchangeFailure(FCommand);
+        settings.Speed = DecimalOr(values.at(0), -1);
+        settings.DataBits = DecimalOr(values.at(1), -1);
+        settings.Parity = values.at(2);
+        settings.StopBits = DecimalOr(values.at(3), -1);
+        // The device needs a moment after reporting its line settings.
+        Pause(100);
+    }
+    // The modem keeps no meter profile: its port always counts as set by hand.
+    RunOnMainThread([&] {
+        settings.MeterIndex = FFrame.CustomMeterIndex();
+        FFrame.SetReadSettings(settings);
+        FFrame.SetPortChoiceEnabled(true);
+        FFrame.ShowPortSettings();
+    });
+}
+
+void TReadConfXB64Thread::Execute()
+{
+    TSettingsXB64 settings = EmptySettingsXB64;
+    const TChangeSetXB64 unchanged;
+    RunOnMainThread([this] { FFrame.SetPendingSettings(EmptySettingsXB64); });
+
+    if (!WaitForDevice(BannerWait()))
+        return;
+
+    ReportStatus(QStringLiteral("Чтение конфигурации..."));
+    ReportProgress(7, 0);
+    QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID:"), settings.Mdmid);
+    QString line;
+    if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line))
+        settings.Version = line.mid(9);
+    ReadPort(settings);
+
+    QueryText(QStringLiteral("AT$MODE?"), QStringLiteral("MODE: "), settings.Mode);
+    if (Query(QStringLiteral("AT$CHANNEL?"), QStringLiteral("CHANNEL: "), line))
+        settings.Channel = DecimalOr(Field(line, QLatin1Char(':'), 1), -1);
+    if (Query(QStringLiteral("AT$POWER?"), QStringLiteral("POWER: "), line))
+        settings.Power = DecimalOr(Field(line, QLatin1Char(':'), 1), 0);
+    QueryText(QStringLiteral("AT$NETKEY?"), QStringLiteral("NETKEY: "), settings.NetKey);
+
+    RunOnMainThread([&] {
+        FFrame.SetReadSettings(settings);
+        FFrame.SetChangeSet(unchanged);
+        FFrame.ShowReadSettings();
+    });
+    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportProgress(1, 1);
+    // The frame can be edited while the link is watched.
+    RunOnMainThread([this] { EndOfWork(); });
+    WatchLink(
+        [this] {
+            FFrame.DisablePortPanel();
+            FFrame.DisableNetworkPanel();
+        },
+        TLinkLostOrder::StatusFirst);
+}
+
+TWriteConfXB64Thread::TWriteConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
+                                           const TWriteInputXB64 &input, QObject *parent)
+    : TReadConfXB64Thread(link, frame, parent), FInput(input)
+{
+}
+
+QString TWriteConfXB64Thread::FailureText() const
+{
+    return QStringLiteral("При записи настроек произошла ошибка, команда: ");
+}
+
+TWriteSlots TWriteConfXB64Thread::WriteTable(const TWriteInputXB64 &in)
+{
+    const TSettingsXB64 &pending = in.Pending;
+    const TChangeSetXB64 &changes = in.Changes;
+    // Each row leaves the bar at its own number once it is done, sent or
+    // not: the bar stands at a row's index before it.
+    return {
+        {changes.Mode, QStringLiteral("AT$MODE="), pending.Mode},
+        {changes.Channel, QStringLiteral("AT$CHANNEL="), QString::number(pending.Channel)},
+        {changes.Power, QStringLiteral("AT$POWER="), QString::number(pending.Power)},
+        {changes.Key, QStringLiteral("AT$NETKEY="), pending.NetKey},
+        {changes.Port, QStringLiteral("AT$PORT1="), in.PortString},
+        {true, QStringLiteral("AT$SAVE"), QString()},
+    };
+}
+
+void TWriteConfXB64Thread::Execute()
+{
+    ReportProgress(0, 0);
+    if (!OpenWithoutBanner())
+        return;
+    ReportStatus(QStringLiteral("Запись настроек..."));
+    WriteSlots(WriteTable(FInput));
+    RunOnMainThread([this] { FFrame.ResetChangeMarks(); });
+    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+}

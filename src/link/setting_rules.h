@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <limits>
+
+// The rules by which the settings frames judge what the user enters, free of
+// widgets so that every device family shares them and tests can run them as
+// tables.
+
+// The largest value the devices' 16-bit settings (times, time-outs, TCP
+// ports) take.
+inline constexpr qint64 kMaxSettingValue = 65535;
+
+// A text read as a signed decimal integer ("+" or "-", then digits), as the
+// user typed it or the device reported it.
+class TDecimal
+{
+public:
+    static TDecimal Parse(const QString &text);
+
+    bool IsNumber() const { return FIsNumber; }
+    // The number; beyond 64 bits the nearest 64-bit value, which is still far
+    // outside every bound. 0 for a text that is no number.
+    qint64 Value() const { return FValue; }
+    // A number from `low` to `high`, both included.
+    bool Within(qint64 low, qint64 high) const { return FIsNumber && FValue >= low && FValue <= high; }
+    // What the user is told of a text that is no number; empty for a number.
+    QString FailureText() const;
+
+private:
+    QString FText;
+    bool FIsNumber = false;
+    qint64 FValue = 0;
+};
+
+// The outcome of an evaluation that may need a number where the text is
+// none: then it stops at that point and the user is told why (a message, or
+// the failure of a settings file load). What it did before stays done.
+class [[nodiscard]] TEvaluation
+{
+public:
+    static TEvaluation Done() { return TEvaluation(); }
+    static TEvaluation NotANumber(const TDecimal &decimal);
+    static TEvaluation Failed(const QString &text);
+
+    bool Ok() const { return FFailureText.isEmpty(); }
+    const QString &FailureText() const { return FFailureText; }
+
+private:
+    QString FFailureText;
+};
+
+// What the text of a changed edit must be. Empty text breaks `Required`; a
+// `Decimal` text must be a number from `Low` to `High`, and not 0 where
+// `ZeroRefused`. A text that is no number is invalid, and either the user is
+// also told so (`Fails`) or it is simply invalid.
+struct TEditRule
+{
+    enum class TNonNumber { Fails, Invalid };
+
+    bool Required = false;
+    bool Decimal = false;
+    qint64 Low = std::numeric_limits<qint64>::min();
+    qint64 High = std::numeric_limits<qint64>::max();
+    bool ZeroRefused = false;
+    TNonNumber NonNumber = TNonNumber::Fails;
+};
+
+// The rules of the controllers' edits. A negative number passes the upper
+// bounds: it is compared as the number it is.
+namespace EditRule {
+inline constexpr TEditRule None{};
+inline constexpr TEditRule NotEmpty{.Required = true};
+inline constexpr TEditRule AtMost65535{.Required = true, .Decimal = true, .High = kMaxSettingValue};
+inline constexpr TEditRule NonZeroAtMost65535{
+    .Required = true, .Decimal = true, .High = kMaxSettingValue, .ZeroRefused = true};
+} // namespace EditRule
+
+// A rule's verdict on a text: valid or invalid, and for a rule that `Fails`
+// on a text that is no number, what the user is told.
+struct TRuleCheck
+{
+    bool Invalid = false;
+    TEvaluation Evaluation = TEvaluation::Done();
+};
+TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
+
+// Codes below 32, and 127: the editing keys of the key filters, and what no
+// text setting may hold. Every text setting reaches its device inside an AT
+// command line, which such a character would end early, turning the rest
+// into a command of its own.
+bool IsControlCharacter(QChar c);
+bool HasControlCharacters(const QString &text);
+
+// The PIN states a device reports; it never reports the PIN itself.
+bool IsPinEnabled(const QString &state); // "ENABLED"
+
+// The verdict on a PIN setting: its check box, the PIN typed, and the state
+// the device reported ("ENABLED", "DISABLED", or "UNKNOWN" where the firmware
+// cannot tell; `unknownCounts` when switching such a PIN on is a change).
+// Since the PIN itself is never read, one typed while the box is checked is
+// always a change. The pending value is the PIN to write, "0" to switch it
+// off, or empty while unchanged.
+struct TPinVerdict
+{
+    bool Changed = false;
+    bool Invalid = false;
+    QString Pending;
+
+    bool operator==(const TPinVerdict &) const = default;
+};
+TPinVerdict PinVerdict(bool checked, const QString &pin, const QString &readState, bool unknownCounts);

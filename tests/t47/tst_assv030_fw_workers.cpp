@@ -1,0 +1,232 @@
+// The workers of the ASSV030 adapter's second firmware, which the GSM modem
+// frame serves: read after a restart, port write, signal test.
+
+#include "devices/assv030/async_assv_30_fw.h"
+#include "sim_assv030_fw.h"
+#include "t47/modem_rig.h"
+
+#include <QTest>
+
+using namespace sim;
+
+namespace {
+const QString kWrongAdapter =
+    QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
+
+struct TAdapterRig
+{
+    std::shared_ptr<TSimAssv030Fw> Model = std::make_shared<TSimAssv030Fw>();
+    TSimDevice Device{Model};
+    TRecordingDisplay Display;
+    TSerialLink Link{Display};
+    TFakeFrameT47 Frame;
+
+    TAdapterRig()
+    {
+        Display.Link = &Link;
+        Link.PortName = Device.PortPath();
+        Link.FDeviceKind = dkAssv030Firmware;
+    }
+    bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
+
+    // Runs a read, restarting the adapter until the reader has its banner.
+    void Read()
+    {
+        auto reader = RunWorker<TReadConfAssv30FwThread>(Link, Frame);
+        const QString waiting = QStringLiteral("Установка связи с устройством...");
+        QVERIFY(WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, 10000));
+        while (!reader->isFinished() && Device.Commands().isEmpty()) {
+            Device.Restart();
+            WaitUntil([&] { return reader->isFinished() || !Device.Commands().isEmpty(); }, 200);
+        }
+        QVERIFY(reader.Finish());
+    }
+    void Write(const TLineCodes &chosen)
+    {
+        TReadSettingsT47 read = EmptyReadSettingsT47;
+        read.Apn = QStringLiteral("ORTAN.DV");
+        auto writer = RunWorker<TWriteConfAssv30FwThread>(Link, Frame, read, chosen);
+        QVERIFY(writer.Finish());
+    }
+};
+} // namespace
+
+Q_DECLARE_METATYPE(TLineCodes)
+
+class TestAssv030FwWorkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { BuildTestCatalogue(); }
+    void init() { TTimeScale::SetFactorForTesting(0.05); }
+    void cleanup() { TTimeScale::SetFactorForTesting(1.0); }
+
+    void read_serialVersionAndPort()
+    {
+        TAdapterRig rig;
+        rig.Read();
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
+        QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}));
+        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345, ПО: 2.05"));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
+                                               QStringLiteral("ShowReadSettings"),
+                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
+        const TReadSettingsT47 &read = rig.Frame.Read;
+        QCOMPARE(TLineCodes::Of(read), Codes(9600, 8, 'N', 1));
+        QCOMPARE(read.Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(read.Login, QStringLiteral("gdata"));
+        QCOMPARE(read.Password, QStringLiteral("gdata"));
+        QCOMPARE(read.Server1, QStringLiteral("010.000.000.001"));
+        QCOMPARE(rig.Display.DialogCloses, 1);
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    void read_portValues_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<TLineCodes>("codes");
+        QTest::newRow("names in any case, even parity")
+            << QByteArray("BaudRate=19200,CHARSIZE=7,parity=e,stop=2") << Codes(19200, 7, 'E', 2);
+        QTest::newRow("no baudrate leaves the speed unselected")
+            << QByteArray("charsize=8,parity=n,stop=1") << TLineCodes{-1, 1, 0, 0};
+        QTest::newRow("values that are no numbers or have no code")
+            << QByteArray("baudrate=fast,charsize=9,parity=x,stop=1") << TLineCodes{-1, -1, -1, 0};
+        QTest::newRow("speed beyond the lists") << QByteArray("baudrate=14400,charsize=8,parity=o,stop=1")
+                                                << TLineCodes{-1, 1, 1, 0};
+    }
+    void read_portValues()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(TLineCodes, codes);
+        TAdapterRig rig;
+        rig.Model->SetRawAnswer("AT$VZLREAD", {answer});
+        rig.Read();
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
+    }
+
+    void read_refusesASerialNotBeginningWith8()
+    {
+        TAdapterRig rig;
+        rig.Model->SetSerial("70012345");
+        rig.Frame.State = msDefaultNetwork;
+        rig.Read();
+        QCOMPARE(rig.Display.LastStatus(), kWrongAdapter);
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ResetFrame"), QStringLiteral("ShowNotice"),
+                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Notice, QStringLiteral("Попробуйте перезагрузить устройство."));
+        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
+    }
+
+    void vzlWriteCommand_data()
+    {
+        QTest::addColumn<TLineCodes>("line");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("9600 8N1") << Codes(9600, 8, 'N', 1)
+                                  << "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1";
+        QTest::newRow("19200 7E2") << Codes(19200, 7, 'E', 2)
+                                   << "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2";
+        QTest::newRow("300 8O1") << Codes(300, 8, 'O', 1) << "AT$VZLWRITE=baudrate=300,charsize=8,parity=O,stop=1";
+    }
+    void vzlWriteCommand()
+    {
+        QFETCH(TLineCodes, line);
+        QFETCH(QString, command);
+        QCOMPARE(VzlWriteCommand(line), command);
+    }
+
+    void write_setsThePortAndReminds()
+    {
+        TAdapterRig rig;
+        rig.Write(Codes(19200, 7, 'E', 2));
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Device.Commands(),
+                 (QList<QByteArray>{"AT$MDMID?", "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2"}));
+        QCOMPARE(rig.Model->Value("baudrate"), QByteArray("19200"));
+        QCOMPARE(rig.Model->Value("parity"), QByteArray("e"));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"), QStringLiteral("ShowNotice"),
+                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Notice, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
+        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(19200, 7, 'E', 2));
+        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    void write_incompleteChoiceSendsNothing()
+    {
+        TAdapterRig rig;
+        rig.Write(TLineCodes{5, 1, -1, 0});
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выявлены недопустимые настройки"));
+        QVERIFY(rig.Device.Commands().isEmpty());
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+    }
+
+    void write_refusedAdapterIsNotWritten()
+    {
+        TAdapterRig rig;
+        rig.Device.SetErrorOn("AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1");
+        rig.Write(Codes(9600, 8, 'N', 1));
+        QCOMPARE(rig.Display.LastStatus(),
+                 QStringLiteral("При записи настроек произошла ошибка, команда: "
+                                "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1"));
+        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowNotice")));
+        QCOMPARE(rig.Frame.State, int(msNothingRead));
+    }
+
+    void signal_operatorAndLevelWithoutAddress()
+    {
+        TAdapterRig rig;
+        rig.Model->Signal().SetLevels({8, 99});
+        auto test = RunWorker<TTestSignalAssv30FwThread>(rig.Link, rig.Frame);
+        QVERIFY(WaitUntil([&] { return rig.Frame.Signals.size() >= 2; }, 10000));
+        test->RequestStop();
+        QVERIFY(test.Finish(5000));
+        QCOMPARE(rig.Device.Commands().mid(0, 3), (QList<QByteArray>{"AT$MDMID?", "AT+COPS?", "AT+CSQ"}));
+        const TTestSignalData first = rig.Frame.Signals.at(0);
+        QCOMPARE(first.Operator, QStringLiteral("MTS RUS"));
+        QCOMPARE(first.Level, 8);
+        QCOMPARE(first.IpAddress, QString());
+        QCOMPARE(rig.Frame.Signals.at(1).Level, 0);
+        QCOMPARE(rig.Frame.Signals.at(1).Errors, 0);
+        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Проверка сигнала..."));
+        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
+    }
+
+    // The same wrong adapter, each worker's own words.
+    void workers_refuseASerialNotBeginningWith8_data()
+    {
+        QTest::addColumn<int>("worker");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastCall");
+        QTest::newRow("write") << 0 << "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."
+                               << "LeaveBusy";
+        QTest::newRow("signal test") << 1 << "Ошибка проверки сигнала: подключенное устройство не соответсвует выбранному"
+                                     << "SignalTestFinished";
+    }
+    void workers_refuseASerialNotBeginningWith8()
+    {
+        QFETCH(int, worker);
+        QFETCH(QString, status);
+        QFETCH(QString, lastCall);
+        TAdapterRig rig;
+        rig.Model->SetSerial("70012345");
+        if (worker == 0) {
+            rig.Write(Codes(9600, 8, 'N', 1));
+        } else {
+            auto test = RunWorker<TTestSignalAssv30FwThread>(rig.Link, rig.Frame);
+            QVERIFY(test.Finish(10000));
+        }
+        QCOMPARE(rig.Display.LastStatus(), status);
+        QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
+        QCOMPARE(rig.Frame.Calls, QStringList{lastCall});
+    }
+};
+
+QTEST_MAIN(TestAssv030FwWorkers)
+#include "tst_assv030_fw_workers.moc"

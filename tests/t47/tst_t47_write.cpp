@@ -1,0 +1,276 @@
+// The GSM modem write: the format check, the command list for each state
+// of the modem, the line changes that follow the modem, and its failures.
+
+#include "t47/modem_rig.h"
+
+#include <QTest>
+
+using namespace sim;
+using TVariant = TSimGsmModem::TVariant;
+
+namespace {
+const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kRefused = QStringLiteral("Выявлены недопустимые настройки");
+const QByteArray kEnforaImei = "011643000412341";
+const QByteArray kT47Imei = "011526000412345";
+
+// From factory defaults to the built-in profile, as sent after "AT+CGSN".
+QList<QByteArray> FullReconfiguration(const QByteArray &imei)
+{
+    QList<QByteArray> commands{"AT&F"};
+    for (int slot = 1; slot <= 10; ++slot)
+        commands << "AT$FRIEND=" + QByteArray::number(slot) + ",0,\"0.0.0.0\"";
+    commands << "AT&W" << "AT$RESET" << "AT%CGAATT=0,0" << "AT%CGPPP=0" << "AT$AREG=2"
+             << "AT+CGDCONT=1,\"IP\",\"ORTAN.DV\"" << "AT$HOSTIF=2" << "AT$PADDST=\"0.0.0.0\",0"
+             << "AT$PADSRC=6502" << "AT$PADBLK=512" << "AT$PADTO=3"
+             << "AT$FRIEND=1,1,\"000.000.000.000\"" << "AT$FRIEND=2,1,\"000.000.000.000\""
+             << "AT$WAKEUP=2,5" << "AT$ACKTM=8,15,0" << "AT$MDMID=\"" + imei + "\"" << "AT$PADCMD=0"
+             << "AT$ACTIVE=0" << "AT$CONNTO=60" << "AT$IDLETO=60" << "AT$NETMON=5,2,10,1"
+             << "AT$STOATEV=1,AT$RESET" << "AT$EVTIM1=45000" << "AT$EVENT=5,1,12,1,1"
+             << "AT$EVENT=5,3,44,1,0" << "AT$EVENT=6,1,11,1,1" << "AT$EVENT=6,3,41,1,6";
+    return commands;
+}
+
+const QList<QByteArray> kT47Events = {
+    "AT$IOCFG=00000000",    "AT$IOGPA=00000000",    "AT$EVENT=90,1,9,1,1", "AT$EVENT=90,3,16,0,0",
+    "AT$EVENT=91,1,9,5,5",  "AT$EVENT=91,3,16,0,0", "AT$EVENT=92,1,9,2,2", "AT$EVENT=92,3,32,1,0",
+    "AT$EVENT=93,1,9,0,0",  "AT$EVENT=93,3,32,8,1", "AT$EVENT=94,1,9,3,4", "AT$EVENT=94,3,32,8,0",
+    "AT$EVENT=95,1,11,1,1", "AT$EVENT=95,3,18,0,0", "AT$EVENT=96,1,11,0,0", "AT$EVENT=96,3,10,0,0",
+};
+
+struct TWriteCase
+{
+    TVariant Variant = TVariant::Enfora;
+    int Kind = dkEnfora1318;
+    TSimLineSettings ModemLine{115200, 8, 'N', 1};
+    bool Autobaud = false;
+    TSimGsmModem::TNetwork ModemNetwork = TSimGsmModem::TNetwork::OrtanDefaults();
+    TWriteInputT47 Input;
+};
+
+TWriteInputT47 Input(int state, const TLineCodes &read, const TLineCodes &chosen)
+{
+    TWriteInputT47 input;
+    input.State = state;
+    read.StoreIn(input.Read);
+    input.Chosen = chosen;
+    input.Network = OrtanNetwork();
+    return input;
+}
+
+// Runs a writer to its end. A modem that was not configured is restarted
+// by the user meanwhile: it is restarted until the writer has its banner.
+void Write(TModemRig &rig, const TWriteInputT47 &input)
+{
+    rig.Link.FDeviceKind = input.DeviceKind;
+    auto writer = RunWorker<TWriteConfT47Thread>(rig.Link, rig.Frame, input);
+    if (input.State == msNotConfigured) {
+        const QString waiting = QStringLiteral("Ожидание соединения с устройством...");
+        QVERIFY(WaitUntil([&] { return rig.HasStatus(waiting) || writer->isFinished(); }, 10000));
+        const QString writing = QStringLiteral("Запись настроек...");
+        while (!writer->isFinished() && !rig.HasStatus(writing)) {
+            rig.Device.Restart();
+            WaitUntil([&] { return writer->isFinished() || rig.HasStatus(writing); }, 200);
+        }
+    }
+    QVERIFY(writer.Finish());
+}
+
+using TProgress = QList<QPair<int, int>>;
+} // namespace
+
+Q_DECLARE_METATYPE(TWriteCase)
+Q_DECLARE_METATYPE(TLineCodes)
+
+class TestT47Write : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { BuildTestCatalogue(); }
+
+    void write_commandsFollowTheModemState_data()
+    {
+        QTest::addColumn<TWriteCase>("write");
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::addColumn<TProgress>("progress");
+        QTest::addColumn<int>("steps");
+
+        const TLineCodes line9600 = Codes(9600, 8, 'N', 1);
+        TWriteCase configured;
+        configured.ModemLine = {9600, 8, 'N', 1};
+        configured.Input = Input(msDefaultNetwork, line9600, Codes(19200, 8, 'N', 1));
+        QTest::newRow("configured: format and save only")
+            << configured
+            << QList<QByteArray>{"AT+CGSN", "AT+IPR=19200", "AT+ICF=3,1", "AT+IFC=0,0", "AT&W", "AT$RESET"}
+            << TProgress{{0, 0}, {53, 0}, {53, 31}, {53, 50}, {53, 51}, {1, 1}} << 6;
+
+        // Read at 19200 8N2: the factory reset takes the modem to 115200
+        // 8N1, and the format change starts from there.
+        TWriteCase other;
+        other.ModemLine = {19200, 8, 'N', 2};
+        other.ModemNetwork = TSimGsmModem::TNetwork::Factory();
+        other.Input = Input(msOtherNetwork, Codes(19200, 8, 'N', 2), Codes(9600, 7, 'E', 1));
+        QTest::newRow("other network: full reconfiguration, seven bits even")
+            << other
+            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kEnforaImei)
+                + QList<QByteArray>{"AT+IPR=9600", "AT+ICF=5,1", "AT+IFC=0,0", "AT&W", "AT$RESET"})
+            << TProgress{{0, 0}, {53, 0}, {53, 2}, {53, 31}, {53, 50}, {53, 51}, {1, 1}} << 34;
+
+        TWriteCase fresh;
+        fresh.Variant = TVariant::T47;
+        fresh.Kind = dkT47;
+        fresh.Autobaud = true;
+        fresh.ModemNetwork = TSimGsmModem::TNetwork::Factory();
+        fresh.Input = Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(2400, 8, 'O', 1));
+        fresh.Input.DeviceKind = dkT47;
+        QTest::newRow("not configured T47: banner, reconfiguration, its events")
+            << fresh
+            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kT47Imei)
+                + QList<QByteArray>{"AT+IPR=2400", "AT+ICF=2,0", "AT+IFC=0,0"} + kT47Events
+                + QList<QByteArray>{"AT&W", "AT$RESET"})
+            << TProgress{{0, 0}, {0, 0}, {53, 0}, {53, 2}, {53, 31}, {53, 50}, {53, 51}, {1, 1}} << 50;
+    }
+    void write_commandsFollowTheModemState()
+    {
+        QFETCH(TWriteCase, write);
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(TProgress, progress);
+        QFETCH(int, steps);
+        TScopedTimeScale scale(0.02);
+
+        TModemRig rig(write.Variant, write.ModemLine, write.Kind);
+        rig.Model->SetAutobaud(write.Autobaud);
+        rig.Model->SetNetwork(write.ModemNetwork);
+        Write(rig, write.Input);
+
+        QCOMPARE(rig.Display.LastStatus(), kWriteDone);
+        QCOMPARE(rig.Device.Commands(), commands);
+        QCOMPARE(rig.Display.Progress, progress);
+        QCOMPARE(rig.Display.Steps, steps);
+        // The modem runs the chosen format and the program followed it.
+        const TLineCodes chosen = write.Input.Chosen;
+        QCOMPARE(LineText(rig.Model->Format()), LineText(rig.Watch.Last()));
+        QCOMPARE(Codes(rig.Model->Format().Baud, rig.Model->Format().Bits, rig.Model->Format().Parity,
+                       rig.Model->Format().StopBits),
+                 chosen);
+        QVERIFY(rig.Model->Network() == TSimGsmModem::TNetwork::OrtanDefaults());
+        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read), chosen);
+        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(rig.Frame.Read.PppAuth, QStringLiteral("0"));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"), QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Display.DialogCloses, write.Input.State == msNotConfigured ? 1 : 0);
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    void write_factoryResetStartsTheFormatFromTheFactoryLine()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {19200, 8, 'N', 2}, dkEnfora1318);
+        Write(rig, Input(msOtherNetwork, Codes(19200, 8, 'N', 2), Codes(9600, 7, 'E', 1)));
+        QStringList lines;
+        for (const TSimLineSettings &line : rig.Watch.Lines())
+            lines << LineText(line);
+        QCOMPARE(lines, (QStringList{"19200 8N2", "115200 8N1", "9600 8N1", "9600 7E1"}));
+    }
+
+    void write_refusesAFormatTheModemLacks_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<TLineCodes>("chosen");
+        QTest::addColumn<int>("dialogCloses");
+        QTest::newRow("8 bits, 2 stop bits, odd") << int(msOtherNetwork) << Codes(9600, 8, 'O', 2) << 0;
+        QTest::newRow("refused while the modem restarts") << int(msNotConfigured) << Codes(9600, 8, 'E', 2) << 1;
+        QTest::newRow("no speed chosen") << int(msDefaultNetwork) << TLineCodes{-1, 1, 0, 0} << 0;
+        QTest::newRow("no parity chosen") << int(msDefaultNetwork) << TLineCodes{5, 1, -1, 0} << 0;
+    }
+    void write_refusesAFormatTheModemLacks()
+    {
+        QFETCH(int, state);
+        QFETCH(TLineCodes, chosen);
+        QFETCH(int, dialogCloses);
+        TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
+        Write(rig, Input(state, Codes(115200, 8, 'N', 1), chosen));
+        QCOMPARE(rig.Display.LastStatus(), kRefused);
+        QVERIFY(rig.Device.Commands().isEmpty());
+        QVERIFY(rig.Watch.Lines().isEmpty());
+        QCOMPARE(rig.Display.DialogCloses, dialogCloses);
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+    }
+
+    void write_withoutAReadFormatSendsNothing()
+    {
+        TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
+        Write(rig, Input(msNotConfigured, TLineCodes(), Codes(9600, 8, 'N', 1)));
+        QCOMPARE(rig.Display.LastStatus(), kRefused);
+        QVERIFY(rig.Device.Commands().isEmpty());
+    }
+
+    void write_refusesTheT47WhenTheEnforaIsChosen()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkEnfora1318);
+        Write(rig, Input(msOtherNetwork, Codes(115200, 8, 'N', 1), Codes(115200, 8, 'N', 1)));
+        QCOMPARE(rig.Display.LastStatus(),
+                 QStringLiteral("Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
+        QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
+        QCOMPARE(rig.Frame.State, int(msNothingRead));
+    }
+
+    void write_refusedFormatCommandDoesNotStopTheWrite()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {9600, 8, 'N', 1}, dkEnfora1318);
+        rig.Device.SetErrorOn("AT+ICF=3,1");
+        Write(rig, Input(msDefaultNetwork, Codes(9600, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
+        QCOMPARE(rig.Display.LastStatus(), kWriteDone);
+        QVERIFY(rig.Device.Commands().contains("AT&W"));
+    }
+
+    void write_failedCommandStopsBeforeSaving()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {9600, 8, 'N', 1}, dkEnfora1318);
+        rig.Device.SetErrorOn("AT+IFC=0,0");
+        Write(rig, Input(msDefaultNetwork, Codes(9600, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
+        QCOMPARE(rig.Display.LastStatus(),
+                 QStringLiteral("При записи настроек произошла ошибка, команда: AT+IFC=0,0"));
+        QVERIFY(!rig.Device.Commands().contains("AT&W"));
+        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    // A profile with login and password sends them, but a failure shows the
+    // command without them.
+    void write_passwordNeverShown()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {9600, 8, 'N', 1}, dkEnfora1318);
+        rig.Device.SetErrorOn("AT%CGPCO=1,\"gdata,Secr3t\",1");
+        TWriteInputT47 input = Input(msDefaultNetwork, Codes(9600, 8, 'N', 1), Codes(9600, 8, 'N', 1));
+        input.Network.Login = QStringLiteral("gdata");
+        input.Network.Password = QStringLiteral("Secr3t");
+        Write(rig, input);
+        QCOMPARE(rig.Display.LastStatus(),
+                 QStringLiteral("При записи настроек произошла ошибка, команда: AT%CGPCO=***"));
+        for (const QString &status : rig.Display.Statuses)
+            QVERIFY2(!status.contains(QStringLiteral("Secr3t")), qPrintable(status));
+    }
+
+    void write_modemThatNeverRestartsIsGivenUp()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
+        auto writer = RunWorker<TWriteConfT47Thread>(
+            rig.Link, rig.Frame, Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
+        QVERIFY(writer.Finish());
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к модему"));
+        QCOMPARE(rig.Display.DialogCloses, 1);
+        QVERIFY(rig.Device.Commands().isEmpty());
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+};
+
+QTEST_MAIN(TestT47Write)
+#include "tst_t47_write.moc"
