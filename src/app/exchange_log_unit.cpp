@@ -3,12 +3,12 @@
 
 #include "app/exchange_log_model.h"
 #include "devices/common/user_dialogs.h"
+#include "devices/common/window_placement.h"
 #include "link/exchange_log.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -70,21 +70,7 @@ void TfExchangeLog::ShowOver(const QWidget &owner)
 {
     if (!FPlaced) {
         FPlaced = true;
-        // Title bar and border taken as wide as the owner's.
-        const QRect frame = owner.frameGeometry();
-        const QRect inner = owner.geometry();
-        const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(),
-                              frame.right() - inner.right(), frame.bottom() - inner.bottom());
-        QRect placed = QRect(QPoint(), size()).marginsAdded(border);
-        placed.moveCenter(frame.center());
-        if (const QScreen *desktop = owner.screen()) {
-            const QRect area = desktop->availableGeometry();
-            placed.moveBottomRight(QPoint(std::min(placed.right(), area.right()),
-                                          std::min(placed.bottom(), area.bottom())));
-            placed.moveTopLeft(QPoint(std::max(placed.left(), area.left()),
-                                      std::max(placed.top(), area.top())));
-        }
-        move(placed.topLeft()); // a window's position is its frame's
+        PlaceWindow(this, owner.frameGeometry().center());
     }
     show();
     raise();

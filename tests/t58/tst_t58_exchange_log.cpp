@@ -1,11 +1,11 @@
 #include "devices/t58/async_t58new.h"
 #include "link/exchange_log.h"
-#include "link/meter_catalogue.h"
 #include "link/secret_table.h"
 #include "sim_t58.h"
 #include "support/fake_frame_t58.h"
 #include "support/secret_commands.h"
-#include "support/test_support.h"
+#include "support/test_catalogue.h"
+#include "support/worker_rig.h"
 
 #include <QTest>
 
@@ -74,11 +74,7 @@ private slots:
     void initTestCase()
     {
         TTimeScale::SetFactorForTesting(0.1);
-        int index = 0;
-        BuildMeterCatalogue([&](const QString &name, int speed, int bits, int stop, char parity,
-                                int timing1, int timing2) {
-            StoreDevice(++index, name, speed, bits, stop, parity, timing1, timing2);
-        });
+        BuildTestCatalogue();
     }
     void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
 
@@ -97,32 +93,21 @@ private slots:
         link.FDeviceKind = dkE29;
         TFakeFrameT58 frame;
 
-        auto *reader = new TReadConfT58newThread(link, frame);
-        reader->start();
-        QVERIFY(WaitUntil([&] {
-            return display.Statuses.contains(QStringLiteral("Установка связи с устройством..."));
-        }, kMaxWaitMs));
-        while (!reader->isFinished() && device.Commands().isEmpty()) {
-            device.Restart();
-            WaitUntil([&] { return reader->isFinished() || !device.Commands().isEmpty(); }, 500);
-        }
-        QVERIFY(WaitUntil([&] {
-            return display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно"));
-        }, kMaxWaitMs));
+        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame));
+        ReadThroughBanner(*reader, device, display, kMaxWaitMs);
+        QVERIFY(display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно")));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));
-        reader->RequestStop();
-        QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        delete reader;
+        QVERIFY(StopWorker(*reader, kMaxWaitMs));
         QCOMPARE(frame.Read.Password, QStringLiteral("Rk5Pw7Xy"));
 
         frame.Changes.Password = frame.Changes.SimPin = frame.Changes.Apn = true;
         frame.Pending.Password = QStringLiteral("Nw3Qs8Lm");
         frame.Pending.SimPin = QStringLiteral("4817");
         frame.Pending.Apn = QStringLiteral("inet.new");
-        auto *writer = new TWriteConfT58newThread(link, frame, frame.WriteInput(dtE29));
+        TWorkerHandle<TWriteConfT58newThread> writer(
+            new TWriteConfT58newThread(link, frame, frame.WriteInput(dtE29)));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
-        delete writer;
         QCOMPARE(display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
         QVERIFY(device.Commands().contains("AT$PASSW=Nw3Qs8Lm"));
 

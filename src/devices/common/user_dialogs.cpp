@@ -72,6 +72,7 @@ QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filt
     QFileDialog dialog(active ? active : FParent, title, QDir::currentPath(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    CentreOnParentWhenShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

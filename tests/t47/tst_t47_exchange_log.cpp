@@ -1,0 +1,123 @@
+// What the exchange log makes of the GSM modem family's traffic: the format
+// search's many lines, the PPP credentials of a write, and the ASSV030
+// second firmware's settings list with its password.
+
+#include "devices/assv030/async_assv_30_fw.h"
+#include "link/exchange_log.h"
+#include "sim_assv030_fw.h"
+#include "support/secret_commands.h"
+#include "support/worker_rig.h"
+#include "t47/modem_rig.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace sim;
+using TVariant = TSimGsmModem::TVariant;
+
+namespace {
+const int kMaxWaitMs = 30000;
+
+QStringList Texts(const TExchangeLog &log, TLogKind kind)
+{
+    QStringList texts;
+    for (const TLogEntry &entry : log.Read().Entries) {
+        if (entry.Kind == kind)
+            texts << LogEntryText(entry);
+    }
+    return texts;
+}
+
+QByteArray Everything(const TExchangeLog &log)
+{
+    QByteArray bytes;
+    for (const TLogEntry &entry : log.Read().Entries)
+        bytes += entry.Data + '\n';
+    return bytes;
+}
+} // namespace
+
+class TestT47ExchangeLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { BuildTestCatalogue(); }
+
+    // Every format tried is in the log, in the order the line took them,
+    // each before its query.
+    void formatSearch_logsEveryLineItTries()
+    {
+        TModemRig rig(TVariant::T47, {19200, 8, 'N', 2}, dkEnfora1318);
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        QVERIFY(reader.Finish());
+
+        QStringList tried;
+        for (const TSimLineSettings &line : rig.Watch.Lines())
+            tried << LineText(line);
+        // A pseudo-terminal refuses 7 data bits and parity, which the log
+        // tells; the values are what the program set.
+        static const QRegularExpression line(QStringLiteral("^Линия(?: не установлена)?: (\\d+) бод, (\\d)(.)(\\d)$"));
+        QStringList logged;
+        QStringList story;
+        for (const TLogEntry &entry : rig.Link.Log().Read().Entries) {
+            const QRegularExpressionMatch match = line.match(LogEntryText(entry));
+            if (match.hasMatch()) {
+                logged << match.captured(1) + QLatin1Char(' ') + match.captured(2) + match.captured(3)
+                              + match.captured(4);
+                story << QStringLiteral("line");
+            } else if (entry.Kind == TLogKind::SentText && entry.Data == "AT+IPR?\r") {
+                story << QStringLiteral("query");
+            }
+        }
+        QCOMPARE(logged, tried);
+        QCOMPARE(tried.size(), 46);
+        QCOMPARE(story.count(QStringLiteral("query")), 46);
+        for (int i = 0; i < story.size(); i += 2)
+            QCOMPARE(story.mid(i, 2), (QStringList{QStringLiteral("line"), QStringLiteral("query")}));
+    }
+
+    void write_pppCredentialsBlanked()
+    {
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::Enfora, {9600, 8, 'N', 1}, dkEnfora1318);
+        TWriteInputT47 input;
+        input.State = msDefaultNetwork;
+        Codes(9600, 8, 'N', 1).StoreIn(input.Read);
+        input.Chosen = Codes(9600, 8, 'N', 1);
+        input.Network = OrtanNetwork();
+        input.Network.Login = QStringLiteral("gprs");
+        input.Network.Password = QStringLiteral("Zx8Cv2Bn");
+        rig.Link.FDeviceKind = input.DeviceKind;
+        auto writer = RunWorker<TWriteConfT47Thread>(rig.Link, rig.Frame, input);
+        QVERIFY(writer.Finish());
+
+        QVERIFY(rig.Device.Commands().contains("AT%CGPCO=1,\"gprs,Zx8Cv2Bn\",1"));
+        QVERIFY(Texts(rig.Link.Log(), TLogKind::SentText).contains(QStringLiteral("AT%CGPCO=1,\"***\",1\\r")));
+        QVERIFY(!RevealsSecret(Everything(rig.Link.Log()), "Zx8Cv2Bn"));
+    }
+
+    void assv030FirmwareRead_passwordOfTheListBlanked()
+    {
+        TScopedTimeScale scale(0.05);
+        auto model = std::make_shared<TSimAssv030Fw>();
+        model->SetValue("password", "Wq6Es4Rd");
+        TSimDevice device(model);
+        TRecordingDisplay display;
+        TSerialLink link(display);
+        display.Link = &link;
+        link.PortName = device.PortPath();
+        link.FDeviceKind = dkAssv030Firmware;
+        TFakeFrameT47 frame;
+        TWorkerHandle<TReadConfAssv30FwThread> reader(new TReadConfAssv30FwThread(link, frame));
+        ReadThroughBanner(*reader, device, display, kMaxWaitMs);
+        QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
+
+        QVERIFY(device.Commands().contains("AT$VZLREAD"));
+        QVERIFY(Everything(link.Log()).contains("password=***"));
+        QVERIFY(!RevealsSecret(Everything(link.Log()), "Wq6Es4Rd"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestT47ExchangeLog)
+#include "tst_t47_exchange_log.moc"
