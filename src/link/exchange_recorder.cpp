@@ -149,47 +149,41 @@ void TExchangeRecorder::LineSet(int baud, int bits, char parity, int stopBits, b
                   : QStringLiteral("Линия не установлена: ") + line);
 }
 
+TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
+{
+    return [this, kind](const QByteArray &line) { FLog.Append(kind, line); };
+}
+
 void TExchangeRecorder::Sent(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
     if (FTraffic == TTraffic::Frames) {
-        FLog.Append(TLogKind::SentFrame, bytes);
+        if (!bytes.isEmpty())
+            FLog.Append(TLogKind::SentFrame, bytes);
         return;
     }
     // What the device said before comes first.
     Flush();
-    const auto record = [this](const QByteArray &line) { FLog.Append(TLogKind::SentText, line); };
-    FSentLines.Feed(bytes, record);
-    FSentLines.Flush(record);
+    FSentLines.Feed(bytes, Into(TLogKind::SentText));
+    FSentLines.Flush(Into(TLogKind::SentText));
 }
 
 void TExchangeRecorder::Received(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    if (FTraffic == TTraffic::Frames) {
+    if (FTraffic == TTraffic::Text)
+        FReceivedLines.Feed(bytes, Into(TLogKind::ReceivedText));
+    else if (!bytes.isEmpty())
         FLog.Append(TLogKind::ReceivedFrame, bytes);
-        return;
-    }
-    FReceivedLines.Feed(bytes, [this](const QByteArray &line) {
-        FLog.Append(TLogKind::ReceivedText, line);
-    });
 }
 
 void TExchangeRecorder::Flush()
 {
-    FReceivedLines.Flush([this](const QByteArray &line) {
-        FLog.Append(TLogKind::ReceivedText, line);
-    });
+    FReceivedLines.Flush(Into(TLogKind::ReceivedText));
 }
 
 void TExchangeRecorder::FinishText()
 {
-    FReceivedLines.Finish([this](const QByteArray &line) {
-        FLog.Append(TLogKind::ReceivedText, line);
-    });
-    FSentLines.Finish([this](const QByteArray &line) { FLog.Append(TLogKind::SentText, line); });
+    FReceivedLines.Finish(Into(TLogKind::ReceivedText));
+    FSentLines.Finish(Into(TLogKind::SentText));
 }
 
 void TExchangeRecorder::Event(const QString &text)

@@ -63,6 +63,7 @@ public:
 private:
     void FinishText();
     void Event(const QString &text);
+    TTextLines::TRecord Into(TLogKind kind);
 
     TExchangeLog &FLog;
     TTraffic FTraffic = TTraffic::Text;

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "devices/common/scripted_user_dialogs.h"
 #include "link/exchange_recorder.h"
+#include "support/log_inspection.h"
 #include "support/secret_commands.h"
 #include "support/test_files.h"
 #include "support/test_support.h"
@@ -29,14 +30,6 @@ QByteArray ModelText(const TExchangeLogModel &model)
             text += model.data(model.index(row, column)).toString().toUtf8() + '\t';
         text += '\n';
     }
-    return text;
-}
-
-QByteArray MemoryText(const TExchangeLog &log)
-{
-    QByteArray text;
-    for (const TLogEntry &entry : log.Read().Entries)
-        text += entry.Data + '\n';
     return text;
 }
 
@@ -83,11 +76,7 @@ private slots:
     // the log file written as it happens.
     void secrets_blankedEverywhere_data()
     {
-        QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArray>("secret");
-        for (const TSecretExchange &exchange : SecretExchanges())
-            QTest::newRow(exchange.Name) << exchange.Sent << exchange.Reply << exchange.Secret;
+        AddSecretExchangeRows();
     }
     void secrets_blankedEverywhere()
     {
@@ -109,7 +98,7 @@ private slots:
         rig.Dialogs.FileAnswers << savedFile;
         rig.Window.bSaveLogClick();
 
-        const QByteArray places[] = {MemoryText(rig.Log), ModelText(rig.Window.Model()),
+        const QByteArray places[] = {LoggedBytes(rig.Log), ModelText(rig.Window.Model()),
                                      FileEntryTexts(savedFile), FileEntryTexts(logFile)};
         for (const QByteArray &place : places) {
             QVERIFY(!RevealsSecret(place, secret));
@@ -281,7 +270,7 @@ private slots:
         // A file that cannot be opened is told in the log itself.
         CreateApplicationWindows();
         QVERIFY(!OpenExchangeLogFile(FDir.path()));
-        const QByteArray memory = MemoryText(Form1->Link().Log());
+        const QByteArray memory = LoggedBytes(Form1->Link().Log());
         DestroyApplicationWindows();
         QVERIFY(QString::fromUtf8(memory).contains(QStringLiteral("Файл журнала %1 не открыт: ").arg(FDir.path())));
     }

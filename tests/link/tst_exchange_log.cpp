@@ -1,6 +1,7 @@
 #include "link/exchange_log.h"
 #include "link/exchange_recorder.h"
 #include "link/secret_table.h"
+#include "support/log_inspection.h"
 #include "support/secret_commands.h"
 #include "support/test_files.h"
 
@@ -19,14 +20,6 @@ QByteArray Joined(const TLogBatch &batch, TLogKind kind)
         if (entry.Kind == kind)
             bytes += entry.Data;
     }
-    return bytes;
-}
-
-QByteArray Everything(const TLogBatch &batch)
-{
-    QByteArray bytes;
-    for (const TLogEntry &entry : batch.Entries)
-        bytes += entry.Data + '\n';
     return bytes;
 }
 
@@ -106,11 +99,7 @@ private slots:
     // line recorded before its end (an operation ended) reveals nothing.
     void recorder_secretSplitAcrossChunks_data()
     {
-        QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArray>("secret");
-        for (const TSecretExchange &exchange : SecretExchanges())
-            QTest::newRow(exchange.Name) << exchange.Sent << exchange.Reply << exchange.Secret;
+        AddSecretExchangeRows();
     }
     void recorder_secretSplitAcrossChunks()
     {
@@ -131,7 +120,7 @@ private slots:
                 const TLogBatch batch = log.Read();
                 const QByteArray where = "cut at " + QByteArray::number(cut)
                                          + (flushAtCut ? " with a flush" : "");
-                QVERIFY2(!RevealsSecret(Everything(batch), secret), where.constData());
+                QVERIFY2(!RevealsSecret(LoggedBytes(log), secret), where.constData());
                 QCOMPARE(Joined(batch, TLogKind::SentText), TSecretTable::Blank(sent));
                 if (!flushAtCut)
                     QCOMPARE(Joined(batch, TLogKind::ReceivedText), TSecretTable::Blank(reply));
@@ -182,7 +171,7 @@ private slots:
         recorder.Received("ssss\r\nOK\r\n");
         recorder.Flush();
         const TLogBatch batch = log.Read();
-        QVERIFY(!Everything(batch).contains("sss"));
+        QVERIFY(!LoggedBytes(log).contains("sss"));
         QCOMPARE(batch.Entries.constLast().Data, QByteArray("OK\r\n"));
     }
 

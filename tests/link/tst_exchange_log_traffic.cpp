@@ -2,6 +2,7 @@
 #include "link/exchange_log.h"
 #include "link/secret_table.h"
 #include "sim_d16.h"
+#include "support/log_inspection.h"
 #include "support/secret_commands.h"
 #include "support/simulated_link.h"
 #include "support/test_support.h"
@@ -16,24 +17,6 @@
 using namespace sim;
 
 namespace {
-QStringList Texts(const TExchangeLog &log, TLogKind kind)
-{
-    QStringList texts;
-    for (const TLogEntry &entry : log.Read().Entries) {
-        if (entry.Kind == kind)
-            texts << LogEntryText(entry);
-    }
-    return texts;
-}
-
-QByteArray Everything(const TExchangeLog &log)
-{
-    QByteArray bytes;
-    for (const TLogEntry &entry : log.Read().Entries)
-        bytes += entry.Data + '\n';
-    return bytes;
-}
-
 // A set command sent with the secret mark, for a command the table does not
 // know.
 class TSecretSetter : public TAtWorker
@@ -92,7 +75,7 @@ private slots:
         TFixture f;
         f.Link.PortName = QStringLiteral("/dev/ortandesk-no-such-port");
         QVERIFY(!f.Link.OpenPort());
-        const QStringList events = Texts(f.Link.Log(), TLogKind::Event);
+        const QStringList events = LoggedTexts(f.Link.Log(), TLogKind::Event);
         QCOMPARE(events.size(), 1);
         QVERIFY2(events.first().startsWith(QStringLiteral("Порт /dev/ortandesk-no-such-port не открыт: ")),
                  qPrintable(events.first()));
@@ -109,9 +92,9 @@ private slots:
         QTest::qWait(50);
         QString answer;
         QVERIFY(f.Link.SendAT(QStringLiteral("AT"), 0, 1000, answer));
-        const QStringList received = Texts(f.Link.Log(), TLogKind::ReceivedText);
+        const QStringList received = LoggedTexts(f.Link.Log(), TLogKind::ReceivedText);
         QCOMPARE(received.mid(0, 2), (QStringList{QStringLiteral("\\r\\n"), QStringLiteral("RING\\r\\n")}));
-        QCOMPARE(Texts(f.Link.Log(), TLogKind::SentText), QStringList{QStringLiteral("AT\\r")});
+        QCOMPARE(LoggedTexts(f.Link.Log(), TLogKind::SentText), QStringList{QStringLiteral("AT\\r")});
     }
 
     // As the GSM modem's format search does: many lines, one query each.
@@ -159,7 +142,7 @@ private slots:
         QVERIFY(received > 0);
         const QByteArray reply(reinterpret_cast<const char *>(buffer), received);
 
-        QCOMPARE(Texts(f.Link.Log(), TLogKind::SentFrame),
+        QCOMPARE(LoggedTexts(f.Link.Log(), TLogKind::SentFrame),
                  QStringList{QString::fromLatin1(request.toHex(' ').toUpper())});
         QByteArray receivedBytes;
         for (const TLogEntry &entry : f.Link.Log().Read().Entries) {
@@ -175,11 +158,7 @@ private slots:
     // the program gets it whole, the log never.
     void secretSplitOnTheLine_data()
     {
-        QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArray>("secret");
-        for (const TSecretExchange &exchange : SecretExchanges())
-            QTest::newRow(exchange.Name) << exchange.Sent << exchange.Reply << exchange.Secret;
+        AddSecretExchangeRows();
     }
     void secretSplitOnTheLine()
     {
@@ -210,8 +189,8 @@ private slots:
         const QByteArray afterEcho = reply.mid(reply.indexOf('\r') + 1);
         QCOMPARE(f.Link.FAnswerLines.join(QLatin1Char('\n')).toUtf8().contains(secret),
                  afterEcho.contains(secret));
-        QVERIFY(!RevealsSecret(Everything(f.Link.Log()), secret));
-        QVERIFY(Everything(f.Link.Log()).contains("***"));
+        QVERIFY(!RevealsSecret(LoggedBytes(f.Link.Log()), secret));
+        QVERIFY(LoggedBytes(f.Link.Log()).contains("***"));
     }
 
     void statusTexts_areBlankedShownAndLogged()
@@ -220,10 +199,10 @@ private slots:
         f.Link.SetStatusText(QStringLiteral("При записи настроек произошла ошибка, команда: AT%CGPCO=1,\"gprs,Zx8Cv2Bn\",1"));
         const QString blanked = QStringLiteral("При записи настроек произошла ошибка, команда: AT%CGPCO=1,\"***\",1");
         QCOMPARE(f.Link.StatusText(), blanked);
-        QCOMPARE(Texts(f.Link.Log(), TLogKind::Status), QStringList{QStringLiteral("Состояние: ") + blanked});
+        QCOMPARE(LoggedTexts(f.Link.Log(), TLogKind::Status), QStringList{QStringLiteral("Состояние: ") + blanked});
         // The window's clearing of the status is no story of its own.
         f.Link.SetStatusText(QString());
-        QCOMPARE(Texts(f.Link.Log(), TLogKind::Status).size(), 1);
+        QCOMPARE(LoggedTexts(f.Link.Log(), TLogKind::Status).size(), 1);
     }
 
     void secretMarkOfTheSender_blanksTheLogToo()
@@ -237,8 +216,8 @@ private slots:
         QCOMPARE(f.Device.Commands(), QList<QByteArray>{"AT$TESTKEY=Km4Jn6Hb"});
         QCOMPARE(f.Display.LastStatus(),
                  QStringLiteral("При записи настроек произошла ошибка, команда: AT$TESTKEY=***"));
-        QVERIFY(!RevealsSecret(Everything(f.Link.Log()), "Km4Jn6Hb"));
-        QVERIFY(Texts(f.Link.Log(), TLogKind::SentText).contains(QStringLiteral("AT$TESTKEY=***\\r")));
+        QVERIFY(!RevealsSecret(LoggedBytes(f.Link.Log()), "Km4Jn6Hb"));
+        QVERIFY(LoggedTexts(f.Link.Log(), TLogKind::SentText).contains(QStringLiteral("AT$TESTKEY=***\\r")));
     }
 };
 

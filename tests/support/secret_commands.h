@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTest>
 
 // Every family's secret-bearing traffic: what the program sends, what the
 // device answers (echo included) and the secret in it. Each secret is
@@ -37,6 +38,17 @@ inline QList<TSecretExchange> SecretExchanges()
          "charsize=8,parity=n,stop=1\r\n\r\nOK\r\n",
          "Wq6Es4Rd"},
     };
+}
+
+// The columns "sent", "reply" and "secret" of a data-driven test, a row
+// for each of SecretExchanges().
+inline void AddSecretExchangeRows()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("secret");
+    for (const TSecretExchange &exchange : SecretExchanges())
+        QTest::newRow(exchange.Name) << exchange.Sent << exchange.Reply << exchange.Secret;
 }
 
 // Whether any three characters of `secret` in a row occur in `text`.

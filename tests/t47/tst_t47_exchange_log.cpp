@@ -5,7 +5,9 @@
 #include "devices/assv030/async_assv_30_fw.h"
 #include "link/exchange_log.h"
 #include "sim_assv030_fw.h"
+#include "support/log_inspection.h"
 #include "support/secret_commands.h"
+#include "support/simulated_link.h"
 #include "support/worker_rig.h"
 #include "t47/modem_rig.h"
 
@@ -18,23 +20,6 @@ using TVariant = TSimGsmModem::TVariant;
 namespace {
 const int kMaxWaitMs = 30000;
 
-QStringList Texts(const TExchangeLog &log, TLogKind kind)
-{
-    QStringList texts;
-    for (const TLogEntry &entry : log.Read().Entries) {
-        if (entry.Kind == kind)
-            texts << LogEntryText(entry);
-    }
-    return texts;
-}
-
-QByteArray Everything(const TExchangeLog &log)
-{
-    QByteArray bytes;
-    for (const TLogEntry &entry : log.Read().Entries)
-        bytes += entry.Data + '\n';
-    return bytes;
-}
 } // namespace
 
 class TestT47ExchangeLog : public QObject
@@ -93,29 +78,24 @@ private slots:
         QVERIFY(writer.Finish());
 
         QVERIFY(rig.Device.Commands().contains("AT%CGPCO=1,\"gprs,Zx8Cv2Bn\",1"));
-        QVERIFY(Texts(rig.Link.Log(), TLogKind::SentText).contains(QStringLiteral("AT%CGPCO=1,\"***\",1\\r")));
-        QVERIFY(!RevealsSecret(Everything(rig.Link.Log()), "Zx8Cv2Bn"));
+        QVERIFY(LoggedTexts(rig.Link.Log(), TLogKind::SentText).contains(QStringLiteral("AT%CGPCO=1,\"***\",1\\r")));
+        QVERIFY(!RevealsSecret(LoggedBytes(rig.Link.Log()), "Zx8Cv2Bn"));
     }
 
     void assv030FirmwareRead_passwordOfTheListBlanked()
     {
         TScopedTimeScale scale(0.05);
-        auto model = std::make_shared<TSimAssv030Fw>();
-        model->SetValue("password", "Wq6Es4Rd");
-        TSimDevice device(model);
-        TRecordingDisplay display;
-        TSerialLink link(display);
-        display.Link = &link;
-        link.PortName = device.PortPath();
-        link.FDeviceKind = dkAssv030Firmware;
+        TSimulatedLink<TSimAssv030Fw> rig;
+        rig.Model->SetValue("password", "Wq6Es4Rd");
+        rig.Link.FDeviceKind = dkAssv030Firmware;
         TFakeFrameT47 frame;
-        TWorkerHandle<TReadConfAssv30FwThread> reader(new TReadConfAssv30FwThread(link, frame));
-        ReadThroughBanner(*reader, device, display, kMaxWaitMs);
+        TWorkerHandle<TReadConfAssv30FwThread> reader(new TReadConfAssv30FwThread(rig.Link, frame));
+        ReadThroughBanner(*reader, rig.Device, rig.Display, kMaxWaitMs);
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
 
-        QVERIFY(device.Commands().contains("AT$VZLREAD"));
-        QVERIFY(Everything(link.Log()).contains("password=***"));
-        QVERIFY(!RevealsSecret(Everything(link.Log()), "Wq6Es4Rd"));
+        QVERIFY(rig.Device.Commands().contains("AT$VZLREAD"));
+        QVERIFY(LoggedBytes(rig.Link.Log()).contains("password=***"));
+        QVERIFY(!RevealsSecret(LoggedBytes(rig.Link.Log()), "Wq6Es4Rd"));
     }
 };
 

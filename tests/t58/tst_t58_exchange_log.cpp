@@ -4,6 +4,7 @@
 #include "sim_t58.h"
 #include "support/fake_frame_t58.h"
 #include "support/secret_commands.h"
+#include "support/simulated_link.h"
 #include "support/test_catalogue.h"
 #include "support/worker_rig.h"
 
@@ -71,25 +72,20 @@ class TestT58ExchangeLog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        TTimeScale::SetFactorForTesting(0.1);
-        BuildTestCatalogue();
-    }
-    void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
+    void initTestCase() { BuildTestCatalogue(); }
 
     // A whole read, its link watch and a write with new secrets: the log
     // holds every byte the device received and sent, in order and with its
     // direction, secrets blanked, and the story around them.
     void readAndWrite_logEqualsTheDevicesTranscript()
     {
+        TScopedTimeScale scale(0.1);
         auto model = std::make_shared<TSimT58>(TSimT58::TVariant::E29);
         model->SetValue("PASSW", "Rk5Pw7Xy");
-        TSimDevice device(model);
-        TRecordingDisplay display;
-        TSerialLink link(display);
-        display.Link = &link;
-        link.PortName = device.PortPath();
+        TSimulatedLink<TSimT58> rig(model);
+        TSimDevice &device = rig.Device;
+        TRecordingDisplay &display = rig.Display;
+        TSerialLink &link = rig.Link;
         link.FDeviceKind = dkE29;
         TFakeFrameT58 frame;
 
