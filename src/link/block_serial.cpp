@@ -130,7 +130,7 @@ int TBlockSerial::SendBuffer(const char *data, int count)
         }
     }
     if (Recorder)
-        Recorder->Sent(QByteArray(data, written));
+        Recorder->Sent(QByteArray::fromRawData(data, written));
     return written;
 }
 

@@ -9,6 +9,8 @@ namespace {
 // What one heap block costs beyond its bytes: the array header and the
 // allocator's bookkeeping.
 const qsizetype kBlockOverhead = 32;
+// How much room beyond its bytes a block may have and still be kept.
+const qsizetype kSlack = 16;
 
 struct TProgramClock
 {
@@ -102,13 +104,15 @@ qsizetype TExchangeLog::Cost(const TLogEntry &entry)
     return static_cast<qsizetype>(sizeof(TLogEntry)) + block;
 }
 
-void TExchangeLog::Append(TLogKind kind, const QByteArray &data)
+void TExchangeLog::Append(TLogKind kind, QByteArray data)
 {
     TLogEntry entry;
     entry.Kind = kind;
     // A block of its own and no larger than the bytes: a piece of a larger
     // buffer would keep all of that buffer alive.
-    entry.Data = QByteArray(data.constData(), data.size());
+    const bool ownsTightBlock = data.isDetached() && data.capacity() >= data.size()
+                                && data.capacity() - data.size() <= kSlack;
+    entry.Data = ownsTightBlock ? std::move(data) : QByteArray(data.constData(), data.size());
     // Serial and time are given under the ring's lock, so that both follow
     // the order of the entries.
     if (!FFileOpen.load(std::memory_order_acquire)) {

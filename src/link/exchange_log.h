@@ -50,7 +50,7 @@ public:
     TExchangeLog(const TExchangeLog &) = delete;
     TExchangeLog &operator=(const TExchangeLog &) = delete;
 
-    void Append(TLogKind kind, const QByteArray &data);
+    void Append(TLogKind kind, QByteArray data);
     void AppendText(TLogKind kind, const QString &text) { Append(kind, text.toUtf8()); }
 
     // The entries after `afterSerial` (0: all of them).

@@ -45,13 +45,13 @@ void TTextLines::Feed(const QByteArray &bytes, const TRecord &record)
             ++next;
         if (next == FLine.size())
             break;
-        EmitLine(FLine.left(next), true, record);
+        EmitLine(next, true, record);
         FLine.remove(0, next);
     }
     if (FLine.size() > kLongestLine) {
         bool open = false;
         TSecretTable::Blank(FLine, &open);
-        EmitLine(FLine, true, record);
+        EmitLine(FLine.size(), true, record);
         FLine.clear();
         FSkipSecret = open;
     }
@@ -60,7 +60,7 @@ void TTextLines::Feed(const QByteArray &bytes, const TRecord &record)
 void TTextLines::Flush(const TRecord &record)
 {
     if (FLine.size() > FShownRaw)
-        EmitLine(FLine, false, record);
+        EmitLine(FLine.size(), false, record);
 }
 
 void TTextLines::Finish(const TRecord &record)
@@ -84,26 +84,31 @@ void TTextLines::Reset()
     FSkipSecret = false;
 }
 
-void TTextLines::EmitLine(const QByteArray &line, bool ended, const TRecord &record)
+void TTextLines::EmitLine(qsizetype length, bool ended, const TRecord &record)
 {
     // All of the line recorded already: nothing to blank again.
-    if (line.size() > FShownRaw) {
-        const QByteArray blanked = TSecretTable::Blank(line);
-        // What was recorded of the line before is a beginning of the whole
-        // line blanked; should blanking the whole have changed that
-        // beginning, the whole line is recorded again rather than anything
-        // of a secret.
-        const QByteArray piece =
-            !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
-        if (!piece.isEmpty())
-            record(piece);
-        FShown = blanked;
-        FShownRaw = line.size();
+    if (length <= FShownRaw) {
+        if (ended) {
+            FShown.clear();
+            FShownRaw = 0;
+        }
+        return;
     }
+    const QByteArray blanked = TSecretTable::Blank(QByteArray(FLine.constData(), length));
+    // What was recorded of the line before is a beginning of the whole line
+    // blanked; should blanking the whole have changed that beginning, the
+    // whole line is recorded again rather than anything of a secret.
+    QByteArray piece =
+        !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
     if (ended) {
         FShown.clear();
         FShownRaw = 0;
+    } else {
+        FShown = blanked;
+        FShownRaw = length;
     }
+    if (!piece.isEmpty())
+        record(std::move(piece));
 }
 
 void TExchangeRecorder::SetTraffic(TTraffic traffic)
@@ -117,7 +122,6 @@ void TExchangeRecorder::SetTraffic(TTraffic traffic)
 void TExchangeRecorder::Opened(const QString &port)
 {
     FinishText();
-    FSentLines.Reset();
     FReceivedLines.Reset();
     FPort = port;
     Event(QStringLiteral("Порт %1 открыт").arg(port));
@@ -132,7 +136,6 @@ void TExchangeRecorder::OpenFailed(const QString &port, const QString &reason)
 void TExchangeRecorder::Closed()
 {
     FinishText();
-    FSentLines.Reset();
     FReceivedLines.Reset();
     Event(QStringLiteral("Порт %1 закрыт").arg(FPort));
 }
@@ -151,20 +154,21 @@ void TExchangeRecorder::LineSet(int baud, int bits, char parity, int stopBits, b
 
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
-    return [this, kind](const QByteArray &line) { FLog.Append(kind, line); };
+    return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line)); };
 }
 
 void TExchangeRecorder::Sent(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     if (FTraffic == TTraffic::Frames) {
-        if (!bytes.isEmpty())
-            FLog.Append(TLogKind::SentFrame, bytes);
+        FLog.Append(TLogKind::SentFrame, bytes);
         return;
     }
-    // What the device said before comes first.
+    // What the device said before comes first. The program sends every
+    // command whole, so a block is blanked as it stands.
     Flush();
-    FSentLines.Feed(bytes, Into(TLogKind::SentText));
-    FSentLines.Flush(Into(TLogKind::SentText));
+    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes));
 }
 
 void TExchangeRecorder::Received(const QByteArray &bytes)
@@ -183,7 +187,6 @@ void TExchangeRecorder::Flush()
 void TExchangeRecorder::FinishText()
 {
     FReceivedLines.Finish(Into(TLogKind::ReceivedText));
-    FSentLines.Finish(Into(TLogKind::SentText));
 }
 
 void TExchangeRecorder::Event(const QString &text)

@@ -15,7 +15,7 @@
 class TTextLines
 {
 public:
-    using TRecord = std::function<void(const QByteArray &)>;
+    using TRecord = std::function<void(QByteArray)>;
 
     void Feed(const QByteArray &bytes, const TRecord &record);
     // Records what has come of the current line; more of it may follow.
@@ -27,7 +27,8 @@ public:
     void Reset();
 
 private:
-    void EmitLine(const QByteArray &line, bool ended, const TRecord &record);
+    // Records the first `length` bytes of FLine, as far as not yet recorded.
+    void EmitLine(qsizetype length, bool ended, const TRecord &record);
 
     QByteArray FLine;           // the current line as received
     QByteArray FShown;          // what has been recorded of it, blanked
@@ -35,8 +36,9 @@ private:
     bool FSkipSecret = false;   // a line cut short ended inside a secret
 };
 
-// What passes through the serial port, turned into log entries: AT text a
-// line at a time with its secrets blanked, binary frames as they are, and
+// What passes through the serial port, turned into log entries: AT text the
+// device sends a line at a time and what the program sends a block at a
+// time, secrets blanked, binary frames as they are, and
 // the port's opening, closing and line settings. Used under the link's port
 // lock, by one thread at a time.
 class TExchangeRecorder
@@ -67,7 +69,6 @@ private:
 
     TExchangeLog &FLog;
     TTraffic FTraffic = TTraffic::Text;
-    TTextLines FSentLines;
     TTextLines FReceivedLines;
     QString FPort;
 };
