@@ -12,7 +12,8 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(Q_OS_UNIX)
-#include <sys/ioctl.h>
+#include <cerrno>
+#include <unistd.h>
 #endif
 
 TBlockSerial::TBlockSerial() = default;
@@ -100,11 +101,13 @@ void TBlockSerial::Purge()
 {
     FPending.clear();
     FLastTerminator = 0;
-    if (InstanceActive() && !FBroken) {
-        RecordPurged();
+    if (!InstanceActive() || FBroken)
+        return;
+    if (!Recorder || !DrainIntoRecorder()) {
+        RecordTakenIn();
         FPort->clear(QSerialPort::AllDirections);
-        FPort->clearError();
     }
+    FPort->clearError();
 }
 
 int TBlockSerial::SendBuffer(const char *data, int count)
@@ -142,35 +145,55 @@ void TBlockSerial::TakeAvailable()
     FPending.append(chunk);
 }
 
-namespace {
-// Whether the system holds received bytes that the port has not taken in
-// yet. Asked directly, as a timed-out wait of the port would cost an error
-// report and its clearing before every exchange.
-bool SystemHoldsInput(QSerialPort &port)
+// What the port has taken in but nobody has read: thrown away by a purge,
+// but said on the line all the same.
+void TBlockSerial::RecordTakenIn()
 {
-#if defined(Q_OS_WIN)
+    if (Recorder && FPort->bytesAvailable() > 0)
+        Recorder->Received(FPort->readAll());
+}
+
+// A purge that records what it throws away: everything the system holds is
+// read into the log instead of being flushed unseen. On an idle line this is
+// one read that finds nothing, which costs what the flush it replaces costs,
+// so recording adds no call to the system per exchange. False when the line
+// still needs the flush: a write cut short (its rest must not go out late),
+// a device that keeps talking, or a read that fails.
+bool TBlockSerial::DrainIntoRecorder()
+{
+#if defined(Q_OS_UNIX)
+    if (FPort->bytesToWrite() > 0)
+        return false;
+    RecordTakenIn();
+    const qsizetype kMostDrained = 64 * 1024;
+    char buffer[1024];
+    for (qsizetype drained = 0; drained < kMostDrained;) {
+        const ssize_t got = ::read(FPort->handle(), buffer, sizeof buffer);
+        if (got > 0) {
+            Recorder->Received(QByteArray(buffer, got));
+            drained += got;
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Nothing more: the port reads raw with no minimum, so an empty
+            // read is no news (0, or EAGAIN as it is non-blocking). Any
+            // other failure is for the next wait to report.
+            return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+    }
+    return false;
+#elif defined(Q_OS_WIN)
+    // Asked directly: a timed-out wait of the port would cost an error
+    // report and its clearing before every exchange.
     COMSTAT state{};
     DWORD errors = 0;
-    return ClearCommError(port.handle(), &errors, &state) && state.cbInQue > 0;
-#elif defined(Q_OS_UNIX)
-    int pending = 0;
-    return ioctl(port.handle(), FIONREAD, &pending) == 0 && pending > 0;
-#else
-    Q_UNUSED(port)
-    return true;
-#endif
-}
-} // namespace
-
-// What a purge throws away was said on the line all the same.
-void TBlockSerial::RecordPurged()
-{
-    if (!Recorder)
-        return;
-    if (SystemHoldsInput(*FPort))
+    if (ClearCommError(FPort->handle(), &errors, &state) && state.cbInQue > 0)
         FPort->waitForReadyRead(0);
-    if (FPort->bytesAvailable() > 0)
-        Recorder->Received(FPort->readAll());
+    RecordTakenIn();
+    return false;
+#else
+    return false;
+#endif
 }
 
 // Waits until at least one new byte has been taken into FPending. A read

@@ -89,7 +89,8 @@ private:
     bool WaitForData(int timeoutMs);
     bool RecvLine(QByteArray &line, int timeoutMs);
     void TakeAvailable();
-    void RecordPurged();
+    void RecordTakenIn();
+    bool DrainIntoRecorder();
 
     std::unique_ptr<QSerialPort> FPort;
     QByteArray FPending;      // bytes received but not yet handed out

@@ -81,15 +81,32 @@ private slots:
                  qPrintable(events.first()));
     }
 
-    // What a purge throws away was said on the line and is in the log.
+    // What a purge throws away was said on the line and is in the log,
+    // whether the port took it in already or the system still holds it (as
+    // in a worker, which takes nothing in between its waits).
+    void strayBytesBeforeAnExchange_areRecordedFirst_data()
+    {
+        QTest::addColumn<bool>("portTookThemIn");
+        QTest::newRow("taken in by the port") << true;
+        QTest::newRow("held by the system") << false;
+    }
+
     void strayBytesBeforeAnExchange_areRecordedFirst()
     {
+        QFETCH(bool, portTookThemIn);
         TFixture f;
         f.Model->On("AT", TAtReply::Okay());
         QVERIFY(f.Link.OpenPort());
         f.Device.Send("\r\nRING\r\n");
-        QVERIFY(WaitUntil([&] { return !f.Device.Transcript().isEmpty(); }, 2000));
-        QTest::qWait(50);
+        if (portTookThemIn) {
+            QVERIFY(WaitUntil([&] { return !f.Device.Transcript().isEmpty(); }, 2000));
+            QTest::qWait(50);
+        } else {
+            // No events: the port's notifier gets no chance to read.
+            for (int tries = 0; tries < 400 && f.Device.Transcript().isEmpty(); ++tries)
+                QThread::msleep(5);
+            QThread::msleep(50);
+        }
         QString answer;
         QVERIFY(f.Link.SendAT(QStringLiteral("AT"), 0, 1000, answer));
         const QStringList received = LoggedTexts(f.Link.Log(), TLogKind::ReceivedText);
