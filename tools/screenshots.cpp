@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,9 @@
 
 namespace {
 const int kMaxWaitMs = 20000;
+// The simulated device's port as the "Сом-порт" menu shows it: a fixed link
+// to its pty, whose own name differs between runs.
+const char kPortLink[] = "/tmp/ttySIM0";
 
 QString Status()
 {
@@ -32,23 +36,30 @@ QString Status()
 }
 
 // Chooses the simulated device's port in the "Сом-порт" menu, as a user would.
-void ChoosePort(const QString &path)
+bool ChoosePort(const sim::TSimDevice &device)
 {
-    qputenv("ORTANDESK_EXTRA_PORTS", path.toLocal8Bit());
+    QFile::remove(QLatin1String(kPortLink));
+    if (!QFile::link(device.PortPath(), QLatin1String(kPortLink))) {
+        std::fprintf(stderr, "ortandesk-screenshots: cannot create %s\n", kPortLink);
+        return false;
+    }
+    qputenv("ORTANDESK_EXTRA_PORTS", kPortLink);
     Form1->miComPortClick();
     for (QAction *item : Form1->findChildren<QAction *>())
-        if (item->isCheckable() && item->data().toString() == path)
+        if (item->isCheckable() && item->data().toString() == QLatin1String(kPortLink))
             item->trigger();
+    return true;
 }
 
-// Waits for the frame's reader to end; false with a message unless it
-// ended with `done` in the status line.
-bool ReadSucceeded(TDeviceFrame *frame, const QString &done)
+// Waits until the read is done and the frame's main panel has left its
+// busy look, or the reader has ended; false with a message unless the status
+// line says `done`.
+bool ReadSucceeded(TDeviceFrame *frame, const char *panelName, const QString &done)
 {
-    WaitUntil([&] { return Status() == done || frame->ReadWorker().IsEmpty(); }, kMaxWaitMs);
-    // The frame leaves its busy look on the next turns of the event loop.
-    QTest::qWait(200);
-    if (Status() == done)
+    const auto *panel = FindControl<QWidget>(frame, panelName);
+    const auto finished = [&] { return Status() == done && panel->isEnabled(); };
+    WaitUntil([&] { return finished() || frame->ReadWorker().IsEmpty(); }, kMaxWaitMs);
+    if (finished())
         return true;
     std::fprintf(stderr, "ortandesk-screenshots: the read failed: %s\n", qUtf8Printable(Status()));
     return false;
@@ -70,10 +81,12 @@ bool ShootT58(const QDir &folder)
 {
     sim::TSimDevice device(std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::T58));
     Form1->miT58Click();
-    ChoosePort(device.PortPath());
+    if (!ChoosePort(device))
+        return false;
     TFrameT58 *frame = Form1->FrameT58();
     ClickReadRestarting(FindControl<QPushButton>(frame, "bReadSetT58"), device);
-    bool shot = ReadSucceeded(frame, QStringLiteral("Чтение конфигурации завершено успешно"));
+    bool shot =
+        ReadSucceeded(frame, "pT58", QStringLiteral("Чтение конфигурации завершено успешно"));
     if (shot) {
         auto *apn = FindControl<QLineEdit>(frame, "eApnT58");
         apn->selectAll();
@@ -94,10 +107,12 @@ bool ShootD16(const QDir &folder)
     model->SetPort(4, {14, 8, 2, 'N'});
     sim::TSimDevice device(model);
     Form1->miD16Click();
-    ChoosePort(device.PortPath());
+    if (!ChoosePort(device))
+        return false;
     TFrameD16 *frame = Form1->FrameD16();
     FindControl<QPushButton>(frame, "bReadSetD16")->click();
-    const bool shot = ReadSucceeded(frame, QStringLiteral("Считывание настроек портов завершено."))
+    const bool shot =
+        ReadSucceeded(frame, "pD16", QStringLiteral("Считывание настроек портов завершено."))
         && Save(Form1, folder, "d16.png");
     frame->StopReadWorker();
     return shot;
@@ -148,5 +163,6 @@ int main(int argc, char **argv)
 
     const bool shot = ShootT58(folder) && ShootD16(folder) && ShootCable(folder);
     DestroyApplicationWindows();
+    QFile::remove(QLatin1String(kPortLink));
     return shot ? 0 : 1;
 }
