@@ -26,6 +26,9 @@ public:
 
     TNetworkKeys() = default;
     TNetworkKeys(std::initializer_list<TKey> keys) : FKeys(keys) {}
+    // A family's key table (the names in the order a save writes them, kept
+    // where the rules without widgets can use it too) and the control of each.
+    TNetworkKeys(const QList<const char *> &names, const QList<QWidget *> &controls);
 
     // What a save writes.
     QList<TNetworkSettingsFile::TValue> Values() const;
