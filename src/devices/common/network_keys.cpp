@@ -52,7 +52,11 @@ QString TNetworkKeys::Key(const QWidget *control) const
 
 QString TNetworkKeys::Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const
 {
-    const QString key = Key(control);
+    return LoadedText(source, Key(control));
+}
+
+QString LoadedText(const TNetworkSettingsFile::TSource &source, const QString &key)
+{
     const QString text = source.String(key);
     if (HasControlCharacters(text))
         throw TSettingsFileFailure(
