@@ -23,7 +23,7 @@ namespace {
 const int kMaxWaitMs = 30000;
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
-const QString kSection = QStringLiteral("Network setting T58");
+const QString kSection = QString::fromUtf8(kNetworkSectionT58);
 
 TFrameT58 *Frame() { return Form1->FrameT58(); }
 QString Status() { return Form1->Link().StatusText(); }
