@@ -102,7 +102,7 @@ bool TLinkWorker::OpenWithStatus()
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
     if (FLink.OpenPort())
         return true;
-    ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+    ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
     return false;
 }
 
@@ -117,7 +117,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     if (!FLink.OpenPort()) {
         // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
-        ReportStatus(QStringLiteral("Соединение с COM портом не удалось"));
+        ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
@@ -126,7 +126,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {
-            ReportStatus(QStringLiteral("Ожидание прервано"));
+            ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
             return false;
         }
         FLink.IdentifyDevice();
@@ -138,12 +138,12 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
         }
     }
     if (!PauseUnlessStopped(100)) {
-        ReportStatus(QStringLiteral("Ожидание прервано"));
+        ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return false;
     }
     closeDialog();
     if (!wait.AcceptedTypes.isEmpty() && !wait.AcceptedTypes.contains(FLink.FDeviceType)) {
-        ReportStatus(QStringLiteral("Выбрано некорректное устройство"));
+        ReportStatus(QString::fromUtf8(LinkStatus::WrongDevice));
         return false;
     }
     return true;
@@ -166,7 +166,7 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrde
         if (!PauseUnlessStopped(1000))
             break;
     }
-    const QString lost = QStringLiteral("Соединение с устройством разорвано");
+    const QString lost = QString::fromUtf8(LinkStatus::LinkLost);
     if (order == TLinkLostOrder::StatusFirst)
         ReportStatus(lost);
     RunOnMainThread(linkLost);

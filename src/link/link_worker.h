@@ -11,6 +11,16 @@
 #include <optional>
 #include <stdexcept>
 
+// The statuses by which the common steps of every worker end, for callers
+// that act on how a worker ended (the command line's exit status).
+namespace LinkStatus {
+inline constexpr char PortFailed[] = "Соединение с COM портом не удалось";
+inline constexpr char WaitStopped[] = "Ожидание прервано";
+inline constexpr char NoDevice[] = "Не удалось подключиться к устройству";
+inline constexpr char WrongDevice[] = "Выбрано некорректное устройство";
+inline constexpr char LinkLost[] = "Соединение с устройством разорвано";
+} // namespace LinkStatus
+
 // A failed exchange inside a worker; its message is the command.
 class TExchangeFailure : public std::runtime_error
 {
@@ -40,7 +50,7 @@ struct TBannerWait
 {
     TLineSettings Line;
     QString WaitingText = QStringLiteral("Установка связи с устройством...");
-    QString GiveUpText = QStringLiteral("Не удалось подключиться к устройству");
+    QString GiveUpText = QString::fromUtf8(LinkStatus::NoDevice);
     int Attempts = 146;
     QVector<int> AcceptedTypes; // empty: any type
 };

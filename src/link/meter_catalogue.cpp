@@ -164,3 +164,12 @@ void BuildMeterCatalogue(const TAddDevice &addDevice)
         addDevice(QString::fromUtf8(row.name), row.speed, row.bits, row.stopBits, row.parity,
                   row.timing1, row.timing2);
 }
+
+void FillDeviceTable()
+{
+    int index = 0;
+    BuildMeterCatalogue([&index](const QString &name, int speed, int bits, int stopBits, char parity,
+                                 int timing1, int timing2) {
+        StoreDevice(++index, name, speed, bits, stopBits, parity, timing1, timing2);
+    });
+}

@@ -47,6 +47,11 @@ void StoreDevice(int index, const QString &name, int speed, int bits, int stopBi
 using TAddDevice = std::function<void(const QString &, int, int, int, char, int, int)>;
 void BuildMeterCatalogue(const TAddDevice &addDevice);
 
+// Builds the catalogue into DeviceTable as the main window's meter lists
+// number it (entry i is item i, 0 being the prompt), for callers without
+// the lists.
+void FillDeviceTable();
+
 // The catalogue's last entry lets the user set a port by hand.
 inline int CustomDeviceIndex() { return DeviceCount - 1; }
 

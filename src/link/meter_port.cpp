@@ -1,11 +1,58 @@
 #include "link/meter_port.h"
 
+#include <QStringList>
+
 const TPortSettings EmptyPortSettings{};
 
 const TStructSetDevice &CatalogueEntry(int index)
 {
     const int entry = index >= 0 && index <= kLastCatalogueIndex ? index : 0;
     return DeviceTable[static_cast<size_t>(entry)];
+}
+
+TMeterPortValues PortValuesOfLine(const TPortLine &line, int meterIndex, int meterCount)
+{
+    TMeterPortValues port;
+    port.MeterIndex = meterIndex;
+    port.MeterCount = meterCount;
+    port.SpeedIndex = SpeedToCode(line.Speed);
+    port.SpeedText = port.SpeedIndex >= 0 ? QString::number(line.Speed) : QString();
+    port.BitsIndex = BitsToCode(line.DataBits);
+    port.ParityIndex = ParityToCode(line.Parity);
+    port.StopIndex = StopToCode(line.StopBits);
+    return port;
+}
+
+TMeterPortValues PortValuesOfEntry(int meterIndex, int meterCount)
+{
+    const TStructSetDevice &entry = CatalogueEntry(meterIndex);
+    const char parity = CodeToParity(entry.ParityCode);
+    return PortValuesOfLine({CodeToSpeed(entry.SpeedCode), CodeToBits(entry.BitsCode),
+                             CodeToStop(entry.StopCode), parity ? QString(QLatin1Char(parity)) : QString()},
+                            meterIndex, meterCount);
+}
+
+QString PortLineText(const TPortLine &line)
+{
+    const int parity = ParityToCode(line.Parity);
+    const auto piece = [](bool known, int value) { return known ? QString::number(value) : QString(); };
+    return QStringList{piece(SpeedToCode(line.Speed) >= 0, line.Speed),
+                       piece(BitsToCode(line.DataBits) >= 0, line.DataBits),
+                       parity >= 0 ? QString(QLatin1Char(CodeToParity(parity))).toUpper() : QString(),
+                       piece(StopToCode(line.StopBits) >= 0, line.StopBits)}
+        .join(QLatin1Char(','));
+}
+
+bool ParsePortLineText(const QString &text, TPortLine &line)
+{
+    const QStringList pieces = text.split(QLatin1Char(','));
+    if (pieces.size() != 4)
+        return false;
+    bool speedOk = false, bitsOk = false, stopOk = false;
+    line = {pieces.at(0).trimmed().toInt(&speedOk), pieces.at(1).trimmed().toInt(&bitsOk),
+            pieces.at(3).trimmed().toInt(&stopOk), pieces.at(2).trimmed()};
+    return speedOk && bitsOk && stopOk && SpeedToCode(line.Speed) >= 0 && BitsToCode(line.DataBits) >= 0
+        && StopToCode(line.StopBits) >= 0 && ParityToCode(line.Parity) >= 0;
 }
 
 QString BuildPortString(const TMeterPortValues &port)

@@ -55,6 +55,19 @@ struct TPortLine
     QString Parity;
 };
 
+// The choices of a port on the ten-speed lists of the controllers, the radio
+// modem and the adapter (item index = code) when they show `line`, each value
+// by its code, with item `meterIndex` of a meter list of `meterCount` items.
+TMeterPortValues PortValuesOfLine(const TPortLine &line, int meterIndex, int meterCount);
+// The same with the line of catalogue entry `meterIndex`.
+TMeterPortValues PortValuesOfEntry(int meterIndex, int meterCount);
+// A port's line as a device reports it and a settings file holds it: speed,
+// data bits, parity letter, stop bits (9600,8,N,1); a value without a code
+// leaves its piece empty.
+QString PortLineText(const TPortLine &line);
+// The reverse; false unless all four pieces are values the lists offer.
+bool ParsePortLineText(const QString &text, TPortLine &line);
+
 // The argument of a controller's port command: speed, data bits, parity
 // letter, stop bits, then the two timing values of the chosen catalogue
 // entry, comma separated (9600,8,N,1,200,5000). A choice without selection

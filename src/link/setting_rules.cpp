@@ -55,6 +55,17 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
     return {!value.Within(rule.Low, rule.High) || (rule.ZeroRefused && value.Value() == 0)};
 }
 
+TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRule &rule)
+{
+    TEditVerdict verdict;
+    verdict.Changed = text != read;
+    if (verdict.Changed) {
+        verdict.Pending = text;
+        verdict.Check = CheckRule(rule, text);
+    }
+    return verdict;
+}
+
 bool IsControlCharacter(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;

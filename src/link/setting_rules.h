@@ -85,6 +85,17 @@ struct TRuleCheck
 };
 TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
 
+// The verdict on an edit's text against the value read (compared exactly):
+// a difference is a change, kept as pending, and only a change is judged by
+// the rule.
+struct TEditVerdict
+{
+    bool Changed = false;
+    QString Pending; // the text when changed, empty otherwise
+    TRuleCheck Check;
+};
+TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRule &rule);
+
 // Codes below 32, and 127: the editing keys of the key filters, and what no
 // text setting may hold. Every text setting reaches its device inside an AT
 // command line, which such a character would end early, turning the rest

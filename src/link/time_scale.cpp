@@ -1,6 +1,7 @@
 #include "link/time_scale.h"
 
 #include <QThread>
+#include <QtGlobal>
 #include <atomic>
 #include <cmath>
 
@@ -21,6 +22,14 @@ int TTimeScale::Scaled(int ms)
 void TTimeScale::SetFactorForTesting(double factor)
 {
     gFactor.store(factor > 0 ? factor : 1.0);
+}
+
+void TTimeScale::SetFactorFromTestEnvironment()
+{
+    bool ok = false;
+    const double factor = qEnvironmentVariable("ORTANDESK_TEST_TIME_SCALE").toDouble(&ok);
+    if (ok && factor > 0 && factor <= 1)
+        SetFactorForTesting(factor);
 }
 
 double TTimeScale::Factor()

@@ -8,6 +8,11 @@ class TTimeScale
 public:
     static int Scaled(int ms);
     static void SetFactorForTesting(double factor);
+    // For tests that run the program as a separate process: the factor from
+    // the environment variable ORTANDESK_TEST_TIME_SCALE (a number between 0
+    // and 1), when it is set. Only the test suite sets it; it is not a user
+    // setting and is documented nowhere else.
+    static void SetFactorFromTestEnvironment();
     static double Factor();
 };
 

@@ -315,9 +315,20 @@ void TSimDevice::SendLater(const QByteArray &bytes, int delayMs)
 
 void TSimDevice::Restart(const TBannerStyle &style)
 {
+    QByteArray banner;
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        banner = FModel->Banner();
+    }
     // A device without a banner (the switch) starts silently.
-    if (!FModel->Banner().isEmpty())
-        SendBanner(FModel->Banner(), style);
+    if (!banner.isEmpty())
+        SendBanner(banner, style);
+}
+
+void TSimDevice::Plug(std::shared_ptr<TSimModel> model)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FModel = std::move(model);
 }
 
 void TSimDevice::SendBanner(const QByteArray &banner, const TBannerStyle &style)

@@ -107,6 +107,11 @@ public:
 
     template <typename T> T &Model() const { return static_cast<T &>(*FModel); }
 
+    // Another device is plugged into the same port (a production bench):
+    // from now on `model` answers and announces itself. Faults set on the
+    // port stay until changed.
+    void Plug(std::shared_ptr<TSimModel> model);
+
     void SetEcho(bool on);
     void SetFault(TFault fault);
     // Answers this command (exactly as received, without CR) with "ERROR".

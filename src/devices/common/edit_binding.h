@@ -35,17 +35,15 @@ TEvaluation EvaluateEdit(const TEditBinding<TSettings, TChanges, TErrors> &bindi
                          const TSettings &read, TSettings &pending, TChanges &changes,
                          TErrors &errors)
 {
-    const QString text = binding.Edit->text();
-    const bool changed = text != read.*binding.Field;
-    ShowChangedLook(binding.Caption, changed);
-    changes.*binding.Changed = changed;
-    pending.*binding.Field = changed ? text : QString();
+    const TEditVerdict verdict = EditVerdict(binding.Edit->text(), read.*binding.Field, binding.Rule);
+    ShowChangedLook(binding.Caption, verdict.Changed);
+    changes.*binding.Changed = verdict.Changed;
+    pending.*binding.Field = verdict.Pending;
     if (!binding.Error)
         return TEvaluation::Done();
-    const TRuleCheck check = changed ? CheckRule(binding.Rule, text) : TRuleCheck();
-    ShowInvalidLook(binding.Edit, check.Invalid);
-    errors.*binding.Error = check.Invalid;
-    return check.Evaluation;
+    ShowInvalidLook(binding.Edit, verdict.Check.Invalid);
+    errors.*binding.Error = verdict.Check.Invalid;
+    return verdict.Check.Evaluation;
 }
 
 // A PIN's check box and edit with what they stand for: the state the device

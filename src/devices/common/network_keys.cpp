@@ -27,6 +27,13 @@ QString ControlText(const QWidget *control)
 }
 } // namespace
 
+TNetworkKeys::TNetworkKeys(const QList<const char *> &names, const QList<QWidget *> &controls)
+{
+    Q_ASSERT(names.size() == controls.size());
+    for (qsizetype i = 0; i < names.size() && i < controls.size(); ++i)
+        FKeys << TKey{names.at(i), controls.at(i)};
+}
+
 QList<TNetworkSettingsFile::TValue> TNetworkKeys::Values() const
 {
     QList<TNetworkSettingsFile::TValue> values;
@@ -45,7 +52,11 @@ QString TNetworkKeys::Key(const QWidget *control) const
 
 QString TNetworkKeys::Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const
 {
-    const QString key = Key(control);
+    return LoadedText(source, Key(control));
+}
+
+QString LoadedText(const TNetworkSettingsFile::TSource &source, const QString &key)
+{
     const QString text = source.String(key);
     if (HasControlCharacters(text))
         throw TSettingsFileFailure(

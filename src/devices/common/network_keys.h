@@ -8,6 +8,12 @@
 class QCheckBox;
 class QWidget;
 
+// The text a load found under `key`. A text with control characters, which
+// no edit accepts from the keyboard (a file edited by hand), fails the load:
+// it must not reach an AT command line, and quietly dropping them would load
+// a value the file does not hold.
+QString LoadedText(const TNetworkSettingsFile::TSource &source, const QString &key);
+
 // A frame's keys of its network settings section, each with the control
 // whose state it holds, in the order a save writes them. One table serves
 // the save and the load, so a key is read back under the name it was
@@ -26,14 +32,14 @@ public:
 
     TNetworkKeys() = default;
     TNetworkKeys(std::initializer_list<TKey> keys) : FKeys(keys) {}
+    // A family's key table (the names in the order a save writes them, kept
+    // where the rules without widgets can use it too) and the control of each.
+    TNetworkKeys(const QList<const char *> &names, const QList<QWidget *> &controls);
 
     // What a save writes.
     QList<TNetworkSettingsFile::TValue> Values() const;
 
-    // The text a load found under `control`'s key. A text with control
-    // characters, which no edit accepts from the keyboard (a file edited by
-    // hand), fails the load: it must not reach an AT command line, and
-    // quietly dropping them would load a value the file does not hold.
+    // The text a load found under `control`'s key (LoadedText).
     QString Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const;
     // The state a load found under `box`'s key.
     bool Checked(const TNetworkSettingsFile::TSource &source, const QCheckBox *box) const;

@@ -13,35 +13,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-namespace {
-const char kSection[] = "Network setting T58";
-const char kModem[] = "модем";
-const char kOrtanNet[] = "ortanNet";
-
-// Which network controls a device type has: T58 with or without its newer
-// firmware, the T58L variants (6, 7), the T58Lite (5) and the E29 (8).
-struct TModelRules
-{
-    bool Devmode, CTimeout, TcpPort, Times, Activeport, Smspin, Simpin, Monitor;
-};
-
-bool ModelRules(int type, int firmwareCmp, TModelRules &rules)
-{
-    const bool newer = firmwareCmp == 1;
-    switch (type) {
-    case dtT58: rules = {newer, newer, newer, false, newer, newer, newer, false}; return true;
-    case dtT58L: rules = {false, false, false, false, false, false, false, false}; return true;
-    case dtT58LNew: rules = {false, false, true, false, false, false, false, false}; return true;
-    case dtT58Lite: rules = {true, true, true, false, false, true, newer, false}; return true;
-    case dtE29: rules = {true, true, true, true, true, true, true, true}; return true;
-    default: return false;
-    }
-}
-} // namespace
-
 TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()),
-      FNetworkFile(QString::fromUtf8(kSection), host.Dialogs())
+      FNetworkFile(QString::fromUtf8(kNetworkSectionT58), host.Dialogs())
 {
     ui->setupUi(this);
 
@@ -51,50 +25,30 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu1"),
         {ui->miSaveNetworkSetT58, ui->miLoadNetworkSetT58, ui->miPrevNetworkSetT58});
 
-    FEdits = {
-        {ui->eApnT58, ui->lApnT58, &TSettingsT58::Apn, &TChangeSetT58::Apn, &TErrorSetT58::Apn,
-         EditRule::NotEmpty},
-        {ui->eServer1T58, ui->lServer1T58, &TSettingsT58::Server, &TChangeSetT58::Server,
-         &TErrorSetT58::Server, EditRule::NotEmpty},
-        {ui->eLoginT58, ui->lLoginT58, &TSettingsT58::Login, &TChangeSetT58::Login, nullptr},
-        {ui->ePasswordT58, ui->lPasswordT58, &TSettingsT58::Password, &TChangeSetT58::Password,
-         nullptr},
-        {ui->eKeepaliveT58, ui->lKeepaliveT58, &TSettingsT58::Keepalive, &TChangeSetT58::Keepalive,
-         &TErrorSetT58::Keepalive, EditRule::AtMost65535},
-        {ui->eCTimeountT58, ui->lCTimeoutT58, &TSettingsT58::CTimeout, &TChangeSetT58::CTimeout,
-         &TErrorSetT58::CTimeout, EditRule::NonZeroAtMost65535},
-        {ui->eTCPportT58, ui->lTCPportT58, &TSettingsT58::TcpPort, &TChangeSetT58::TcpPort,
-         &TErrorSetT58::TcpPort, EditRule::NonZeroAtMost65535},
-        {ui->eWpwrupT58, ui->lWpwrupT58, &TSettingsT58::Wpwrup, &TChangeSetT58::Wpwrup,
-         &TErrorSetT58::Wpwrup, EditRule::NonZeroAtMost65535},
-        {ui->eInittimeT58, ui->lInittimeT58, &TSettingsT58::Inittime, &TChangeSetT58::Inittime,
-         &TErrorSetT58::Inittime, EditRule::NonZeroAtMost65535},
-        {ui->ePwrdntimeT58, ui->lPwrdntimeT58, &TSettingsT58::Pwrdntime, &TChangeSetT58::Pwrdntime,
-         &TErrorSetT58::Pwrdntime, EditRule::NonZeroAtMost65535},
+    // The edit and caption of each text setting, in the order of their keys.
+    const std::pair<QLineEdit *, QLabel *> textControls[] = {
+        {ui->eApnT58, ui->lApnT58},           {ui->eTCPportT58, ui->lTCPportT58},
+        {ui->eServer1T58, ui->lServer1T58},   {ui->ePasswordT58, ui->lPasswordT58},
+        {ui->eLoginT58, ui->lLoginT58},       {ui->eKeepaliveT58, ui->lKeepaliveT58},
+        {ui->eCTimeountT58, ui->lCTimeoutT58}, {ui->eInittimeT58, ui->lInittimeT58},
+        {ui->eWpwrupT58, ui->lWpwrupT58},     {ui->ePwrdntimeT58, ui->lPwrdntimeT58},
     };
+    for (size_t i = 0; i < TextSettingsT58().size(); ++i) {
+        const TTextSettingT58 &setting = TextSettingsT58()[i];
+        FEdits << TEditBindingT58{textControls[i].first, textControls[i].second, setting.Field,
+                                  setting.Changed, setting.Error, setting.Rule};
+    }
     FSmsPin = {ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->lSmspinT58, &TSettingsT58::SmsPinState,
                &TSettingsT58::SmsPin, true, &TChangeSetT58::SmsPin, &TErrorSetT58::SmsPin};
     FSimPin = {ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->lSimpinT58, &TSettingsT58::SimPinState,
                &TSettingsT58::SimPin, false, &TChangeSetT58::SimPin, &TErrorSetT58::SimPin};
-    FNetworkKeys = {
-        {"Apn", ui->eApnT58},
-        {"TCPPort", ui->eTCPportT58},
-        {"eServer", ui->eServer1T58},
-        {"Password", ui->ePasswordT58},
-        {"Login", ui->eLoginT58},
-        {"Keepalive", ui->eKeepaliveT58},
-        {"Timeout", ui->eCTimeountT58},
-        {"Inittime", ui->eInittimeT58},
-        {"Wpwrup", ui->eWpwrupT58},
-        {"Pwrdntime", ui->ePwrdntimeT58},
-        {"DevMode", ui->cbDevmodeT58},
-        {"Activeport", ui->cbActiveportT58},
-        {"SMS", ui->cbOnOffSmspinT58},
-        {"SMSPin", ui->eSmspinT58},
-        {"SIM", ui->cbOnOffSimpinT58},
-        {"SIMPin", ui->eSimpinT58},
-        {"Monitor", ui->cbOnOffMonitorT58},
-    };
+    // In the order of the key table.
+    FNetworkKeys = TNetworkKeys(
+        NetworkKeyNamesT58(),
+        {ui->eApnT58, ui->eTCPportT58, ui->eServer1T58, ui->ePasswordT58, ui->eLoginT58,
+         ui->eKeepaliveT58, ui->eCTimeountT58, ui->eInittimeT58, ui->eWpwrupT58, ui->ePwrdntimeT58,
+         ui->cbDevmodeT58, ui->cbActiveportT58, ui->cbOnOffSmspinT58, ui->eSmspinT58,
+         ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->cbOnOffMonitorT58});
 
     for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>())
         LimitTyping(edit);
@@ -203,9 +157,8 @@ void TFrameT58::cbDevmodeT58Change()
 
 TEvaluation TFrameT58::EvaluateDevmode()
 {
-    const QString mode = ui->cbDevmodeT58->currentText();
-    const bool modem = mode == QString::fromUtf8(kModem);
-    if (!modem) {
+    const TModeEffectT58 effect = ModeEffectT58(ui->cbDevmodeT58->currentIndex(), FDeviceType);
+    if (!effect.Modem) {
         for (QWidget *control : std::initializer_list<QWidget *>{
                  ui->eApnT58, ui->eServer1T58, ui->eLoginT58, ui->ePasswordT58, ui->eKeepaliveT58})
             control->setEnabled(true);
@@ -218,29 +171,19 @@ TEvaluation TFrameT58::EvaluateDevmode()
                  ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->cbOnOffMonitorT58})
             control->setEnabled(false);
     }
+    SelectSilently(ui->cbActiveportT58, effect.OffersActivePort ? 0 : -1);
+    ui->cbActiveportT58->setEnabled(effect.OffersActivePort);
+    ui->eTCPportT58->setEnabled(effect.TcpPortOn);
 
-    // Client and server talk through one chosen meter port; the T58Lite
-    // variants have only one.
-    const int type = FDeviceType;
-    if (mode != QLatin1String(kOrtanNet) && !modem && type != dtT58Lite && type != dtT58L) {
-        SelectSilently(ui->cbActiveportT58, 0);
-        ui->cbActiveportT58->setEnabled(true);
-        ui->eTCPportT58->setEnabled(true);
-    } else {
-        SelectSilently(ui->cbActiveportT58, -1);
-        ui->cbActiveportT58->setEnabled(false);
-        ui->eTCPportT58->setEnabled(!modem);
-    }
-
-    if (!FReadSettings.DevMode.isEmpty()) {
-        const TDecimal read = TDecimal::Parse(FReadSettings.DevMode);
-        if (!read.IsNumber())
-            return TEvaluation::NotANumber(read);
-        const int selected = ui->cbDevmodeT58->currentIndex();
-        // Without a selection there is no mode to write.
-        FChanges.DevMode = selected >= 0 && selected != read.Value();
+    bool judged = false;
+    const TChoiceVerdictT58 mode =
+        DevModeVerdict(FReadSettings.DevMode, ui->cbDevmodeT58->currentIndex(), judged);
+    if (!mode.Evaluation.Ok())
+        return mode.Evaluation;
+    if (judged) {
+        FChanges.DevMode = mode.Changed;
         ShowChangedLook(ui->lDevmodeT58, FChanges.DevMode);
-        FPendingSettings.DevMode = FChanges.DevMode ? QString::number(selected) : QString();
+        FPendingSettings.DevMode = mode.Pending;
     }
     const TEvaluation activePort = EvaluateActiveport();
     if (activePort.Ok())
@@ -271,30 +214,24 @@ TEvaluation TFrameT58::EvaluateActiveport()
     ui->pSetPort2T58->setEnabled(port2);
     ui->lSetPort2T58->setEnabled(port2);
 
-    // Without a selection (a file's port that this model does not have)
-    // there is no port to write.
-    bool changed = false;
-    if ((mode == 1 || mode == 2) && !FReadSettings.ActPort.isEmpty() && selected >= 0) {
-        const TDecimal read = TDecimal::Parse(FReadSettings.ActPort);
-        if (!read.IsNumber())
-            return TEvaluation::NotANumber(read);
-        changed = read.Value() != selected + 1;
-    }
+    const TChoiceVerdictT58 verdict = ActivePortVerdict(FReadSettings.ActPort, mode, selected);
+    if (!verdict.Evaluation.Ok())
+        return verdict.Evaluation;
+    const bool changed = verdict.Changed;
     ShowChangedLook(ui->lActiveportT58, changed);
     FChanges.ActPort = changed;
-    FPendingSettings.ActPort = changed ? QString::number(selected + 1) : QString();
+    FPendingSettings.ActPort = verdict.Pending;
     UpdateWriteButton();
     return TEvaluation::Done();
 }
 
 void TFrameT58::cbOnOffMonitorT58Change()
 {
-    const bool checked = ui->cbOnOffMonitorT58->isChecked();
-    const QString &read = FReadSettings.Monitor;
-    FChanges.Monitor = (!checked && read == QLatin1String("1")) || (checked && read == QLatin1String("0"));
+    const TChoiceVerdictT58 verdict =
+        MonitorVerdict(ui->cbOnOffMonitorT58->isChecked(), FReadSettings.Monitor);
+    FChanges.Monitor = verdict.Changed;
     ShowChangedLook(ui->lOnOffMonitorT58, FChanges.Monitor);
-    FPendingSettings.Monitor = FChanges.Monitor ? (checked ? QStringLiteral("1") : QStringLiteral("0"))
-                                                : QString();
+    FPendingSettings.Monitor = verdict.Pending;
     UpdateWriteButton();
 }
 
@@ -332,7 +269,7 @@ int TFrameT58::ReadMeterIndex(int port) const
 
 bool TFrameT58::KeepsProfile(int port) const
 {
-    return port == 2 || FDeviceType != dtT58LNew;
+    return KeepsProfileT58(port, FDeviceType);
 }
 
 void TFrameT58::sDevice1T58Change()
@@ -418,8 +355,8 @@ TPortChoiceT58 TFrameT58::PortChoice(int port) const
 
 void TFrameT58::ApplyModelRules()
 {
-    TModelRules rules;
-    if (!ModelRules(FDeviceType, FFirmwareCmp, rules))
+    TModelRulesT58 rules;
+    if (!ModelRulesT58(FDeviceType, FFirmwareCmp, rules))
         return;
     ui->cbDevmodeT58->setEnabled(rules.Devmode);
     ui->eCTimeountT58->setEnabled(rules.CTimeout);
@@ -560,14 +497,10 @@ void TFrameT58::ResetFrame()
 
 void TFrameT58::ConfigureForKind(int kind)
 {
-    QStringList modes = {QString::fromUtf8(kOrtanNet), QStringLiteral("клиент"),
-                         QStringLiteral("сервер"), QString::fromUtf8(kModem)};
-    QStringList activePorts;
     switch (kind) {
     case dkT58:
         ui->lSetPort1T58->setText(QStringLiteral("Настройки 1-го порта:"));
         ui->lSetPort2T58->setText(QStringLiteral("Настройки 2-го порта:"));
-        activePorts = {QStringLiteral("1"), QStringLiteral("2")};
         break;
     case dkT58Lite:
         ui->lSetPort1T58->setText(QStringLiteral("Настройки порта:"));
@@ -575,12 +508,12 @@ void TFrameT58::ConfigureForKind(int kind)
     case dkE29:
         ui->lSetPort1T58->setText(QStringLiteral("Настройки порта RS232:"));
         ui->lSetPort2T58->setText(QStringLiteral("Настройки порта RS485:"));
-        modes.removeLast();
-        activePorts = {QStringLiteral("RS232"), QStringLiteral("RS485")};
         break;
     default:
         return;
     }
+    const QStringList modes = ModeItemsT58(kind);
+    const QStringList activePorts = ActivePortItemsT58(kind);
     const bool secondPort = kind != dkT58Lite;
     ui->lSetPort2T58->setVisible(secondPort);
     ui->pSetPort2T58->setVisible(secondPort);

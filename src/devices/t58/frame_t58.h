@@ -6,6 +6,7 @@
 #include "devices/common/network_keys.h"
 #include "devices/common/network_settings_file.h"
 #include "devices/t58/async_t58new.h"
+#include "devices/t58/t58_rules.h"
 
 #include <QString>
 #include <memory>
@@ -18,20 +19,6 @@ class TNetworkFilePicture;
 namespace Ui {
 class TFrameT58;
 }
-
-// Which entries of the T58 frame are marked invalid; the write button stays
-// off while any is.
-struct TErrorSetT58
-{
-    bool Apn = false, Server = false;                          // texts that must not be empty
-    bool Keepalive = false, CTimeout = false, TcpPort = false; // numbers
-    bool Wpwrup = false, Inittime = false, Pwrdntime = false;  // times of the modem
-    bool SmsPin = false, SimPin = false;                       // PINs
-
-    // Both look at every flag, including any added later.
-    bool operator==(const TErrorSetT58 &) const = default;
-    bool Any() const { return *this != TErrorSetT58{}; }
-};
 
 // The settings panel of the T58, T58Lite and E29 controllers: a view over
 // the settings as read and the settings pending for the write. Every edit is

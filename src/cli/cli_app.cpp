@@ -1,0 +1,374 @@
+#include "cli/cli_app.h"
+
+#include "cli/cli_interrupt.h"
+#include "cli/cli_report.h"
+#include "cli/cli_session.h"
+#include "cli/cli_settings.h"
+#include "link/block_serial.h"
+#include "link/meter_catalogue.h"
+#include "link/time_scale.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+namespace {
+const char kExitCodes[] =
+    "Exit status: 0 success; 1 the device refused a command or failed (its status is printed);\n"
+    "2 bad arguments or a bad settings file; 3 the port could not be opened; 4 no device answered;\n"
+    "130 interrupted by Ctrl+C.";
+
+const char kUsage[] =
+    "Usage: ortandesk-cli <command> [options]\n\n"
+    "Commands:\n"
+    "  ports   list the serial ports the window would offer\n"
+    "  read    wait for a restarted device, read its settings and print them as a settings file\n"
+    "  write   read a restarted device and write the settings of a file that differ\n\n"
+    "Run ortandesk-cli <command> --help for the options of a command.\n";
+
+// A failure of the arguments: exit status 2 with the reason.
+struct TArgumentFailure
+{
+    QString Text;
+};
+
+QString ModelList()
+{
+    QStringList names;
+    for (const TCliModel &model : CliModels())
+        names << model.Name;
+    return names.join(QStringLiteral(", "));
+}
+
+// The parts every device command shares.
+class TDeviceCommand
+{
+public:
+    TDeviceCommand(const QString &name, const QString &description) : FName(name)
+    {
+        FParser.setApplicationDescription(description + QStringLiteral("\n\n") + QLatin1String(kExitCodes));
+        FParser.addHelpOption();
+        FParser.addOptions({
+            {QStringLiteral("port"), QStringLiteral("Serial port (as `ortandesk-cli ports` lists it)."),
+             QStringLiteral("P")},
+            {QStringLiteral("device"), QStringLiteral("Device model: %1.").arg(ModelList()),
+             QStringLiteral("MODEL")},
+            {QStringLiteral("log"), QStringLiteral("Append the exchange log (secrets blanked) to FILE."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("report"), QStringLiteral("Append one JSON line per device to FILE."),
+             QStringLiteral("FILE")},
+            {{QStringLiteral("q"), QStringLiteral("quiet")},
+             QStringLiteral("No progress and no prompts, only results.")},
+        });
+    }
+
+    QCommandLineParser &Parser() { return FParser; }
+
+    // Parses `arguments` (the program name first); --help prints the help
+    // and ends the program.
+    void Parse(const QStringList &arguments)
+    {
+        if (!FParser.parse(arguments))
+            throw TArgumentFailure{FParser.errorText()};
+        if (FParser.isSet(QStringLiteral("help")))
+            FParser.showHelp(0);
+        if (!FParser.positionalArguments().isEmpty())
+            throw TArgumentFailure{QStringLiteral("Лишние аргументы: %1")
+                                       .arg(FParser.positionalArguments().join(QLatin1Char(' ')))};
+        FPort = FParser.value(QStringLiteral("port"));
+        if (FPort.isEmpty())
+            throw TArgumentFailure{QStringLiteral("Не указан порт (--port)")};
+        FModel = FindCliModel(FParser.value(QStringLiteral("device")));
+        if (!FModel)
+            throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2")
+                                       .arg(FParser.value(QStringLiteral("device")), ModelList())};
+    }
+
+    // Opens the link with the log and the report as asked; false (with the
+    // reason printed) when a file cannot be opened.
+    void Open(TSerialLink &link)
+    {
+        link.PortName = FPort;
+        link.Log().SetProgram(QStringLiteral("ortandesk-cli %1").arg(QCoreApplication::applicationVersion()));
+        QString error;
+        const QString log = FParser.value(QStringLiteral("log"));
+        if (!log.isEmpty() && !link.Log().OpenLogFile(log, &error))
+            throw TArgumentFailure{QStringLiteral("Файл журнала %1 не открыт: %2").arg(log, error)};
+        const QString report = FParser.value(QStringLiteral("report"));
+        if (!report.isEmpty() && !FReport.Open(report, error))
+            throw TArgumentFailure{QStringLiteral("Файл отчета %1 не открыт: %2").arg(report, error)};
+    }
+
+    bool Quiet() const { return FParser.isSet(QStringLiteral("quiet")); }
+    const QString &Port() const { return FPort; }
+    const TCliModel &Model() const { return *FModel; }
+    TCliReport &Report() { return FReport; }
+
+    // "COM3 t58 S/N 123, ПО 5.3.4724.26035"
+    QString DeviceText(const TCliOutcome &outcome) const
+    {
+        QString text = FPort + QLatin1Char(' ') + FModel->Name;
+        if (!outcome.Serial.isEmpty())
+            text += QStringLiteral(" S/N ") + outcome.Serial;
+        if (!outcome.Firmware.isEmpty())
+            text += QStringLiteral(", ПО ") + outcome.Firmware;
+        return text;
+    }
+
+private:
+    QString FName;
+    QCommandLineParser FParser;
+    QString FPort;
+    const TCliModel *FModel = nullptr;
+    TCliReport FReport;
+};
+
+// Everything a device command runs on: the link with its display, Ctrl+C.
+struct TCliRig
+{
+    explicit TCliRig(bool quiet) : Display(isatty(STDERR_FILENO) && !quiet), Link(Display)
+    {
+        Display.SetQuiet(quiet);
+        Display.SetLink(&Link);
+    }
+    TCliDisplay Display;
+    TSerialLink Link;
+    TCliInterrupt Interrupt;
+};
+
+int ListPorts(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lists the serial ports the window would offer (with ORTANDESK_EXTRA_PORTS)."));
+    parser.addHelpOption();
+    if (!parser.parse(arguments))
+        throw TArgumentFailure{parser.errorText()};
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    for (const TBlockSerial::TPortEntry &entry : TBlockSerial::ListPortEntries())
+        PrintOutput(entry.Description.isEmpty() ? entry.Name + QLatin1Char('\n')
+                                                : entry.Name + QLatin1Char('\t') + entry.Description
+                                                      + QLatin1Char('\n'));
+    return 0;
+}
+
+QString IniText(const QList<TCliSection> &sections)
+{
+    QString text;
+    for (const TCliSection &section : sections) {
+        text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            text += value.Key + QLatin1Char('=') + value.Text + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
+                    const QList<TCliSection> &sections)
+{
+    QJsonObject settings;
+    for (const TCliSection &section : sections) {
+        QJsonObject values;
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            values.insert(value.Key, value.Text);
+        settings.insert(section.Name, values);
+    }
+    const QJsonObject device{
+        {QStringLiteral("port"), command.Port()},       {QStringLiteral("model"), command.Model().Name},
+        {QStringLiteral("serial"), outcome.Serial},     {QStringLiteral("firmware"), outcome.Firmware},
+        {QStringLiteral("settings"), settings},
+    };
+    return QJsonDocument(device).toJson(QJsonDocument::Indented);
+}
+
+// Writes what was read to `path` or the standard output; as INI, an
+// existing file keeps its other sections and keys, as the window's save.
+void Output(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+{
+    if (path.isEmpty()) {
+        PrintOutput(json ? QString::fromUtf8(jsonText) : IniText(sections));
+        return;
+    }
+    if (json) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jsonText) != jsonText.size())
+            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+        return;
+    }
+    TIniFile file(path);
+    for (const TCliSection &section : sections)
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            file.WriteString(section.Name, value.Key, value.Text);
+    file.UpdateFile();
+}
+
+int ReadDevice(const QStringList &arguments)
+{
+    TDeviceCommand command(QStringLiteral("read"),
+                           QStringLiteral("Waits for the device's start-up banner (restart the device), reads "
+                                          "its settings and prints them as the window's settings file "
+                                          "section plus the port settings, or as JSON."));
+    command.Parser().addOptions({
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Write the settings to FILE."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("format"), QStringLiteral("ini (default) or json."), QStringLiteral("FORMAT"),
+         QStringLiteral("ini")},
+    });
+    command.Parse(arguments);
+    const QString format = command.Parser().value(QStringLiteral("format"));
+    if (format != QLatin1String("ini") && format != QLatin1String("json"))
+        throw TArgumentFailure{QStringLiteral("Неизвестный формат \"%1\" (ini или json)").arg(format)};
+
+    TCliRig rig(command.Quiet());
+    command.Open(rig.Link);
+    TCliSession session(rig.Link, rig.Display, command.Model());
+    QObject::connect(&rig.Interrupt, &TCliInterrupt::Interrupted, &session, &TCliSession::Interrupt);
+    TCliOutcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<TCliFamily> family = session.Read(outcome);
+    outcome.DurationMs = clock.elapsed();
+    if (family) {
+        const QList<TCliSection> sections = family->ReadSections();
+        try {
+            Output(command.Parser().value(QStringLiteral("output")), format == QLatin1String("json"),
+                   JsonText(command, outcome, sections), sections);
+        } catch (const TSettingsFileFailure &failure) {
+            outcome.Result = TCliResult::BadSettings;
+            outcome.Status = failure.Text();
+        }
+    }
+    command.Report().Add(command.Port(), command.Model().Name, outcome);
+    if (outcome.Result != TCliResult::Ok)
+        PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
+    return ExitStatus(outcome.Result);
+}
+
+QString ResultText(const TCliOutcome &outcome, bool verify)
+{
+    switch (outcome.Result) {
+    case TCliResult::Ok:
+        if (outcome.Changed.isEmpty())
+            return QStringLiteral("изменений нет");
+        return QStringLiteral("записано: ") + outcome.Changed.join(QStringLiteral(", "))
+               + (verify ? QStringLiteral("; проверено") : QString());
+    case TCliResult::Differs:
+        return QStringLiteral("записано, но после записи отличаются: ")
+               + outcome.Differing.join(QStringLiteral(", "));
+    default:
+        return outcome.Status;
+    }
+}
+
+int WriteDevices(const QStringList &arguments)
+{
+    TDeviceCommand command(
+        QStringLiteral("write"),
+        QStringLiteral("Waits for the device's start-up banner (restart the device), reads it, applies the "
+                       "settings file with the window's rules and writes only what differs, as the "
+                       "window's write sends it."));
+    command.Parser().addOptions({
+        {QStringLiteral("settings"), QStringLiteral("Settings file (as the window saves it, or as read)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("set"), QStringLiteral("Set KEY to VALUE over the file (or over the device's own "
+                                               "settings without a file); repeatable, e.g. Apn=internet."),
+         QStringLiteral("KEY=VALUE")},
+        {QStringLiteral("verify"), QStringLiteral("Read the device back after the write (restart it) and "
+                                                  "report every setting that differs.")},
+        {QStringLiteral("repeat"), QStringLiteral("After each device wait for the next one on the same port "
+                                                  "and program it too, until Ctrl+C; a summary at the end.")},
+    });
+    command.Parse(arguments);
+    const QString path = command.Parser().value(QStringLiteral("settings"));
+    const QStringList sets = command.Parser().values(QStringLiteral("set"));
+    if (path.isEmpty() && sets.isEmpty())
+        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings или --set")};
+    const bool verify = command.Parser().isSet(QStringLiteral("verify"));
+    const bool repeat = command.Parser().isSet(QStringLiteral("repeat"));
+
+    // The file is judged before any device is touched.
+    const std::unique_ptr<TCliFamily> keys = command.Model().CreateFamily(command.Model().DeviceKind);
+    std::optional<TCliSettings> settings;
+    try {
+        settings.emplace(path, sets, *keys);
+        settings->Check(*keys);
+    } catch (const TSettingsFileFailure &failure) {
+        throw TArgumentFailure{failure.Text()};
+    }
+
+    TCliRig rig(command.Quiet());
+    command.Open(rig.Link);
+    TCliSession session(rig.Link, rig.Display, command.Model());
+    QObject::connect(&rig.Interrupt, &TCliInterrupt::Interrupted, &session, &TCliSession::Interrupt);
+    int programmed = 0;
+    int failed = 0;
+    TCliResult last = TCliResult::Ok;
+    for (;;) {
+        const TCliOutcome outcome = session.Write(*settings, verify);
+        // On a bench the wait for the next device goes on until Ctrl+C.
+        const bool waitedInVain = outcome.Result == TCliResult::NoDevice
+                                  || outcome.Result == TCliResult::Interrupted;
+        if (repeat && waitedInVain && outcome.Serial.isEmpty()) {
+            if (session.Interrupted())
+                break;
+            continue;
+        }
+        last = outcome.Result;
+        command.Report().Add(command.Port(), command.Model().Name, outcome);
+        PrintOutput(command.DeviceText(outcome) + QStringLiteral(": ") + ResultText(outcome, verify)
+                    + QLatin1Char('\n'));
+        if (outcome.Result == TCliResult::Ok)
+            ++programmed;
+        else
+            ++failed;
+        const bool benchGoesOn = outcome.Result == TCliResult::Ok || outcome.Result == TCliResult::Failed
+                                 || outcome.Result == TCliResult::Differs;
+        if (!repeat || session.Interrupted() || !benchGoesOn)
+            break;
+    }
+    if (!repeat)
+        return ExitStatus(last);
+    PrintOutput(QStringLiteral("Итого: успешно %1, с ошибкой %2\n").arg(programmed).arg(failed));
+    if (last == TCliResult::BadSettings || last == TCliResult::PortFailed)
+        return ExitStatus(last);
+    return failed > 0 ? ExitStatus(TCliResult::Failed) : 0;
+}
+} // namespace
+
+int RunOrtanDeskCli(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ortandesk-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORTANDESK_VERSION));
+    TTimeScale::SetFactorFromTestEnvironment();
+    FillDeviceTable();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString name = arguments.value(1);
+    // Each command parses its own options, the program's name first.
+    const QStringList rest = QStringList{arguments.value(0)} + arguments.mid(2);
+    try {
+        if (name == QLatin1String("ports"))
+            return ListPorts(rest);
+        if (name == QLatin1String("read"))
+            return ReadDevice(rest);
+        if (name == QLatin1String("write"))
+            return WriteDevices(rest);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            PrintOutput(QLatin1String(kUsage) + QLatin1Char('\n') + QLatin1String(kExitCodes) + QLatin1Char('\n'));
+            return 0;
+        }
+        throw TArgumentFailure{name.isEmpty() ? QStringLiteral("Не указана команда")
+                                              : QStringLiteral("Неизвестная команда \"%1\"").arg(name)};
+    } catch (const TArgumentFailure &failure) {
+        PrintError(failure.Text + QLatin1Char('\n'));
+        if (name.isEmpty() || failure.Text.startsWith(QStringLiteral("Неизвестная команда")))
+            PrintError(QLatin1String(kUsage));
+        return ExitStatus(TCliResult::BadSettings);
+    }
+}

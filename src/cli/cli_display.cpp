@@ -1,0 +1,75 @@
+#include "cli/cli_display.h"
+
+#include <cstdio>
+
+void PrintError(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void PrintOutput(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void TCliDisplay::ShowStatus()
+{
+    FStatus = FLink ? FLink->StatusText() : QString();
+    Draw();
+}
+
+void TCliDisplay::ShowProgress()
+{
+    if (!FLink)
+        return;
+    FMaximum = FLink->FProgressMax;
+    FPosition = std::min<int>(FLink->FProgressPosition, FMaximum);
+    Draw();
+}
+
+void TCliDisplay::StepProgress()
+{
+    if (FPosition < FMaximum)
+        ++FPosition;
+    Draw();
+}
+
+void TCliDisplay::Draw()
+{
+    if (!FShowProgress || FQuiet)
+        return;
+    const int width = 20;
+    QString bar;
+    if (FMaximum == 0) {
+        // Activity without a known end, as the window's bar shows it.
+        static const char turns[] = "|/-\\";
+        bar = QStringLiteral("[%1]").arg(QString(width, QLatin1Char(' ')));
+        bar[1 + FTurn % width] = QLatin1Char(turns[FTurn % 4]);
+        ++FTurn;
+    } else {
+        const int filled = width * FPosition / FMaximum;
+        bar = QStringLiteral("[%1%2] %3/%4")
+                  .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char(' ')))
+                  .arg(FPosition)
+                  .arg(FMaximum);
+    }
+    PrintError(QStringLiteral("\r\x1b[K") + bar + QLatin1Char(' ') + FStatus);
+    FDrawn = true;
+}
+
+void TCliDisplay::ClearLine()
+{
+    if (FDrawn)
+        PrintError(QStringLiteral("\r\x1b[K"));
+    FDrawn = false;
+}
+
+void TCliDisplay::Message(const QString &text)
+{
+    if (FQuiet)
+        return;
+    ClearLine();
+    PrintError(text + QLatin1Char('\n'));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/serial_link.h"
+
+#include <QString>
+
+// How the command line shows the workers' progress and statuses: on a
+// terminal one line on the standard error, redrawn in place; otherwise (or
+// when quiet) nothing, so that only results are printed.
+class TCliDisplay : public TLinkDisplay
+{
+public:
+    explicit TCliDisplay(bool showProgress) : FShowProgress(showProgress) {}
+    void SetLink(TSerialLink *link) { FLink = link; }
+
+    void ShowStatus() override;
+    void ShowProgress() override;
+    void StepProgress() override;
+    void RebuildPortMenu() override {}
+    void CloseRebootWaitDialog() override {}
+
+    // A message on a line of its own (a prompt to the user), unless quiet.
+    void Message(const QString &text);
+    // Clears the progress line, so that what follows starts on a clean line.
+    void ClearLine();
+    void SetQuiet(bool quiet) { FQuiet = quiet; }
+
+private:
+    void Draw();
+
+    const bool FShowProgress;
+    bool FQuiet = false;
+    TSerialLink *FLink = nullptr;
+    QString FStatus;
+    int FMaximum = 0;
+    int FPosition = 0;
+    int FTurn = 0;
+    bool FDrawn = false;
+};
+
+// Writes UTF-8 text to the standard error or output at once.
+void PrintError(const QString &text);
+void PrintOutput(const QString &text);

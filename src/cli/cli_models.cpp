@@ -1,0 +1,25 @@
+#include "cli/cli_family.h"
+#include "cli/t58_cli.h"
+
+// A further family adds its models here, each with the adapter of its
+// family (see TCliFamily).
+const QList<TCliModel> &CliModels()
+{
+    const auto t58 = [](int kind) -> std::unique_ptr<TCliFamily> {
+        return std::make_unique<TCliFamilyT58>(kind);
+    };
+    static const QList<TCliModel> models = {
+        {QStringLiteral("t58"), dkT58, t58},
+        {QStringLiteral("t58lite"), dkT58Lite, t58},
+        {QStringLiteral("e29"), dkE29, t58},
+    };
+    return models;
+}
+
+const TCliModel *FindCliModel(const QString &name)
+{
+    for (const TCliModel &model : CliModels())
+        if (model.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &model;
+    return nullptr;
+}

@@ -1,0 +1,135 @@
+#include "cli/cli_session.h"
+
+#include "cli/cli_settings.h"
+
+#include <QEventLoop>
+
+namespace {
+const char kRestart[] = "Перезагрузите устройство!!!";
+const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
+// The give-up text of the GSM modem workers' banner wait.
+const char kNoModem[] = "Не удалось подключиться к модему";
+} // namespace
+
+int ExitStatus(TCliResult result)
+{
+    switch (result) {
+    case TCliResult::Ok: return 0;
+    case TCliResult::Failed:
+    case TCliResult::Differs: return 1;
+    case TCliResult::BadSettings: return 2;
+    case TCliResult::PortFailed: return 3;
+    case TCliResult::NoDevice: return 4;
+    case TCliResult::Interrupted: return 130;
+    }
+    return 1;
+}
+
+TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
+    : FLink(link), FDisplay(display), FModel(model)
+{
+    FLink.FDeviceKind = model.DeviceKind;
+}
+
+void TCliSession::Interrupt()
+{
+    FInterrupted = true;
+    if (FRunning)
+        FRunning->RequestStop();
+}
+
+void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
+{
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    if (family)
+        family->SetReadListener([&loop] { loop.quit(); });
+    FRunning = worker.get();
+    worker->start();
+    if (FInterrupted)
+        worker->RequestStop();
+    if (!worker->isFinished())
+        loop.exec();
+    // The read is in: the link watch is not needed, the write (or the end)
+    // takes the port next, as after the window's write click.
+    if (!worker->isFinished()) {
+        worker->RequestStop();
+        loop.exec();
+    }
+    if (family)
+        family->SetReadListener(nullptr);
+    FRunning.clear();
+}
+
+TCliResult TCliSession::ResultOfStatus(const QString &status) const
+{
+    if (status == QString::fromUtf8(LinkStatus::PortFailed))
+        return TCliResult::PortFailed;
+    if (status == QString::fromUtf8(LinkStatus::NoDevice) || status == QString::fromUtf8(kNoModem))
+        return TCliResult::NoDevice;
+    if (status == QString::fromUtf8(LinkStatus::WaitStopped) || FInterrupted)
+        return TCliResult::Interrupted;
+    return TCliResult::Failed;
+}
+
+std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
+{
+    if (prompt != TPrompt::None)
+        FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
+    std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
+    Run(family->CreateReader(FLink), family.get());
+    FDisplay.ClearLine();
+    if (!family->HasRead()) {
+        outcome.Status = FLink.StatusText();
+        outcome.Result = ResultOfStatus(outcome.Status);
+        return nullptr;
+    }
+    outcome.Serial = family->SerialNumber();
+    outcome.Firmware = family->Firmware();
+    return family;
+}
+
+TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
+{
+    QElapsedTimer clock;
+    clock.start();
+    TCliOutcome outcome = WriteSteps(settings, verify);
+    outcome.DurationMs = clock.elapsed();
+    return outcome;
+}
+
+TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
+{
+    TCliOutcome outcome;
+    std::unique_ptr<TCliFamily> family = Read(outcome);
+    if (!family)
+        return outcome;
+    const TIniFile file = settings.For(*family);
+    try {
+        outcome.Changed = family->ApplyFile(file);
+    } catch (const TSettingsFileFailure &failure) {
+        outcome.Result = TCliResult::BadSettings;
+        outcome.Status = failure.Text();
+        return outcome;
+    }
+    if (outcome.Changed.isEmpty())
+        return outcome;
+    Run(family->CreateWriter(FLink), nullptr);
+    FDisplay.ClearLine();
+    if (!family->WriteSucceeded()) {
+        outcome.Result = TCliResult::Failed;
+        outcome.Status = FLink.StatusText();
+    } else if (verify) {
+        TCliOutcome check;
+        const std::unique_ptr<TCliFamily> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
+        if (!readBack) {
+            outcome.Result = check.Result == TCliResult::Interrupted ? check.Result : TCliResult::Failed;
+            outcome.Status = check.Status;
+        } else {
+            outcome.Differing = readBack->Differences(file);
+            if (!outcome.Differing.isEmpty())
+                outcome.Result = TCliResult::Differs;
+        }
+    }
+    return outcome;
+}

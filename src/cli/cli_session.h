@@ -1,0 +1,75 @@
+#pragma once
+
+#include "cli/cli_display.h"
+#include "cli/cli_family.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+class TCliSettings;
+class TIniFile;
+
+// How a device's turn ended, in the order of their exit statuses.
+enum class TCliResult {
+    Ok,          // read, or written (and verified)
+    Failed,      // the device refused a command, failed or is another model
+    Differs,     // written, but the read back differs
+    BadSettings, // the settings file or the arguments
+    PortFailed,  // the port could not be opened
+    NoDevice,    // no device announced itself
+    Interrupted, // Ctrl+C
+};
+
+// The process exit status of a result: 0 success, 1 the device refused or
+// failed, 2 bad arguments or settings, 3 the port, 4 no device, 130 (the
+// shells' code for Ctrl+C) interrupted.
+int ExitStatus(TCliResult result);
+
+// One device's turn: what was read of it and what became of it.
+struct TCliOutcome
+{
+    TCliResult Result = TCliResult::Ok;
+    QString Status;          // the failing status text
+    QString Serial;
+    QString Firmware;
+    QStringList Changed;     // the settings written
+    QStringList Differing;   // what the read back does not hold
+    qint64 DurationMs = 0;   // the whole turn, the wait for the banner included
+};
+
+// Runs the family's workers for one device after another on the link, as
+// the window's clicks would: a read waits for the banner, stops once the
+// read is handed over, then the writer takes the port; Ctrl+C stops the
+// running worker as the window's stop does.
+class TCliSession : public QObject
+{
+    Q_OBJECT
+public:
+    TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model);
+
+    // Asks the running worker to stop (honoured while it waits for the
+    // banner or watches the link); a running write finishes first.
+    void Interrupt();
+    bool Interrupted() const { return FInterrupted; }
+
+    // Asks the user to restart the device and reads it once it has; the
+    // adapter holds the read, or the outcome says why there is none.
+    enum class TPrompt { Read, Verify, None };
+    std::unique_ptr<TCliFamily> Read(TCliOutcome &outcome, TPrompt prompt = TPrompt::Read);
+    // Reads, applies the settings and writes what differs; with `verify`
+    // reads the device back and compares.
+    TCliOutcome Write(const TCliSettings &settings, bool verify);
+
+private:
+    // Runs `worker` until it ends, or, when `family` is given, until the
+    // family has the read (the reader then stops its link watch).
+    void Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
+    TCliResult ResultOfStatus(const QString &status) const;
+    TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
+
+    TSerialLink &FLink;
+    TCliDisplay &FDisplay;
+    const TCliModel &FModel;
+    QPointer<TLinkWorker> FRunning;
+    bool FInterrupted = false;
+};

@@ -1,0 +1,44 @@
+#include "cli/cli_settings.h"
+
+#include <QFileInfo>
+
+TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys)
+{
+    if (!path.isEmpty()) {
+        if (!QFileInfo::exists(path))
+            throw TSettingsFileFailure(QStringLiteral("Файл %1 не найден").arg(path));
+        FFile.emplace(path);
+    }
+    for (const QString &set : sets) {
+        const qsizetype equals = set.indexOf(QLatin1Char('='));
+        const QString key = set.left(equals).trimmed();
+        const QString section = equals > 0 ? keys.SectionOfKey(key) : QString();
+        if (section.isEmpty())
+            throw TSettingsFileFailure(QStringLiteral("Неизвестная настройка: %1").arg(set));
+        FSets << TSet{section, key, set.mid(equals + 1)};
+    }
+}
+
+void TCliSettings::ApplySets(TIniFile &file) const
+{
+    for (const TSet &set : FSets)
+        file.WriteString(set.Section, set.Key, set.Value);
+}
+
+void TCliSettings::Check(const TCliFamily &family) const
+{
+    TIniFile file = FFile ? *FFile : TIniFile(QString());
+    ApplySets(file);
+    family.CheckFile(file);
+}
+
+TIniFile TCliSettings::For(const TCliFamily &family) const
+{
+    TIniFile file = FFile ? *FFile : TIniFile(QString());
+    if (!FFile)
+        for (const TCliSection &section : family.ReadSections())
+            for (const TNetworkSettingsFile::TValue &value : section.Values)
+                file.WriteString(section.Name, value.Key, value.Text);
+    ApplySets(file);
+    return file;
+}

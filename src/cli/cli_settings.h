@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cli/cli_family.h"
+#include "devices/common/ini_file.h"
+
+#include <QPair>
+#include <optional>
+
+// What a write is to set: a settings file (--settings) and single values
+// (--set KEY=VALUE) over it. Without a file the values go over the device's
+// own settings as read, so that --set alone changes just those.
+class TCliSettings
+{
+public:
+    // Raises TSettingsFileFailure for an unreadable file, a --set without
+    // "=" or with a key the family has not (`keys` is any adapter of it).
+    TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys);
+
+    // Refuses, before the device is touched, what no device would take.
+    void Check(const TCliFamily &family) const;
+    // The file to apply to the device read by `family`.
+    TIniFile For(const TCliFamily &family) const;
+
+private:
+    void ApplySets(TIniFile &file) const;
+
+    std::optional<TIniFile> FFile;
+    struct TSet
+    {
+        QString Section, Key, Value;
+    };
+    QList<TSet> FSets;
+};

@@ -1,0 +1,124 @@
+#include "cli/t58_cli.h"
+
+#include "devices/common/ini_file.h"
+#include "link/meter_catalogue.h"
+
+namespace {
+bool IsPinKey(const QString &key)
+{
+    return key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin))
+        || key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SimPin));
+}
+} // namespace
+
+std::unique_ptr<TLinkWorker> TCliFamilyT58::CreateReader(TSerialLink &link)
+{
+    return std::make_unique<TReadConfT58newThread>(link, *this);
+}
+
+void TCliFamilyT58::ShowReadSettings()
+{
+    FModel.reset();
+    HandOverRead();
+}
+
+TPortChoiceT58 TCliFamilyT58::PortChoice(int port) const
+{
+    // What the frame's meter lists hold: the prompt, the catalogue, the
+    // custom entry last; the reader only needs their length.
+    TPortChoiceT58 choice;
+    choice.MeterCount = DeviceCount;
+    Q_UNUSED(port)
+    return choice;
+}
+
+TSettingsModelT58 &TCliFamilyT58::Model()
+{
+    if (!FModel)
+        FModel.emplace(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+    return *FModel;
+}
+
+QList<TCliSection> TCliFamilyT58::ReadSections() const
+{
+    const TSettingsModelT58 shown(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+    return {{QString::fromUtf8(kNetworkSectionT58), shown.NetworkValues()},
+            {QLatin1String(TSettingsModelT58::PortSection()), shown.PortValues()}};
+}
+
+QString TCliFamilyT58::SectionOfKey(const QString &key) const
+{
+    for (const char *name : NetworkKeyNamesT58())
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(kNetworkSectionT58);
+    for (int port : {1, 2})
+        if (key.compare(QStringLiteral("Port%1").arg(port), Qt::CaseInsensitive) == 0
+            || key.compare(QStringLiteral("Port%1Meter").arg(port), Qt::CaseInsensitive) == 0)
+            return QLatin1String(TSettingsModelT58::PortSection());
+    return QString();
+}
+
+void TCliFamilyT58::CheckFile(const TIniFile &file) const
+{
+    const QString section = QString::fromUtf8(kNetworkSectionT58);
+    if (!file.SectionExists(section) && !file.SectionExists(QLatin1String(TSettingsModelT58::PortSection())))
+        throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
+    // A text setting is refused for a value its rule refuses, a PIN for
+    // one that is typed but too short. An empty value is left to the rules
+    // after the read: it is only a change where the device holds a value.
+    const TNetworkSettingsFile::TSource source(file, section);
+    for (const TTextSettingT58 &setting : TextSettingsT58()) {
+        const QString key = QLatin1String(NetworkKeyName(setting.Key));
+        const QString text = source.String(key);
+        if (!text.isEmpty() && CheckRule(setting.Rule, text).Invalid)
+            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, text));
+    }
+    for (const TNetworkKeyT58 pin : {TNetworkKeyT58::SmsPin, TNetworkKeyT58::SimPin}) {
+        const QString key = QLatin1String(NetworkKeyName(pin));
+        const QString text = source.String(key);
+        if (!text.isEmpty() && PinVerdict(true, text, QString(), false).Invalid)
+            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(key));
+    }
+}
+
+QStringList TCliFamilyT58::Apply(TSettingsModelT58 &model, const TIniFile &file) const
+{
+    const QString network = QString::fromUtf8(kNetworkSectionT58);
+    const QString ports = QLatin1String(TSettingsModelT58::PortSection());
+    if (file.SectionExists(network))
+        model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
+    model.ApplyPorts(TNetworkSettingsFile::TSource(file, ports));
+    const QString invalid = model.InvalidKey();
+    if (!invalid.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
+    return model.ChangedKeys();
+}
+
+QStringList TCliFamilyT58::ApplyFile(const TIniFile &file)
+{
+    return Apply(Model(), file);
+}
+
+std::unique_ptr<TLinkWorker> TCliFamilyT58::CreateWriter(TSerialLink &link)
+{
+    return std::make_unique<TWriteConfT58newThread>(link, *this, Model().WriteInput());
+}
+
+QStringList TCliFamilyT58::Differences(const TIniFile &file)
+{
+    TSettingsModelT58 readBack(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+    QStringList differing;
+    for (const QString &key : Apply(readBack, file)) {
+        // A device reports a PIN's state, not the PIN: a PIN written shows
+        // as switched on, "0" as switched off.
+        const bool sms = key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin));
+        if (IsPinKey(key)) {
+            const QString pending = sms ? readBack.Pending().SmsPin : readBack.Pending().SimPin;
+            const QString state = sms ? FRead.SmsPinState : FRead.SimPinState;
+            if (IsPinEnabled(state) == (pending != QLatin1String("0")))
+                continue;
+        }
+        differing << key;
+    }
+    return differing;
+}

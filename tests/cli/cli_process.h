@@ -1,0 +1,78 @@
+#pragma once
+
+#include "sim_device.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <csignal>
+
+// The real ortandesk-cli in a process of its own, its pauses shortened
+// through the time-scale hook, while the test's event loop keeps running
+// (the window and the restarts of the simulated devices need it).
+class TCliProcess
+{
+public:
+    explicit TCliProcess(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QStringLiteral("0.1"));
+        FProcess.setProcessEnvironment(environment);
+        FProcess.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+        FProcess.waitForStarted();
+    }
+    ~TCliProcess()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished();
+        }
+    }
+
+    bool Running() const { return FProcess.state() != QProcess::NotRunning; }
+    // Waits for the end, restarting `device` meanwhile whenever the program
+    // has been quiet for a while (it then waits for a banner).
+    bool Finish(sim::TSimDevice *device, int timeoutMs = 30000)
+    {
+        return WaitUntil([&] {
+            if (device)
+                RestartWhenWaiting(*device);
+            return !Running();
+        }, timeoutMs);
+    }
+    // The program sends something every ~10 ms (scaled) while it reads or
+    // writes, nothing while it waits for a banner; a banner now and then
+    // is what a user restarting the device gives it.
+    void RestartWhenWaiting(sim::TSimDevice &device)
+    {
+        if (device.QuietMs() > 150 && (!FSinceRestart.isValid() || FSinceRestart.elapsed() > 300)) {
+            device.Restart();
+            FSinceRestart.start();
+        }
+    }
+    void Interrupt() { ::kill(pid_t(FProcess.processId()), SIGINT); }
+
+    int ExitCode() const { return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1; }
+    QString Output() { return FOutput += QString::fromUtf8(FProcess.readAllStandardOutput()); }
+    QString Errors() { return FErrors += QString::fromUtf8(FProcess.readAllStandardError()); }
+
+private:
+    QProcess FProcess;
+    QString FOutput;
+    QString FErrors;
+    QElapsedTimer FSinceRestart;
+};
+
+// The set commands among what a device received: everything but queries
+// and the link checks.
+inline QList<QByteArray> SetCommands(const QList<QByteArray> &commands)
+{
+    QList<QByteArray> sets;
+    for (const QByteArray &command : commands)
+        if (command != "AT" && !command.endsWith('?'))
+            sets << command;
+    return sets;
+}

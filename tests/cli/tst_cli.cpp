@@ -1,0 +1,356 @@
+// ortandesk-cli through its real binary against the simulated controllers:
+// what it reads the window loads, what it writes is what the window's write
+// sends for the same change, and how it ends when a file, a device or the
+// port fails it, on a production bench, and on Ctrl+C.
+#include "devices/common/ini_file.h"
+#include "cli_process.h"
+#include "devices/t58/frame_t58.h"
+#include "sim_t58.h"
+#include "support/frame_test_support.h"
+#include "support/test_files.h"
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QtTest>
+
+using sim::TSimDevice;
+using sim::TSimT58;
+using TVariant = sim::TSimT58::TVariant;
+
+namespace {
+const int kMaxWaitMs = 30000;
+const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kSection = QString::fromUtf8(kNetworkSectionT58);
+
+TFrameT58 *Frame() { return Form1->FrameT58(); }
+QString Status() { return Form1->Link().StatusText(); }
+
+QString ModelName(TVariant variant)
+{
+    switch (variant) {
+    case TVariant::T58: return QStringLiteral("t58");
+    case TVariant::E29: return QStringLiteral("e29");
+    default: return QStringLiteral("t58lite");
+    }
+}
+
+// A file's keys and values: "Section/Key=Value".
+using TKeyValues = QList<QPair<QString, QString>>;
+
+void SetValues(const QString &path, const QString &section, const TKeyValues &values)
+{
+    TIniFile file(path);
+    for (const auto &[key, value] : values)
+        file.WriteString(section, key, value);
+    file.UpdateFile();
+}
+
+QStringList SectionValues(const QString &path, const QString &section, const QStringList &keys)
+{
+    TIniFile file(path);
+    QStringList values;
+    for (const QString &key : keys)
+        values << key + QLatin1Char('=') + file.ReadString(section, key);
+    return values;
+}
+
+QList<QJsonObject> ReportLines(const QString &path)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : ReadAll(path).split('\n'))
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    return lines;
+}
+} // namespace
+
+class TCliTest : public TFrameTestFixture
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TSimDevice> NewDevice(TVariant variant)
+    {
+        return std::make_unique<TSimDevice>(std::make_shared<TSimT58>(variant));
+    }
+
+    // The window reads `device` as a user would.
+    void WindowRead(TVariant variant, TSimDevice &device)
+    {
+        Form1->miEnforaClick();
+        switch (variant) {
+        case TVariant::T58: Form1->miT58Click(); break;
+        case TVariant::E29: Form1->miE29Click(); break;
+        default: Form1->miT58LiteClick(); break;
+        }
+        Form1->Link().PortName = device.PortPath();
+        Frame()->EnableLinkControls();
+        device.ClearRecord();
+        ClickReadRestarting(FindControl<QPushButton>(Frame(), "bReadSetT58"), device);
+        const auto pT58 = FindControl<QWidget>(Frame(), "pT58");
+        QVERIFY(WaitUntil([&] { return (Status() == kReadDone && pT58->isEnabled())
+                                       || Frame()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
+        QCOMPARE(Status(), kReadDone);
+    }
+
+    void WindowFile(void (TFrameT58::*action)(), const QString &path)
+    {
+        FDialogs->FileAnswers << path;
+        (Frame()->*action)();
+    }
+
+    QStringList NetworkKeys() const
+    {
+        QStringList keys;
+        for (const char *name : NetworkKeyNamesT58())
+            keys << QLatin1String(name);
+        return keys;
+    }
+
+private slots:
+    void initTestCase() { OpenWindows(); }
+    void cleanupTestCase() { CloseWindows(); }
+    void init() { ForgetDialogs(); }
+    void cleanup() { Frame()->StopReadWorker(); }
+
+    void read_givesTheFileTheWindowSavesAndLoads_data()
+    {
+        QTest::addColumn<TVariant>("variant");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("t58 ini") << TVariant::T58 << QStringLiteral("ini");
+        QTest::newRow("t58lite ini") << TVariant::T58Lite << QStringLiteral("ini");
+        QTest::newRow("e29 json") << TVariant::E29 << QStringLiteral("json");
+    }
+    void read_givesTheFileTheWindowSavesAndLoads()
+    {
+        QFETCH(TVariant, variant);
+        QFETCH(QString, format);
+        const auto device = NewDevice(variant);
+        const QString path = FilePath("read.out");
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), device->PortPath(),
+                         QStringLiteral("--device"), ModelName(variant), QStringLiteral("--output"), path,
+                         QStringLiteral("--format"), format});
+        QVERIFY(cli.Finish(device.get()));
+        QCOMPARE(cli.ExitCode(), 0);
+        QVERIFY2(cli.Errors().contains(QStringLiteral("Перезагрузите устройство")), qPrintable(cli.Errors()));
+
+        // The window saves the same device's settings to the same values.
+        WindowRead(variant, *device);
+        if (QTest::currentTestFailed())
+            return;
+        const QString saved = FilePath("window.ini");
+        QFile::remove(saved);
+        WindowFile(&TFrameT58::miSaveNetworkSetT58Click, saved);
+        QString loadable = path;
+        if (format == QLatin1String("json")) {
+            // The JSON holds the same sections; as INI the window loads it.
+            const QJsonObject settings =
+                QJsonDocument::fromJson(ReadAll(path)).object().value(QStringLiteral("settings")).toObject();
+            loadable = FilePath("from-json.ini");
+            QFile::remove(loadable);
+            TKeyValues values;
+            const QJsonObject network = settings.value(kSection).toObject();
+            for (auto it = network.begin(); it != network.end(); ++it)
+                values << qMakePair(it.key(), it.value().toString());
+            SetValues(loadable, kSection, values);
+        }
+        QCOMPARE(SectionValues(loadable, kSection, NetworkKeys()), SectionValues(saved, kSection, NetworkKeys()));
+
+        WindowFile(&TFrameT58::miLoadNetworkSetT58Click, loadable);
+        QCOMPARE(LastMessage(), QStringLiteral("Информация|Настройки успешно загружены!"));
+        QVERIFY(!Frame()->HasUnwrittenChanges());
+    }
+
+    void writeVerify_sendsWhatTheWindowsWriteSends_data()
+    {
+        QTest::addColumn<TVariant>("variant");
+        QTest::addColumn<TKeyValues>("network");
+        QTest::addColumn<int>("meter1"); // 0: port 1 as read
+        QTest::newRow("t58 three settings")
+            << TVariant::T58
+            << TKeyValues{{"Apn", "inet.two"}, {"Keepalive", "120"}, {"eServer", "srv.example.net"}} << 0;
+        QTest::newRow("t58 server mode") << TVariant::T58
+                                         << TKeyValues{{"DevMode", "сервер"}, {"eServer", "1.2.3.4"}} << 0;
+        QTest::newRow("t58 password and meter") << TVariant::T58 << TKeyValues{{"Password", "secret"}} << 5;
+        QTest::newRow("e29 times, monitor, port")
+            << TVariant::E29
+            << TKeyValues{{"Wpwrup", "2500"}, {"Monitor", "1"}, {"Activeport", "RS485"}} << 0;
+        QTest::newRow("t58lite sms pin") << TVariant::T58Lite
+                                         << TKeyValues{{"SMS", "1"}, {"SMSPin", "4321"}} << 0;
+    }
+    void writeVerify_sendsWhatTheWindowsWriteSends()
+    {
+        QFETCH(TVariant, variant);
+        QFETCH(TKeyValues, network);
+        QFETCH(int, meter1);
+
+        // The window: read, load the changed file, choose the meter, write.
+        const auto windowDevice = NewDevice(variant);
+        WindowRead(variant, *windowDevice);
+        if (QTest::currentTestFailed())
+            return;
+        const QString path = FilePath("change.ini");
+        QFile::remove(path);
+        WindowFile(&TFrameT58::miSaveNetworkSetT58Click, path);
+        SetValues(path, kSection, network);
+        WindowFile(&TFrameT58::miLoadNetworkSetT58Click, path);
+        if (meter1 > 0)
+            FindControl<QComboBox>(Frame(), "sDevice1T58")->setCurrentIndex(meter1);
+        windowDevice->ClearRecord();
+        FindControl<QPushButton>(Frame(), "bWriteSetT58")->click();
+        QVERIFY(WaitUntil([] { return Status() == kWriteDone; }, kMaxWaitMs));
+        const QList<QByteArray> windowSets = SetCommands(windowDevice->Commands());
+        QVERIFY(windowSets.contains("AT$SAVE"));
+
+        // The command line with the same file (and meter), read back.
+        if (meter1 > 0)
+            SetValues(path, QStringLiteral("Port settings T58"), {{"Port1Meter", QString::number(meter1)}});
+        const auto cliDevice = NewDevice(variant);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), cliDevice->PortPath(),
+                         QStringLiteral("--device"), ModelName(variant), QStringLiteral("--settings"), path,
+                         QStringLiteral("--verify")});
+        QVERIFY(cli.Finish(cliDevice.get()));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors() + cli.Output()));
+        QVERIFY2(cli.Output().contains(QStringLiteral("проверено")), qPrintable(cli.Output()));
+        QCOMPARE(SetCommands(cliDevice->Commands()), windowSets);
+    }
+
+    void write_invalidValue_isRefusedWithItsKeyAndNothingSent_data()
+    {
+        QTest::addColumn<TKeyValues>("network");
+        QTest::addColumn<QString>("key");
+        // Refused before the device is touched...
+        QTest::newRow("time-out 0") << TKeyValues{{"Timeout", "0"}} << QStringLiteral("Timeout");
+        QTest::newRow("keep-alive above 65535") << TKeyValues{{"Keepalive", "70000"}} << QStringLiteral("Keepalive");
+        QTest::newRow("TCP port no number") << TKeyValues{{"TCPPort", "65O0"}} << QStringLiteral("TCPPort");
+        QTest::newRow("short SIM PIN") << TKeyValues{{"SIM", "1"}, {"SIMPin", "12"}} << QStringLiteral("SIMPin");
+        // ...or, where only the device's values tell, after the read.
+        QTest::newRow("APN emptied") << TKeyValues{{"Apn", ""}} << QStringLiteral("Apn");
+        QTest::newRow("SMS PIN on without one") << TKeyValues{{"SMS", "1"}, {"SMSPin", ""}} << QStringLiteral("SMSPin");
+    }
+    void write_invalidValue_isRefusedWithItsKeyAndNothingSent()
+    {
+        QFETCH(TKeyValues, network);
+        QFETCH(QString, key);
+        const auto device = NewDevice(TVariant::T58);
+        const QString path = FilePath("invalid.ini");
+        QFile::remove(path);
+        SetValues(path, kSection, {{"Apn", "internet"}, {"eServer", "10.0.0.1"}, {"DevMode", "клиент"},
+                                   {"Keepalive", "60"}, {"TCPPort", "6500"}, {"Timeout", "10"},
+                                   {"Login", "gdata"}, {"Password", "gdata"}, {"Activeport", "1"}});
+        SetValues(path, kSection, network);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), device->PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--settings"), path});
+        QVERIFY(cli.Finish(device.get()));
+        QCOMPARE(cli.ExitCode(), 2);
+        QVERIFY2(cli.Errors().contains(key + QLatin1Char(':')) || cli.Output().contains(key + QLatin1Char(':')),
+                 qPrintable(cli.Errors() + cli.Output()));
+        QCOMPARE(SetCommands(device->Commands()), QList<QByteArray>());
+    }
+
+    void repeat_programsEveryDeviceAndReportsTheOneThatRefused()
+    {
+        const auto first = std::make_shared<TSimT58>(TVariant::T58);
+        TSimDevice bench(first);
+        const QString report = FilePath("bench.jsonl");
+        QFile::remove(report);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), bench.PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--set"),
+                         QStringLiteral("Apn=bench.apn"), QStringLiteral("--repeat"), QStringLiteral("--report"),
+                         report});
+        QList<std::shared_ptr<TSimT58>> devices{first, std::make_shared<TSimT58>(TVariant::T58),
+                                                std::make_shared<TSimT58>(TVariant::T58)};
+        for (int i = 0; i < devices.size(); ++i) {
+            bench.Plug(devices.at(i));
+            bench.SetErrorOn(i == 1 ? QByteArray("AT$APN=bench.apn") : QByteArray());
+            bench.ClearRecord();
+            // This device's turn ends when the program waits for the next.
+            QVERIFY(WaitUntil([&] {
+                cli.RestartWhenWaiting(bench);
+                return bench.Commands().contains("AT$APN=bench.apn") && bench.QuietMs() > 150;
+            }, kMaxWaitMs));
+        }
+        cli.Interrupt();
+        QVERIFY(cli.Finish(nullptr));
+
+        QCOMPARE(cli.ExitCode(), 1);
+        QVERIFY2(cli.Output().contains(QStringLiteral("Итого: успешно 2, с ошибкой 1")), qPrintable(cli.Output()));
+        const QList<QJsonObject> lines = ReportLines(report);
+        QCOMPARE(lines.size(), 3);
+        QStringList results;
+        for (const QJsonObject &line : lines)
+            results << line.value(QStringLiteral("result")).toString();
+        QCOMPARE(results, (QStringList{"ok", "failed", "ok"}));
+        QCOMPARE(lines.at(0).value(QStringLiteral("changed")).toArray().first().toString(), QStringLiteral("Apn"));
+        QCOMPARE(lines.at(0).value(QStringLiteral("serial")).toString(), QStringLiteral("358000123456789"));
+        QVERIFY(lines.at(1).value(QStringLiteral("status")).toString().endsWith(QStringLiteral("AT$APN=bench.apn")));
+        QCOMPARE(devices.at(1)->StoredValue("APN"), QByteArray("internet"));
+        QCOMPARE(devices.at(2)->StoredValue("APN"), QByteArray("bench.apn"));
+    }
+
+    void end_withoutDeviceOrPort_data()
+    {
+        QTest::addColumn<bool>("portExists");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no banner") << true << 4 << QStringLiteral("Не удалось подключиться к устройству");
+        QTest::newRow("no port") << false << 3 << QStringLiteral("Соединение с COM портом не удалось");
+    }
+    void end_withoutDeviceOrPort()
+    {
+        QFETCH(bool, portExists);
+        QFETCH(int, exitCode);
+        QFETCH(QString, status);
+        const auto device = NewDevice(TVariant::T58);
+        const QString port = portExists ? device->PortPath() : FilePath("no-such-port");
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("--device"),
+                         QStringLiteral("t58")});
+        // No restarts: the device stays silent through every banner attempt.
+        QVERIFY(cli.Finish(nullptr));
+        QCOMPARE(cli.ExitCode(), exitCode);
+        QVERIFY2(cli.Errors().contains(status), qPrintable(cli.Errors()));
+    }
+
+    void write_portVanishesMidWrite_failsWithTheCommand()
+    {
+        const auto device = NewDevice(TVariant::T58);
+        device->SetHangUpOn("AT$KEEPALIVE=90");
+        const QString report = FilePath("vanished.jsonl");
+        QFile::remove(report);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), device->PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--set"),
+                         QStringLiteral("Keepalive=90"), QStringLiteral("--report"), report});
+        QVERIFY(cli.Finish(device.get()));
+        QCOMPARE(cli.ExitCode(), 1);
+        const QList<QJsonObject> lines = ReportLines(report);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("При записи настроек произошла ошибка, команда:AT$KEEPALIVE=90"));
+        QVERIFY(!SetCommands(device->Commands()).contains("AT$SAVE"));
+    }
+
+    void ctrlC_duringTheBannerWait_stopsAndClosesThePort()
+    {
+        const auto device = NewDevice(TVariant::T58);
+        const QString log = FilePath("interrupted.log");
+        QFile::remove(log);
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), device->PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--log"), log});
+        QVERIFY(WaitUntil([&] {
+            return QString::fromUtf8(ReadAll(log)).contains(QStringLiteral("Установка связи с устройством..."));
+        }, kMaxWaitMs));
+        cli.Interrupt();
+        QVERIFY(cli.Finish(nullptr, 5000));
+        QCOMPARE(cli.ExitCode(), 130);
+        const QString text = QString::fromUtf8(ReadAll(log));
+        const qsizetype stopped = text.indexOf(QStringLiteral("Ожидание прервано"));
+        QVERIFY2(stopped > 0, qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("закрыт"), stopped) > stopped);
+    }
+};
+
+QTEST_MAIN(TCliTest)
+#include "tst_cli.moc"
