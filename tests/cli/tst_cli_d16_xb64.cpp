@@ -26,17 +26,6 @@ const QString kXB64Ports = QStringLiteral("Port settings XB64");
 const QString kXB64ReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kXB64WriteDone = QStringLiteral("Запись настроек завершилась успешно");
 
-// A file's keys and values in one section.
-using TKeyValues = QList<QPair<QString, QString>>;
-
-void SetValues(const QString &path, const QString &section, const TKeyValues &values)
-{
-    TIniFile file(path);
-    for (const auto &[key, value] : values)
-        file.WriteString(section, key, value);
-    file.UpdateFile();
-}
-
 QStringList Sets(const TKeyValues &values)
 {
     QStringList arguments;
