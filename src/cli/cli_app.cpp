@@ -300,6 +300,10 @@ int WriteDevices(const QStringList &arguments)
     } catch (const TSettingsFileFailure &failure) {
         throw TArgumentFailure{failure.Text()};
     }
+    if (repeat && !keys->WaitsForBanner())
+        throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
+                                              "устройство на порту не отличить от записанного")
+                                   .arg(command.Model().Name)};
 
     TCliRig rig(command.Quiet());
     command.Open(rig.Link);

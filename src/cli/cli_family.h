@@ -63,6 +63,16 @@ public:
     // Whether the device restarts by itself after a write; if not, the user
     // restarts it before it is read back.
     virtual bool RestartsAfterWrite() const { return false; }
+    // Whether the reader waits for a start-up banner; a device that answers
+    // at any time is read without asking the user to restart it, and a
+    // bench cannot tell one such device from the next.
+    virtual bool WaitsForBanner() const { return true; }
+    // Whether a failed read's status says that no device answered.
+    virtual bool MeansNoDevice(const QString &status) const
+    {
+        Q_UNUSED(status)
+        return false;
+    }
 
     bool HasRead() const { return FHasRead; }
     void SetReadListener(std::function<void()> listener) { FReadListener = std::move(listener); }

@@ -1,5 +1,7 @@
 #include "cli/cli_family.h"
 #include "cli/t58_cli.h"
+#include "cli/d16_cli.h"
+#include "cli/xb64_cli.h"
 
 // A further family adds its models here, each with the adapter of its
 // family (see TCliFamily).
@@ -8,10 +10,15 @@ const QList<TCliModel> &CliModels()
     const auto t58 = [](int kind) -> std::unique_ptr<TCliFamily> {
         return std::make_unique<TCliFamilyT58>(kind);
     };
+    // The switch and the radio modem.
+    const auto d16 = [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyD16>(); };
+    const auto xb64 = [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyXB64>(); };
     static const QList<TCliModel> models = {
         {QStringLiteral("t58"), dkT58, t58},
         {QStringLiteral("t58lite"), dkT58Lite, t58},
         {QStringLiteral("e29"), dkE29, t58},
+        {QStringLiteral("d16"), dkD16, d16},
+        {QStringLiteral("xb64"), dkXB64, xb64},
     };
     return models;
 }

@@ -61,11 +61,12 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning.clear();
 }
 
-TCliResult TCliSession::ResultOfStatus(const QString &status) const
+TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
 {
     if (status == QString::fromUtf8(LinkStatus::PortFailed))
         return TCliResult::PortFailed;
-    if (status == QString::fromUtf8(LinkStatus::NoDevice) || status == QString::fromUtf8(kNoModem))
+    if (status == QString::fromUtf8(LinkStatus::NoDevice) || status == QString::fromUtf8(kNoModem)
+        || family.MeansNoDevice(status))
         return TCliResult::NoDevice;
     if (status == QString::fromUtf8(LinkStatus::WaitStopped) || FInterrupted)
         return TCliResult::Interrupted;
@@ -74,14 +75,14 @@ TCliResult TCliSession::ResultOfStatus(const QString &status) const
 
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
-    if (prompt != TPrompt::None)
-        FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
     std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
+    if (prompt != TPrompt::None && family->WaitsForBanner())
+        FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
     Run(family->CreateReader(FLink), family.get());
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = FLink.StatusText();
-        outcome.Result = ResultOfStatus(outcome.Status);
+        outcome.Result = ResultOfStatus(outcome.Status, *family);
         return nullptr;
     }
     outcome.Serial = family->SerialNumber();

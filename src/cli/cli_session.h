@@ -64,7 +64,7 @@ private:
     // Runs `worker` until it ends, or, when `family` is given, until the
     // family has the read (the reader then stops its link watch).
     void Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
-    TCliResult ResultOfStatus(const QString &status) const;
+    TCliResult ResultOfStatus(const QString &status, const TCliFamily &family) const;
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;

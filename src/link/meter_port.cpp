@@ -43,7 +43,7 @@ QString PortLineText(const TPortLine &line)
         .join(QLatin1Char(','));
 }
 
-bool ParsePortLineText(const QString &text, TPortLine &line)
+bool SplitPortLineText(const QString &text, TPortLine &line)
 {
     const QStringList pieces = text.split(QLatin1Char(','));
     if (pieces.size() != 4)
@@ -51,7 +51,12 @@ bool ParsePortLineText(const QString &text, TPortLine &line)
     bool speedOk = false, bitsOk = false, stopOk = false;
     line = {pieces.at(0).trimmed().toInt(&speedOk), pieces.at(1).trimmed().toInt(&bitsOk),
             pieces.at(3).trimmed().toInt(&stopOk), pieces.at(2).trimmed()};
-    return speedOk && bitsOk && stopOk && SpeedToCode(line.Speed) >= 0 && BitsToCode(line.DataBits) >= 0
+    return speedOk && bitsOk && stopOk;
+}
+
+bool ParsePortLineText(const QString &text, TPortLine &line)
+{
+    return SplitPortLineText(text, line) && SpeedToCode(line.Speed) >= 0 && BitsToCode(line.DataBits) >= 0
         && StopToCode(line.StopBits) >= 0 && ParityToCode(line.Parity) >= 0;
 }
 

@@ -67,6 +67,9 @@ TMeterPortValues PortValuesOfEntry(int meterIndex, int meterCount);
 QString PortLineText(const TPortLine &line);
 // The reverse; false unless all four pieces are values the lists offer.
 bool ParsePortLineText(const QString &text, TPortLine &line);
+// Its first step, for lists of other speeds: false unless the text has four
+// pieces with numbers for the speed, data bits and stop bits.
+bool SplitPortLineText(const QString &text, TPortLine &line);
 
 // The argument of a controller's port command: speed, data bits, parity
 // letter, stop bits, then the two timing values of the chosen catalogue

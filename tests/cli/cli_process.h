@@ -1,9 +1,11 @@
 #pragma once
 
+#include "devices/common/ini_file.h"
 #include "sim_device.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -75,4 +77,15 @@ inline QList<QByteArray> SetCommands(const QList<QByteArray> &commands)
         if (command != "AT" && !command.endsWith('?'))
             sets << command;
     return sets;
+}
+
+// A settings file's keys and values in one section.
+using TKeyValues = QList<QPair<QString, QString>>;
+
+inline void SetValues(const QString &path, const QString &section, const TKeyValues &values)
+{
+    TIniFile file(path);
+    for (const auto &[key, value] : values)
+        file.WriteString(section, key, value);
+    file.UpdateFile();
 }

@@ -37,17 +37,6 @@ QString ModelName(TVariant variant)
     }
 }
 
-// A file's keys and values: "Section/Key=Value".
-using TKeyValues = QList<QPair<QString, QString>>;
-
-void SetValues(const QString &path, const QString &section, const TKeyValues &values)
-{
-    TIniFile file(path);
-    for (const auto &[key, value] : values)
-        file.WriteString(section, key, value);
-    file.UpdateFile();
-}
-
 QStringList SectionValues(const QString &path, const QString &section, const QStringList &keys)
 {
     TIniFile file(path);

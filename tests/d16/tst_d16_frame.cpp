@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/d16/async_d16.h"
+#include "devices/d16/d16_ports.h"
 #include "devices/d16/frame_d16.h"
 #include "link/meter_catalogue.h"
 #include "sim_d16.h"
@@ -223,7 +224,11 @@ private slots:
                 QVERIFY(SwitchedOn(List(kind + QString::number(port) + "D16")));
             QCOMPARE(List("sDevice", port)->itemText(0), "Нажать для выбора прибора учета:");
             QCOMPARE(List("sDevice", port)->itemText(List("sDevice", port)->count() - 1), kCustom);
-            QCOMPARE(List("sSpeed", port)->count(), 15);
+            // The item index is the speed code the switch takes.
+            QStringList speeds;
+            for (int i = 0; i < List("sSpeed", port)->count(); ++i)
+                speeds << List("sSpeed", port)->itemText(i);
+            QCOMPARE(speeds, SpeedItemsD16());
         }
         QVERIFY(Widget("bReadSetD16")->isEnabled());
     }

@@ -3,6 +3,7 @@
 #include "ui_frame_d16.h"
 
 #include "devices/common/frame_looks.h"
+#include "devices/d16/d16_ports.h"
 
 
 namespace {
@@ -124,9 +125,7 @@ TPortChoices TFrameD16::PortChoices() const
     TPortChoices choices;
     for (size_t i = 0; i < FPortViews.size(); ++i) {
         const TMeterPortValues shown = TMeterPortChoice(FPortViews[i]).Shown();
-        choices[i].Shown = shown;
-        choices[i].Changed = FPortViews[i].Changed;
-        choices[i].CustomMeterIndex = shown.CustomIndex();
+        choices[i] = PortChoiceD16(shown, FPortSettings[i], shown.CustomIndex());
     }
     return choices;
 }

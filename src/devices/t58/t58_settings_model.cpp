@@ -1,6 +1,7 @@
 #include "devices/t58/t58_settings_model.h"
 
 #include "devices/common/ini_file.h"
+#include "devices/common/meter_port_keys.h"
 #include "devices/common/network_keys.h"
 
 using K = TNetworkKeyT58;
@@ -16,16 +17,6 @@ void Require(K key, const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
         throw TSettingsFileFailure(Name(key) + QStringLiteral(": ") + evaluation.FailureText());
-}
-
-QString MeterKey(int port)
-{
-    return QStringLiteral("Port%1Meter").arg(port);
-}
-
-QString LineKey(int port)
-{
-    return QStringLiteral("Port%1").arg(port);
 }
 } // namespace
 
@@ -237,57 +228,20 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::PortValues() const
 {
-    QList<TNetworkSettingsFile::TValue> values;
-    for (int port : {1, 2}) {
-        const TMeterPortValues &choice = Port(port);
-        if (choice.MeterIndex <= 0)
-            continue;
-        values << TNetworkSettingsFile::TValue{MeterKey(port), QString::number(choice.MeterIndex)};
-        values << TNetworkSettingsFile::TValue{
-            LineKey(port), PortLineText({choice.SpeedText.toInt(), CodeToBits(choice.BitsIndex),
-                                         CodeToStop(choice.StopIndex),
-                                         choice.ParityIndex >= 0
-                                             ? QString(QLatin1Char(CodeToParity(choice.ParityIndex)))
-                                             : QString()})};
-    }
-    return values;
+    return MeterPortValues(1, FPort1) + MeterPortValues(2, FPort2);
 }
 
 void TSettingsModelT58::ApplyPorts(const TNetworkSettingsFile::TSource &source)
 {
     for (int port : {1, 2}) {
-        const QString meterText = LoadedText(source, MeterKey(port)).trimmed();
-        const QString lineText = LoadedText(source, LineKey(port)).trimmed();
-        if (meterText.isEmpty() && lineText.isEmpty())
-            continue;
-        if (port == 2 && FDeviceKind == dkT58Lite)
+        const bool given = !source.String(MeterKey(port)).trimmed().isEmpty()
+                           || !source.String(LineKey(port)).trimmed().isEmpty();
+        if (port == 2 && FDeviceKind == dkT58Lite && given)
             throw TSettingsFileFailure(
                 QStringLiteral("%1: у этой модели один порт").arg(MeterKey(port)));
-        const TMeterPortValues &choice = Port(port);
-        // A line alone is a line set by hand.
-        const TDecimal meter = meterText.isEmpty() ? TDecimal::Parse(QString::number(choice.CustomIndex()))
-                                                   : TDecimal::Parse(meterText);
-        if (!meter.Within(1, choice.CustomIndex()))
-            throw TSettingsFileFailure(QStringLiteral("%1: нет прибора учета %2 в списке")
-                                           .arg(MeterKey(port), meterText));
-        if (int(meter.Value()) != choice.MeterIndex)
-            ChooseMeter(port, int(meter.Value()));
-        if (lineText.isEmpty())
-            continue;
-        TPortLine line;
-        if (!ParsePortLineText(lineText, line))
-            throw TSettingsFileFailure(QStringLiteral("%1: недопустимые настройки порта \"%2\"")
-                                           .arg(LineKey(port), lineText));
-        const TMeterPortValues shown = PortValuesOfLine(line, choice.MeterIndex, choice.MeterCount);
-        if (shown == choice)
-            continue;
-        // Only the custom entry lets the line be set by hand.
-        if (!choice.HoldsCustomEntry())
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: линию порта можно задать только для расширенных настроек (%2=%3)")
-                    .arg(LineKey(port), MeterKey(port))
-                    .arg(choice.CustomIndex()));
-        ChooseLine(port, shown);
+        ApplyMeterPortKeys(
+            source, port, Port(port), [this, port](int meter) { ChooseMeter(port, meter); },
+            [this, port](const TMeterPortValues &line) { ChooseLine(port, line); });
     }
 }
 

@@ -7,14 +7,12 @@
 #include "devices/common/network_file_picture.h"
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
-#include "link/setting_rules.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
-const char kSection[] = "Network setting XB64";
 
 int FindExactly(const QComboBox *choice, const QString &text)
 {
@@ -47,7 +45,7 @@ void RecordValidity(bool invalid, TEntry *entry, bool &error)
 
 TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameXb64>()),
-      FNetworkFile(QString::fromUtf8(kSection), host.Dialogs(), TNetworkSettingsFile::TLoadedCaption::None)
+      FNetworkFile(QString::fromUtf8(kNetworkSectionXB64), host.Dialogs(), TNetworkSettingsFile::TLoadedCaption::None)
 {
     ui->setupUi(this);
 
@@ -56,12 +54,8 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
         ui->Image3, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
         QStringLiteral("PopupMenu3"),
         {ui->miSaveNetworkSetXB64, ui->miLoadNetworkSetXB64, ui->miPrevNetworkSetXB64});
-    FNetworkKeys = {
-        {"Mode", ui->cbModeXB64},
-        {"Channel", ui->cbChannelXB64},
-        {"Power", ui->ePowerXB64},
-        {"AccessKey", ui->eAccessKeyXB64},
-    };
+    FNetworkKeys = TNetworkKeys(NetworkKeyNamesXB64(),
+                                {ui->cbModeXB64, ui->cbChannelXB64, ui->ePowerXB64, ui->eAccessKeyXB64});
 
     LimitTyping(ui->eAccessKeyXB64);
     FPowerText = ui->ePowerXB64->findChild<QLineEdit *>();
@@ -421,10 +415,7 @@ void TFrameXb64::ApplyNetworkFile(const TNetworkSettingsFile::TSource &source)
     SelectSilently(ui->cbChannelXB64,
                    FindExactly(ui->cbChannelXB64, FNetworkKeys.Text(source, ui->cbChannelXB64)));
     EvaluateChannel();
-    const TDecimal power = TDecimal::Parse(FNetworkKeys.Text(source, ui->ePowerXB64));
-    if (!power.IsNumber())
-        throw TSettingsFileFailure(power.FailureText());
-    SetValueSilently(ui->ePowerXB64, ClampPowerXB64(power.Value()));
+    SetValueSilently(ui->ePowerXB64, LoadedPowerXB64(FNetworkKeys.Text(source, ui->ePowerXB64)));
     EvaluatePower();
     SetTextSilently(ui->eAccessKeyXB64, FNetworkKeys.Text(source, ui->eAccessKeyXB64));
     EvaluateKey();

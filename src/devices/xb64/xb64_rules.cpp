@@ -1,6 +1,8 @@
 #include "devices/xb64/xb64_rules.h"
 
+#include "devices/common/ini_file.h"
 #include "devices/common/key_filter.h"
+#include "link/setting_rules.h"
 
 #include <algorithm>
 
@@ -23,6 +25,19 @@ bool IsControl(QChar key)
     return key.unicode() < 0x20 || key.unicode() == 0x7F;
 }
 } // namespace
+
+QList<const char *> NetworkKeyNamesXB64()
+{
+    return {"Mode", "Channel", "Power", "AccessKey"};
+}
+
+int LoadedPowerXB64(const QString &text)
+{
+    const TDecimal power = TDecimal::Parse(text);
+    if (!power.IsNumber())
+        throw TSettingsFileFailure(power.FailureText());
+    return ClampPowerXB64(power.Value());
+}
 
 QStringList ModesXB64()
 {

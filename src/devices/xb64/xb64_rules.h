@@ -14,6 +14,15 @@ inline constexpr int kMaxPowerXB64 = 14;
 inline constexpr int kMaxNetKeyLengthXB64 = 60;
 inline constexpr int kChannelCountXB64 = 53;
 
+// The frame's network settings file: its section and keys, in the order a
+// save writes them (mode, channel, power, access key).
+inline constexpr char kNetworkSectionXB64[] = "Network setting XB64";
+QList<const char *> NetworkKeyNamesXB64();
+
+// The power a load puts into the field: a number, limited to the range;
+// anything else raises TSettingsFileFailure.
+int LoadedPowerXB64(const QString &text);
+
 // The items of the mode choice; the first one offers every channel.
 QStringList ModesXB64();
 bool IsRouterMode(const QString &mode);

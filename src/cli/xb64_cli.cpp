@@ -1,0 +1,128 @@
+#include "cli/xb64_cli.h"
+
+#include "devices/common/ini_file.h"
+#include "devices/common/meter_port_keys.h"
+#include "devices/common/network_keys.h"
+#include "link/meter_catalogue.h"
+#include "link/setting_rules.h"
+
+namespace {
+QString NetworkSection()
+{
+    return QString::fromUtf8(kNetworkSectionXB64);
+}
+
+QString PortSection()
+{
+    return QLatin1String(TSettingsModelXB64::PortSection());
+}
+
+TSettingsModelXB64 ModelOf(const TSettingsXB64 &read)
+{
+    return TSettingsModelXB64(read, DeviceCount);
+}
+} // namespace
+
+std::unique_ptr<TLinkWorker> TCliFamilyXB64::CreateReader(TSerialLink &link)
+{
+    return std::make_unique<TReadConfXB64Thread>(link, *this);
+}
+
+void TCliFamilyXB64::ShowReadSettings()
+{
+    FModel.reset();
+    HandOverRead();
+}
+
+// What the frame's meter list holds: the prompt, the catalogue, the custom
+// entry last.
+int TCliFamilyXB64::CustomMeterIndex() const
+{
+    return CustomDeviceIndex();
+}
+
+TSettingsModelXB64 &TCliFamilyXB64::Model()
+{
+    if (!FModel)
+        FModel.emplace(ModelOf(FRead));
+    return *FModel;
+}
+
+QList<TCliSection> TCliFamilyXB64::ReadSections() const
+{
+    const TSettingsModelXB64 shown = ModelOf(FRead);
+    return {{NetworkSection(), shown.NetworkValues()}, {PortSection(), shown.PortValues()}};
+}
+
+QString TCliFamilyXB64::SectionOfKey(const QString &key) const
+{
+    for (const char *name : NetworkKeyNamesXB64())
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return NetworkSection();
+    if (key.compare(LineKey(1), Qt::CaseInsensitive) == 0 || key.compare(MeterKey(1), Qt::CaseInsensitive) == 0)
+        return PortSection();
+    return QString();
+}
+
+// A mode, channel or power the frame's choices cannot show, and a key it
+// would mark invalid, are refused whatever the device holds; an empty mode,
+// channel or key is left to the rules after the read, as in the window's
+// load.
+void TCliFamilyXB64::CheckFile(const TIniFile &file) const
+{
+    if (!file.SectionExists(NetworkSection()) && !file.SectionExists(PortSection()))
+        throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
+    const QString section = NetworkSection(); // the source holds it by reference
+    const TNetworkSettingsFile::TSource source(file, section);
+    const auto refuse = [](const char *key, const QString &text) {
+        return TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(QLatin1String(key), text));
+    };
+    const QList<const char *> keys = NetworkKeyNamesXB64();
+    const QString mode = source.String(QLatin1String(keys.at(0)));
+    if (!mode.isEmpty() && !ModesXB64().contains(mode))
+        throw refuse(keys.at(0), mode);
+    const QString channel = source.String(QLatin1String(keys.at(1)));
+    if (!channel.isEmpty() && !ChannelListXB64(IsRouterMode(mode)).contains(channel))
+        throw refuse(keys.at(1), channel);
+    // The window's load fails at a power that is no number, a missing one
+    // included.
+    const QString power = source.String(QLatin1String(keys.at(2)));
+    if (file.SectionExists(section) && !TDecimal::Parse(power).IsNumber())
+        throw refuse(keys.at(2), power);
+    const QString key = source.String(QLatin1String(keys.at(3)));
+    if (key.size() > kMaxNetKeyLengthXB64 || HasControlCharacters(key))
+        throw refuse(keys.at(3), key);
+}
+
+QStringList TCliFamilyXB64::Apply(TSettingsModelXB64 &model, const TIniFile &file)
+{
+    if (file.SectionExists(NetworkSection()))
+        model.ApplyNetwork(TNetworkSettingsFile::TSource(file, NetworkSection()));
+    model.ApplyPort(TNetworkSettingsFile::TSource(file, PortSection()));
+    const QString invalid = model.InvalidKey();
+    if (!invalid.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
+    return model.ChangedKeys();
+}
+
+QStringList TCliFamilyXB64::ApplyFile(const TIniFile &file)
+{
+    return Apply(Model(), file);
+}
+
+std::unique_ptr<TLinkWorker> TCliFamilyXB64::CreateWriter(TSerialLink &link)
+{
+    return std::make_unique<TWriteConfXB64Thread>(link, *this, Model().WriteInput());
+}
+
+QStringList TCliFamilyXB64::Differences(const TIniFile &file)
+{
+    TSettingsModelXB64 readBack = ModelOf(FRead);
+    QStringList differing = Apply(readBack, file);
+    // The modem keeps a port's line, not the meter chosen for it: a
+    // catalogue meter written reads back as its line set by hand.
+    const TMeterPortValues &port = readBack.Port();
+    if (IsLineUnchanged(port, {FRead.Speed, FRead.DataBits, FRead.StopBits, FRead.Parity}, port.MeterIndex))
+        differing.removeAll(LineKey(1));
+    return differing;
+}
