@@ -1,5 +1,6 @@
 #include "cli/cli_family.h"
 #include "cli/t58_cli.h"
+#include "cli/assv030_cli.h"
 
 // A further family adds its models here, each with the adapter of its
 // family (see TCliFamily).
@@ -12,6 +13,9 @@ const QList<TCliModel> &CliModels()
         {QStringLiteral("t58"), dkT58, t58},
         {QStringLiteral("t58lite"), dkT58Lite, t58},
         {QStringLiteral("e29"), dkE29, t58},
+        // The ASSV030 and the GSM modems.
+        {QStringLiteral("assv030"), dkAssv030Core,
+         [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyAssv030>(); }},
     };
     return models;
 }

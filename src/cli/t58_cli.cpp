@@ -109,13 +109,10 @@ QStringList TCliFamilyT58::Differences(const TIniFile &file)
     TSettingsModelT58 readBack(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
     QStringList differing;
     for (const QString &key : Apply(readBack, file)) {
-        // A device reports a PIN's state, not the PIN: a PIN written shows
-        // as switched on, "0" as switched off.
         const bool sms = key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin));
         if (IsPinKey(key)) {
             const QString pending = sms ? readBack.Pending().SmsPin : readBack.Pending().SimPin;
-            const QString state = sms ? FRead.SmsPinState : FRead.SimPinState;
-            if (IsPinEnabled(state) == (pending != QLatin1String("0")))
+            if (PinStateHolds(sms ? FRead.SmsPinState : FRead.SimPinState, pending))
                 continue;
         }
         differing << key;

@@ -2,6 +2,7 @@
 
 #include "devices/common/ini_file.h"
 #include "devices/common/network_keys.h"
+#include "devices/common/port_settings_file.h"
 
 using K = TNetworkKeyT58;
 
@@ -16,16 +17,6 @@ void Require(K key, const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
         throw TSettingsFileFailure(Name(key) + QStringLiteral(": ") + evaluation.FailureText());
-}
-
-QString MeterKey(int port)
-{
-    return QStringLiteral("Port%1Meter").arg(port);
-}
-
-QString LineKey(int port)
-{
-    return QStringLiteral("Port%1").arg(port);
 }
 } // namespace
 
@@ -237,58 +228,17 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::PortValues() const
 {
-    QList<TNetworkSettingsFile::TValue> values;
-    for (int port : {1, 2}) {
-        const TMeterPortValues &choice = Port(port);
-        if (choice.MeterIndex <= 0)
-            continue;
-        values << TNetworkSettingsFile::TValue{MeterKey(port), QString::number(choice.MeterIndex)};
-        values << TNetworkSettingsFile::TValue{
-            LineKey(port), PortLineText({choice.SpeedText.toInt(), CodeToBits(choice.BitsIndex),
-                                         CodeToStop(choice.StopIndex),
-                                         choice.ParityIndex >= 0
-                                             ? QString(QLatin1Char(CodeToParity(choice.ParityIndex)))
-                                             : QString()})};
-    }
-    return values;
+    return PortFileValues(1, FPort1) + PortFileValues(2, FPort2);
 }
 
 void TSettingsModelT58::ApplyPorts(const TNetworkSettingsFile::TSource &source)
 {
-    for (int port : {1, 2}) {
-        const QString meterText = LoadedText(source, MeterKey(port)).trimmed();
-        const QString lineText = LoadedText(source, LineKey(port)).trimmed();
-        if (meterText.isEmpty() && lineText.isEmpty())
-            continue;
-        if (port == 2 && FDeviceKind == dkT58Lite)
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: у этой модели один порт").arg(MeterKey(port)));
-        const TMeterPortValues &choice = Port(port);
-        // A line alone is a line set by hand.
-        const TDecimal meter = meterText.isEmpty() ? TDecimal::Parse(QString::number(choice.CustomIndex()))
-                                                   : TDecimal::Parse(meterText);
-        if (!meter.Within(1, choice.CustomIndex()))
-            throw TSettingsFileFailure(QStringLiteral("%1: нет прибора учета %2 в списке")
-                                           .arg(MeterKey(port), meterText));
-        if (int(meter.Value()) != choice.MeterIndex)
-            ChooseMeter(port, int(meter.Value()));
-        if (lineText.isEmpty())
-            continue;
-        TPortLine line;
-        if (!ParsePortLineText(lineText, line))
-            throw TSettingsFileFailure(QStringLiteral("%1: недопустимые настройки порта \"%2\"")
-                                           .arg(LineKey(port), lineText));
-        const TMeterPortValues shown = PortValuesOfLine(line, choice.MeterIndex, choice.MeterCount);
-        if (shown == choice)
-            continue;
-        // Only the custom entry lets the line be set by hand.
-        if (!choice.HoldsCustomEntry())
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: линию порта можно задать только для расширенных настроек (%2=%3)")
-                    .arg(LineKey(port), MeterKey(port))
-                    .arg(choice.CustomIndex()));
-        ChooseLine(port, shown);
-    }
+    if (FDeviceKind == dkT58Lite && HasPortKeys(source, 2))
+        throw TSettingsFileFailure(QStringLiteral("%1: у этой модели один порт").arg(PortMeterKey(2)));
+    for (int port : {1, 2})
+        ApplyPortKeys(
+            source, port, Port(port), [this, port](int meterIndex) { ChooseMeter(port, meterIndex); },
+            [this, port](const TMeterPortValues &line) { ChooseLine(port, line); });
 }
 
 void TSettingsModelT58::ChooseMeter(int port, int meterIndex)
@@ -338,8 +288,8 @@ QStringList TSettingsModelT58::ChangedKeys() const
     const std::pair<bool, QString> others[] = {
         {FChanges.DevMode, Name(K::DevMode)}, {FChanges.ActPort, Name(K::Activeport)},
         {FChanges.SmsPin, Name(K::SmsPin)},   {FChanges.SimPin, Name(K::SimPin)},
-        {FChanges.Monitor, Name(K::Monitor)}, {FChanges.Port1, LineKey(1)},
-        {FChanges.Port2, LineKey(2)},
+        {FChanges.Monitor, Name(K::Monitor)}, {FChanges.Port1, PortLineKey(1)},
+        {FChanges.Port2, PortLineKey(2)},
     };
     for (const auto &[changed, key] : others)
         if (changed)
