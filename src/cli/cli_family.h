@@ -64,6 +64,9 @@ public:
     // Whether the device restarts by itself after a write; if not, the user
     // restarts it before it is read back.
     virtual bool RestartsAfterWrite() const { return false; }
+    // Whether the writer waits for the device's banner (the user restarts
+    // it when the write begins).
+    virtual bool WriterWaitsForRestart() const { return false; }
 
     bool HasRead() const { return FHasRead; }
     void SetReadListener(std::function<void()> listener) { FReadListener = std::move(listener); }

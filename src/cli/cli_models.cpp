@@ -1,6 +1,7 @@
 #include "cli/cli_family.h"
 #include "cli/t58_cli.h"
 #include "cli/assv030_cli.h"
+#include "cli/gsm_cli.h"
 
 // A further family adds its models here, each with the adapter of its
 // family (see TCliFamily).
@@ -9,6 +10,9 @@ const QList<TCliModel> &CliModels()
     const auto t58 = [](int kind) -> std::unique_ptr<TCliFamily> {
         return std::make_unique<TCliFamilyT58>(kind);
     };
+    const auto gsm = [](int kind) -> std::unique_ptr<TCliFamily> {
+        return std::make_unique<TCliFamilyGsm>(kind);
+    };
     static const QList<TCliModel> models = {
         {QStringLiteral("t58"), dkT58, t58},
         {QStringLiteral("t58lite"), dkT58Lite, t58},
@@ -16,6 +20,9 @@ const QList<TCliModel> &CliModels()
         // The ASSV030 and the GSM modems.
         {QStringLiteral("assv030"), dkAssv030Core,
          [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyAssv030>(); }},
+        {QStringLiteral("t47"), dkT47, gsm},
+        {QStringLiteral("enfora"), dkEnfora1318, gsm},
+        {QStringLiteral("assv030fw"), dkAssv030Firmware, gsm},
     };
     return models;
 }

@@ -6,14 +6,22 @@
 #include "cli_process.h"
 #include "devices/assv030/assv030_settings_model.h"
 #include "devices/assv030/frame_assv030.h"
+#include "devices/t47/frame_t47.h"
 #include "sim_assv030.h"
+#include "sim_assv030_fw.h"
+#include "sim_gsm_modem.h"
+#include "devices/t47/t47_settings_model.h"
 #include "support/frame_test_support.h"
 
 #include <QComboBox>
 #include <QtTest>
 
 using sim::TSimAssv030;
+using sim::TSimAssv030Fw;
 using sim::TSimDevice;
+using sim::TSimGsmDevice;
+using sim::TSimGsmModem;
+using TModemVariant = sim::TSimGsmModem::TVariant;
 
 namespace {
 const int kMaxWaitMs = 30000;
@@ -23,6 +31,46 @@ const QString kAssvSection = QString::fromUtf8(kNetworkSectionAssv30);
 
 TFrameAssv030 *FrameAssv030() { return Form1->FrameAssv030(); }
 QString Status() { return Form1->Link().StatusText(); }
+
+TFrameT47 *FrameT47() { return Form1->FrameT47(); }
+
+// A device of the GSM modem frame: the Enfora at 9600 8N1 running the
+// default network profile, the T47 as from the factory (another profile),
+// the ASSV030 second firmware.
+enum class TGsm { Enfora, T47, Firmware };
+
+QString GsmModel(TGsm gsm)
+{
+    switch (gsm) {
+    case TGsm::Enfora: return QStringLiteral("enfora");
+    case TGsm::T47: return QStringLiteral("t47");
+    default: return QStringLiteral("assv030fw");
+    }
+}
+
+std::unique_ptr<TSimDevice> NewGsm(TGsm gsm)
+{
+    if (gsm == TGsm::Firmware)
+        return std::make_unique<TSimDevice>(std::make_shared<TSimAssv030Fw>());
+    auto modem = std::make_shared<TSimGsmModem>(gsm == TGsm::Enfora ? TModemVariant::Enfora : TModemVariant::T47);
+    if (gsm == TGsm::Enfora) {
+        modem->SetFormat({9600, 8, 'N', 1});
+        modem->SetNetwork(TSimGsmModem::TNetwork::OrtanDefaults());
+    }
+    return std::make_unique<TSimDevice>(modem);
+}
+
+// The set commands without the reads' commands that are no queries (the
+// command line reads before the write and after it).
+QList<QByteArray> WithoutReads(QList<QByteArray> commands)
+{
+    commands.removeIf([](const QByteArray &command) {
+        return command == "AT+CGSN" || command == "AT$VZLVERSION" || command == "AT$VZLREAD";
+    });
+    return commands;
+}
+
+const QString kGsmSection = QLatin1String(TSettingsModelT47::PortSection());
 
 QStringList AssvKeys()
 {
@@ -69,11 +117,43 @@ private:
         return {command, QStringLiteral("--port"), device.PortPath(), QStringLiteral("--device"), model};
     }
 
+    // The window reads a device of the GSM modem frame; the firmware is
+    // restarted while the reboot wait dialog is up.
+    void WindowReadGsm(TGsm gsm, TSimDevice &device)
+    {
+        Form1->miD16Click();
+        switch (gsm) {
+        case TGsm::Enfora: Form1->miEnforaClick(); break;
+        case TGsm::T47: Form1->miT47Click(); break;
+        default: Form1->miAssv030FirmwareClick(); break;
+        }
+        Form1->Link().PortName = device.PortPath();
+        FrameT47()->EnableLinkControls();
+        device.ClearRecord();
+        ClickReadRestarting(FindControl<QPushButton>(FrameT47(), "bReadSetT47"), device, 100);
+        QVERIFY(WaitUntil([] { return FrameT47()->IsIdle() && FindControl<QWidget>(FrameT47(), "pT47")->isEnabled(); },
+                          kMaxWaitMs));
+        QCOMPARE(Status(), kReadDone);
+    }
+
+    // The window's port choices as a settings file's port section holds them.
+    static QStringList WindowGsmPort()
+    {
+        const auto text = [](const char *name) { return FindControl<QComboBox>(FrameT47(), name)->currentText(); };
+        return {QStringLiteral("Port1Meter=%1").arg(FindControl<QComboBox>(FrameT47(), "sDeviceT47")->currentIndex()),
+                QStringLiteral("Port1=%1,%2,%3,%4")
+                    .arg(text("sSpeedT47"), text("sBitT47"), text("sParityT47").left(1), text("sStopBitT47"))};
+    }
+
 private slots:
     void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { CloseWindows(); }
     void init() { ForgetDialogs(); }
-    void cleanup() { FrameAssv030()->StopReadWorker(); }
+    void cleanup()
+    {
+        FrameAssv030()->StopReadWorker();
+        QVERIFY(WaitUntil([] { return FrameT47()->IsIdle(); }, kMaxWaitMs));
+    }
 
     void assv030_read_givesTheFileTheWindowSavesAndLoads()
     {
@@ -179,6 +259,114 @@ private slots:
         QCOMPARE(cli.ExitCode(), 2);
         QVERIFY2((cli.Errors() + cli.Output()).contains(key + QLatin1Char(':')), qPrintable(cli.Errors() + cli.Output()));
         QCOMPARE(SetCommands(device->Commands()), QList<QByteArray>());
+    }
+
+    void gsm_read_givesThePortTheWindowShows_data()
+    {
+        QTest::addColumn<TGsm>("gsm");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("enfora") << TGsm::Enfora << QStringLiteral("011643000412341");
+        QTest::newRow("t47") << TGsm::T47 << QStringLiteral("011526000412345");
+        QTest::newRow("assv030fw") << TGsm::Firmware << QStringLiteral("80012345");
+    }
+    void gsm_read_givesThePortTheWindowShows()
+    {
+        QFETCH(TGsm, gsm);
+        QFETCH(QString, serial);
+        const auto device = NewGsm(gsm);
+        const QString path = FilePath("gsm-read.ini");
+        QFile::remove(path);
+        const QString report = FilePath("gsm-read.jsonl");
+        QFile::remove(report);
+        TCliProcess cli(Arguments(QStringLiteral("read"), *device, GsmModel(gsm))
+                        << QStringLiteral("--output") << path << QStringLiteral("--report") << report);
+        QVERIFY(cli.Finish(device.get()));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
+        QCOMPARE(ReportLines(report).value(0).value(QStringLiteral("serial")).toString(), serial);
+
+        WindowReadGsm(gsm, *device);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SectionValues(path, kGsmSection, {"Port1Meter", "Port1"}), WindowGsmPort());
+    }
+
+    void gsm_writeVerify_sendsWhatTheWindowsWriteSends_data()
+    {
+        QTest::addColumn<TGsm>("gsm");
+        QTest::addColumn<int>("meter"); // 0: the custom entry with `line`
+        QTest::addColumn<QString>("line");
+        // A pty carries no data bits or parity: a simulated modem answers the
+        // first try at its speed, 7 data bits and no parity, which a format
+        // set by hand then matches.
+        QTest::newRow("enfora format only") << TGsm::Enfora << 0 << QStringLiteral("2400,7,N,1");
+        QTest::newRow("t47 reconfigured") << TGsm::T47 << 0 << QStringLiteral("2400,7,N,1");
+        QTest::newRow("assv030fw meter") << TGsm::Firmware << 8 << QString(); // СПТ-941: 2400 8N1
+    }
+    void gsm_writeVerify_sendsWhatTheWindowsWriteSends()
+    {
+        QFETCH(TGsm, gsm);
+        QFETCH(int, meter);
+        QFETCH(QString, line);
+
+        const auto windowDevice = NewGsm(gsm);
+        WindowReadGsm(gsm, *windowDevice);
+        if (QTest::currentTestFailed())
+            return;
+        const auto meters = FindControl<QComboBox>(FrameT47(), "sDeviceT47");
+        const int chosen = meter > 0 ? meter : meters->count() - 1;
+        meters->setCurrentIndex(chosen);
+        emit meters->activated(chosen);
+        if (meter == 0) {
+            const QStringList pieces = line.split(QLatin1Char(','));
+            FindControl<QComboBox>(FrameT47(), "sSpeedT47")->setCurrentText(pieces.at(0));
+            FindControl<QComboBox>(FrameT47(), "sBitT47")->setCurrentText(pieces.at(1));
+            FindControl<QComboBox>(FrameT47(), "sParityT47")->setCurrentIndex(ParityToCode(pieces.at(2)));
+            FindControl<QComboBox>(FrameT47(), "sStopBitT47")->setCurrentText(pieces.at(3));
+        }
+        windowDevice->ClearRecord();
+        FindControl<QPushButton>(FrameT47(), "bWriteSetT47")->click();
+        QVERIFY(WaitUntil([] { return Status() == kWriteDone && FrameT47()->IsIdle(); }, kMaxWaitMs));
+        const QList<QByteArray> windowSets = WithoutReads(SetCommands(windowDevice->Commands()));
+        QVERIFY(!windowSets.isEmpty());
+
+        const QString path = FilePath("gsm-change.ini");
+        QFile::remove(path);
+        SetValues(path, kGsmSection, {{"Port1Meter", QString::number(chosen)}, {"Port1", line}});
+        const auto cliDevice = NewGsm(gsm);
+        TCliProcess cli(Arguments(QStringLiteral("write"), *cliDevice, GsmModel(gsm))
+                        << QStringLiteral("--settings") << path << QStringLiteral("--verify"));
+        QVERIFY(cli.Finish(cliDevice.get(), 60000));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors() + cli.Output()));
+        QVERIFY2(cli.Output().contains(QStringLiteral("проверено")), qPrintable(cli.Output()));
+        QCOMPARE(WithoutReads(SetCommands(cliDevice->Commands())), windowSets);
+    }
+
+    void gsm_invalidPort_isRefusedWithItsKeyAndNothingSent_data()
+    {
+        QTest::addColumn<TGsm>("gsm");
+        QTest::addColumn<TKeyValues>("port");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no such character format")
+            << TGsm::Enfora << TKeyValues{{"Port1", "9600,8,O,2"}} << QStringLiteral("Port1");
+        QTest::newRow("no such meter") << TGsm::T47 << TKeyValues{{"Port1Meter", "999"}} << QStringLiteral("Port1Meter");
+        QTest::newRow("line of a catalogue meter")
+            << TGsm::Firmware << TKeyValues{{"Port1Meter", "8"}, {"Port1", "19200,8,N,1"}} << QStringLiteral("Port1");
+    }
+    void gsm_invalidPort_isRefusedWithItsKeyAndNothingSent()
+    {
+        QFETCH(TGsm, gsm);
+        QFETCH(TKeyValues, port);
+        QFETCH(QString, key);
+        const auto device = NewGsm(gsm);
+        const QString path = FilePath("gsm-invalid.ini");
+        QFile::remove(path);
+        SetValues(path, kGsmSection, port);
+        TCliProcess cli(Arguments(QStringLiteral("write"), *device, GsmModel(gsm))
+                        << QStringLiteral("--settings") << path);
+        QVERIFY(cli.Finish(device.get()));
+        QCOMPARE(cli.ExitCode(), 2);
+        QVERIFY2((cli.Errors() + cli.Output()).contains(key + QLatin1Char(':')), qPrintable(cli.Errors() + cli.Output()));
+        QCOMPARE(device->Commands(), QList<QByteArray>());
     }
 };
 
