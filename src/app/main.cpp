@@ -37,12 +37,6 @@ TForm1 *Form1 = nullptr;
 TNetworkDefaults NetworkDefaults;
 
 namespace {
-// The built-in addresses of the ORTAN servers are not part of the program's
-// documented defaults; installations that need real addresses put them in
-// the system profile ("custom").
-const char kBuiltInServer1[] = "000.000.000.000";
-const char kBuiltInServer2[] = "000.000.000.000";
-
 // Names of the frames' meter lists, in the order in which every catalogue
 // name is appended to them.
 const char *const kMeterLists[] = {
@@ -75,64 +69,6 @@ QString PortItemText(const TBlockSerial::TPortEntry &port)
 }
 } // namespace
 
-TNetworkDefaults BuiltInNetworkDefaults()
-{
-    TNetworkDefaults defaults;
-    defaults.Mode = QStringLiteral("ortan");
-    defaults.Apn = QStringLiteral("ORTAN.DV");
-    defaults.KeepAlive = QStringLiteral("30");
-    defaults.Server1 = QString::fromLatin1(kBuiltInServer1);
-    defaults.Server2 = QString::fromLatin1(kBuiltInServer2);
-    defaults.TcpPort = QStringLiteral("6502");
-    return defaults;
-}
-
-QString NormaliseServer(const QString &server)
-{
-    QStringList parts = server.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return server;
-    for (const QString &part : parts) {
-        bool isNumber = !part.isEmpty();
-        for (const QChar c : part)
-            isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!isNumber)
-            return server;
-    }
-    for (QString &part : parts) {
-        const int value = part.toInt();
-        if (part.size() == 1 && value < 10)
-            part.prepend(QLatin1String("00"));
-        else if (part.size() == 2 && value < 100)
-            part.prepend(QLatin1Char('0'));
-    }
-    return parts.join(QLatin1Char('.'));
-}
-
-TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
-{
-    TNetworkDefaults defaults = BuiltInNetworkDefaults();
-    if (profile.status() == QSettings::NoError && !profile.allKeys().isEmpty()) {
-        // "Default" is how QSettings names a registry key's unnamed value.
-        const QString mode = profile.value(QStringLiteral("Default")).toString();
-        if (mode != QLatin1String("ortan") && !mode.isEmpty()) {
-            const auto read = [&profile](const char *name) {
-                return profile.value(QLatin1String(name)).toString();
-            };
-            defaults.Mode = QStringLiteral("custom");
-            defaults.Apn = read("APN");
-            defaults.KeepAlive = read("Keep_Alive");
-            defaults.Server1 = read("Server1");
-            defaults.Server2 = read("Server2");
-            defaults.Login = read("Login");
-            defaults.Password = read("Password");
-            defaults.TcpPort = read("TcpPort");
-        }
-    }
-    defaults.Server1 = NormaliseServer(defaults.Server1);
-    defaults.Server2 = NormaliseServer(defaults.Server2);
-    return defaults;
-}
 
 QString FormatElapsed(qint64 milliseconds, const QLocale &locale)
 {
@@ -248,10 +184,7 @@ void TForm1::FormCreate()
         AddDevice(name, speed, bits, stopBits, parity, timing1, timing2);
     });
 
-    QSettings profile(QSettings::SystemScope, QStringLiteral("OrtanDesk"), QStringLiteral("System"));
-    // Only this very key counts: not the organisation's, not a user's.
-    profile.setFallbacksEnabled(false);
-    NetworkDefaults = LoadNetworkDefaults(profile);
+    NetworkDefaults = SystemNetworkDefaults();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -31,13 +31,6 @@ class TForm1;
 
 extern TNetworkDefaults NetworkDefaults;
 
-// Reads the profile: the unnamed default value chooses built-in ("ortan" or
-// empty) or custom values; the server addresses come back zero-padded.
-TNetworkDefaults LoadNetworkDefaults(QSettings &profile);
-TNetworkDefaults BuiltInNetworkDefaults();
-// 10.1.20.5 becomes 010.001.020.005; anything but four decimal parts
-// (a host name, say) is kept as it is.
-QString NormaliseServer(const QString &server);
 
 // The elapsed time of a busy period in `locale`'s long time format, with
 // its separators and leading zeros but without a day period or time zone

@@ -2,6 +2,7 @@
 
 #include "devices/common/network_settings_file.h"
 #include "link/link_worker.h"
+#include "link/setting_rules.h"
 
 #include <QList>
 #include <QString>
@@ -73,6 +74,9 @@ public:
         Q_UNUSED(status)
         return false;
     }
+    // Whether the writer waits for the device's banner (the user restarts
+    // it when the write begins).
+    virtual bool WriterWaitsForRestart() const { return false; }
 
     bool HasRead() const { return FHasRead; }
     void SetReadListener(std::function<void()> listener) { FReadListener = std::move(listener); }
@@ -89,6 +93,13 @@ private:
     bool FHasRead = false;
     std::function<void()> FReadListener;
 };
+
+// Whether a PIN written as `pending` (a PIN, or "0" to switch it off) shows
+// in a read back: a device reports the PIN's state, never the PIN.
+inline bool PinStateHolds(const QString &state, const QString &pending)
+{
+    return IsPinEnabled(state) == (pending != QLatin1String("0"));
+}
 
 // A model the command line knows: its name (--device), the device kind the
 // window's menu gives it, and its family's adapter.

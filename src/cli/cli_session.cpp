@@ -115,6 +115,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     }
     if (outcome.Changed.isEmpty())
         return outcome;
+    if (family->WriterWaitsForRestart())
+        FDisplay.Message(QString::fromUtf8(kRestart));
     Run(family->CreateWriter(FLink), nullptr);
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {

@@ -1,6 +1,7 @@
 #include "cli/t58_cli.h"
 
 #include "devices/common/ini_file.h"
+#include "devices/common/port_settings_file.h"
 #include "link/meter_catalogue.h"
 
 namespace {
@@ -52,8 +53,8 @@ QString TCliFamilyT58::SectionOfKey(const QString &key) const
         if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(kNetworkSectionT58);
     for (int port : {1, 2})
-        if (key.compare(QStringLiteral("Port%1").arg(port), Qt::CaseInsensitive) == 0
-            || key.compare(QStringLiteral("Port%1Meter").arg(port), Qt::CaseInsensitive) == 0)
+        if (key.compare(PortLineKey(port), Qt::CaseInsensitive) == 0
+            || key.compare(PortMeterKey(port), Qt::CaseInsensitive) == 0)
             return QLatin1String(TSettingsModelT58::PortSection());
     return QString();
 }
@@ -109,13 +110,10 @@ QStringList TCliFamilyT58::Differences(const TIniFile &file)
     TSettingsModelT58 readBack(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
     QStringList differing;
     for (const QString &key : Apply(readBack, file)) {
-        // A device reports a PIN's state, not the PIN: a PIN written shows
-        // as switched on, "0" as switched off.
         const bool sms = key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin));
         if (IsPinKey(key)) {
             const QString pending = sms ? readBack.Pending().SmsPin : readBack.Pending().SimPin;
-            const QString state = sms ? FRead.SmsPinState : FRead.SimPinState;
-            if (IsPinEnabled(state) == (pending != QLatin1String("0")))
+            if (PinStateHolds(sms ? FRead.SmsPinState : FRead.SimPinState, pending))
                 continue;
         }
         differing << key;

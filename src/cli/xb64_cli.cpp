@@ -1,7 +1,7 @@
 #include "cli/xb64_cli.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/meter_port_keys.h"
+#include "devices/common/port_settings_file.h"
 #include "devices/common/network_keys.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -59,7 +59,7 @@ QString TCliFamilyXB64::SectionOfKey(const QString &key) const
     for (const char *name : NetworkKeyNamesXB64())
         if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return NetworkSection();
-    if (key.compare(LineKey(1), Qt::CaseInsensitive) == 0 || key.compare(MeterKey(1), Qt::CaseInsensitive) == 0)
+    if (key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0)
         return PortSection();
     return QString();
 }
@@ -123,6 +123,6 @@ QStringList TCliFamilyXB64::Differences(const TIniFile &file)
     // catalogue meter written reads back as its line set by hand.
     const TMeterPortValues &port = readBack.Port();
     if (IsLineUnchanged(port, {FRead.Speed, FRead.DataBits, FRead.StopBits, FRead.Parity}, port.MeterIndex))
-        differing.removeAll(LineKey(1));
+        differing.removeAll(PortLineKey(1));
     return differing;
 }

@@ -23,13 +23,19 @@ TMeterPortValues PortValuesOfLine(const TPortLine &line, int meterIndex, int met
     return port;
 }
 
+TMeterPortValues PortValuesOfCodes(const TPortSettings &codes, int meterCount)
+{
+    const char parity = CodeToParity(codes.ParityIndex);
+    return PortValuesOfLine({CodeToSpeed(codes.SpeedIndex), CodeToBits(codes.BitsIndex),
+                             CodeToStop(codes.StopIndex), parity ? QString(QLatin1Char(parity)) : QString()},
+                            codes.MeterIndex, meterCount);
+}
+
 TMeterPortValues PortValuesOfEntry(int meterIndex, int meterCount)
 {
     const TStructSetDevice &entry = CatalogueEntry(meterIndex);
-    const char parity = CodeToParity(entry.ParityCode);
-    return PortValuesOfLine({CodeToSpeed(entry.SpeedCode), CodeToBits(entry.BitsCode),
-                             CodeToStop(entry.StopCode), parity ? QString(QLatin1Char(parity)) : QString()},
-                            meterIndex, meterCount);
+    return PortValuesOfCodes({entry.SpeedCode, entry.BitsCode, entry.ParityCode, entry.StopCode, meterIndex},
+                             meterCount);
 }
 
 QString PortLineText(const TPortLine &line)

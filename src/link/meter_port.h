@@ -59,6 +59,9 @@ struct TPortLine
 // modem and the adapter (item index = code) when they show `line`, each value
 // by its code, with item `meterIndex` of a meter list of `meterCount` items.
 TMeterPortValues PortValuesOfLine(const TPortLine &line, int meterIndex, int meterCount);
+// The same with the line given by its codes (-1: none) and the meter item
+// of `codes`.
+TMeterPortValues PortValuesOfCodes(const TPortSettings &codes, int meterCount);
 // The same with the line of catalogue entry `meterIndex`.
 TMeterPortValues PortValuesOfEntry(int meterIndex, int meterCount);
 // A port's line as a device reports it and a settings file holds it: speed,

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSettings;
+
 // The default network profile for the GSM modem and adapter firmware
 // sequences: built in ("ortan"), or "custom" from the system profile. The
 // main window reads it once at start; workers take a copy when created.
@@ -16,3 +18,14 @@ struct TNetworkDefaults
     QString Password;
     QString TcpPort;
 };
+
+// Reads the profile: the unnamed default value chooses built-in ("ortan" or
+// empty) or custom values; the server addresses come back zero-padded.
+TNetworkDefaults LoadNetworkDefaults(QSettings &profile);
+TNetworkDefaults BuiltInNetworkDefaults();
+// The profile of this installation (the system's "OrtanDesk/System" key),
+// as the window and the command line read it at start.
+TNetworkDefaults SystemNetworkDefaults();
+// 10.1.20.5 becomes 010.001.020.005; anything but four decimal parts
+// (a host name, say) is kept as it is.
+QString NormaliseServer(const QString &server);

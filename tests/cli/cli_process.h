@@ -78,14 +78,3 @@ inline QList<QByteArray> SetCommands(const QList<QByteArray> &commands)
             sets << command;
     return sets;
 }
-
-// A settings file's keys and values in one section.
-using TKeyValues = QList<QPair<QString, QString>>;
-
-inline void SetValues(const QString &path, const QString &section, const TKeyValues &values)
-{
-    TIniFile file(path);
-    for (const auto &[key, value] : values)
-        file.WriteString(section, key, value);
-    file.UpdateFile();
-}

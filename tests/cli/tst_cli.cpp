@@ -3,6 +3,7 @@
 // sends for the same change, and how it ends when a file, a device or the
 // port fails it, on a production bench, and on Ctrl+C.
 #include "devices/common/ini_file.h"
+#include "cli_files.h"
 #include "cli_process.h"
 #include "devices/t58/frame_t58.h"
 #include "sim_t58.h"
@@ -37,23 +38,6 @@ QString ModelName(TVariant variant)
     }
 }
 
-QStringList SectionValues(const QString &path, const QString &section, const QStringList &keys)
-{
-    TIniFile file(path);
-    QStringList values;
-    for (const QString &key : keys)
-        values << key + QLatin1Char('=') + file.ReadString(section, key);
-    return values;
-}
-
-QList<QJsonObject> ReportLines(const QString &path)
-{
-    QList<QJsonObject> lines;
-    for (const QByteArray &line : ReadAll(path).split('\n'))
-        if (!line.isEmpty())
-            lines << QJsonDocument::fromJson(line).object();
-    return lines;
-}
 } // namespace
 
 class TCliTest : public TFrameTestFixture

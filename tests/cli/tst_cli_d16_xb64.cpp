@@ -3,6 +3,7 @@
 // window loads the modem's file), what it writes is what the window's write
 // sends for the same change, and invalid values are refused with their key
 // before anything is sent.
+#include "cli_files.h"
 #include "cli_process.h"
 #include "devices/common/ini_file.h"
 #include "devices/d16/frame_d16.h"

@@ -242,5 +242,5 @@ void TWriteConfAssv30Thread::Execute()
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    ReportStatus(QString::fromUtf8(kWritten));
 }

@@ -11,19 +11,9 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-namespace {
-const char kSection[] = "Network setting ASSV030";
-
-int DecimalOrNone(const QString &text)
-{
-    const TDecimal value = TDecimal::Parse(text);
-    return value.Within(0, std::numeric_limits<int>::max()) ? int(value.Value()) : -1;
-}
-} // namespace
-
 TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameAssv030>()),
-      FNetworkFile(QString::fromUtf8(kSection), host.Dialogs(),
+      FNetworkFile(QString::fromUtf8(kNetworkSectionAssv30), host.Dialogs(),
                    TNetworkSettingsFile::TLoadedCaption::None)
 {
     ui->setupUi(this);
@@ -36,44 +26,29 @@ TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu2"),
         {ui->miSaveNetworkSetASSV030, ui->miLoadNetworkSetASSV030, ui->miPrevNetworkSetASSV030});
 
+    const auto entry = [](QLineEdit *edit, QLabel *caption, TEntryAssv30 setting) {
+        return TEntry{edit, caption, &TextSettingAssv30(setting)};
+    };
     FEntries = {
-        {ui->eImeiAssv30, ui->lImeiAssv30, &TSettingsASSV30::Mdmid, &TChangeSetAssv30::Mdmid,
-         &TErrorSetAssv30::Mdmid, TEntryAssv30::Mdmid},
-        {ui->eApnAssv30, ui->lApnAssv30, &TSettingsASSV30::Apn, &TChangeSetAssv30::Apn,
-         &TErrorSetAssv30::Apn, TEntryAssv30::Apn},
-        {ui->eServerAssv30, ui->lServerAssv30, &TSettingsASSV30::Server1,
-         &TChangeSetAssv30::Server, &TErrorSetAssv30::Server, TEntryAssv30::Server},
-        {ui->eLoginAssv30, ui->lLoginAssv30, &TSettingsASSV30::Login, &TChangeSetAssv30::Login,
-         nullptr, TEntryAssv30::Login},
-        {ui->ePasswordAssv30, ui->lPasswordAssv30, &TSettingsASSV30::Password,
-         &TChangeSetAssv30::Password, nullptr, TEntryAssv30::Password},
-        {ui->eKeepaliveAssv30, ui->lKeepaliveAssv30, &TSettingsASSV30::Keepalive,
-         &TChangeSetAssv30::Keepalive, &TErrorSetAssv30::Keepalive, TEntryAssv30::Keepalive},
-        {ui->eCTimeountAssv30, ui->lCTimeoutAssv30, &TSettingsASSV30::CTimeout,
-         &TChangeSetAssv30::CTimeout, &TErrorSetAssv30::CTimeout, TEntryAssv30::CTimeout},
-        {ui->eAbonentAssv30, ui->lAbonentAssv30, &TSettingsASSV30::Abonent,
-         &TChangeSetAssv30::Abonent, &TErrorSetAssv30::Abonent, TEntryAssv30::Abonent},
-        {ui->eAbonentServerAssv30, ui->lAbonentServerAssv30, &TSettingsASSV30::AbonServer,
-         &TChangeSetAssv30::AbonServer, &TErrorSetAssv30::AbonServer, TEntryAssv30::AbonServer},
-        {ui->eAbonentTimeAssv30, ui->lAbonentTimeAssv30, &TSettingsASSV30::AbonTime,
-         &TChangeSetAssv30::AbonTime, &TErrorSetAssv30::AbonTime, TEntryAssv30::AbonTime},
+        entry(ui->eImeiAssv30, ui->lImeiAssv30, TEntryAssv30::Mdmid),
+        entry(ui->eApnAssv30, ui->lApnAssv30, TEntryAssv30::Apn),
+        entry(ui->eServerAssv30, ui->lServerAssv30, TEntryAssv30::Server),
+        entry(ui->eLoginAssv30, ui->lLoginAssv30, TEntryAssv30::Login),
+        entry(ui->ePasswordAssv30, ui->lPasswordAssv30, TEntryAssv30::Password),
+        entry(ui->eKeepaliveAssv30, ui->lKeepaliveAssv30, TEntryAssv30::Keepalive),
+        entry(ui->eCTimeountAssv30, ui->lCTimeoutAssv30, TEntryAssv30::CTimeout),
+        entry(ui->eAbonentAssv30, ui->lAbonentAssv30, TEntryAssv30::Abonent),
+        entry(ui->eAbonentServerAssv30, ui->lAbonentServerAssv30, TEntryAssv30::AbonServer),
+        entry(ui->eAbonentTimeAssv30, ui->lAbonentTimeAssv30, TEntryAssv30::AbonTime),
     };
     FSimPin = {ui->cbOnOffSimpinAssv30, ui->eSimpinAssv30, ui->lSimpinAssv30,
-               &TSettingsASSV30::SimPinState, &TSettingsASSV30::SimPin, true,
+               &TSettingsASSV30::SimPinState, &TSettingsASSV30::SimPin, kSimPinUnknownCountsAssv30,
                &TChangeSetAssv30::SimPin, &TErrorSetAssv30::SimPin};
-    FNetworkKeys = {
-        {"Apn", ui->eApnAssv30},
-        {"Server", ui->eServerAssv30},
-        {"Password", ui->ePasswordAssv30},
-        {"Login", ui->eLoginAssv30},
-        {"Keepalive", ui->eKeepaliveAssv30},
-        {"Timeout", ui->eCTimeountAssv30},
-        {"Abonent", ui->eAbonentAssv30},
-        {"AbonentTime", ui->eAbonentTimeAssv30},
-        {"AbonentServer", ui->eAbonentServerAssv30},
-        {"SIM", ui->cbOnOffSimpinAssv30},
-        {"SIMPin", ui->eSimpinAssv30},
-    };
+    FNetworkKeys = TNetworkKeys(NetworkKeyNamesAssv30(),
+                                {ui->eApnAssv30, ui->eServerAssv30, ui->ePasswordAssv30, ui->eLoginAssv30,
+                                 ui->eKeepaliveAssv30, ui->eCTimeountAssv30, ui->eAbonentAssv30,
+                                 ui->eAbonentTimeAssv30, ui->eAbonentServerAssv30, ui->cbOnOffSimpinAssv30,
+                                 ui->eSimpinAssv30});
 
     // The masks refuse by themselves what does not fit their positions.
     for (QLineEdit *edit : {ui->eApnAssv30, ui->eServerAssv30, ui->eLoginAssv30,
@@ -146,18 +121,11 @@ const TFrameAssv030::TEntry &TFrameAssv030::Entry(const QLineEdit *edit) const
 
 void TFrameAssv030::EvaluateEntry(const TEntry &entry)
 {
-    const QString text = EntryText(entry.Edit);
-    const auto *masked = qobject_cast<const TMaskEdit1 *>(entry.Edit);
-    const bool changed =
-        IsEntryChangedAssv30(text, FReadSettings.*entry.Field, masked && masked->IsBlank());
-    ShowChangedLook(entry.Caption, changed);
-    FChanges.*entry.Changed = changed;
-    FPendingSettings.*entry.Field = changed ? text : QString();
-    if (entry.Error) {
-        const bool invalid = IsEntryInvalidAssv30(entry.Rule, text, changed);
-        ShowInvalidLook(entry.Edit, invalid);
-        FErrors.*entry.Error = invalid;
-    }
+    const TEntryVerdictAssv30 verdict = EvaluateEntryAssv30(*entry.Setting, EntryText(entry.Edit),
+                                                            FReadSettings, FPendingSettings, FChanges, FErrors);
+    ShowChangedLook(entry.Caption, verdict.Changed);
+    if (entry.Setting->Error)
+        ShowInvalidLook(entry.Edit, verdict.Invalid);
     UpdateWriteButton();
 }
 
@@ -187,12 +155,6 @@ TMeterPortChoice TFrameAssv030::Port() const
                             ui->Label6);
 }
 
-TPortLine TFrameAssv030::ReadLine() const
-{
-    return {DecimalOrNone(FReadSettings.Speed), DecimalOrNone(FReadSettings.DataBits),
-            DecimalOrNone(FReadSettings.StopBits), FReadSettings.Parity};
-}
-
 int TFrameAssv030::MeterCount() const
 {
     return ui->sDevice1Assv30->count();
@@ -207,12 +169,9 @@ void TFrameAssv030::ShowPortChanged(bool changed)
 void TFrameAssv030::sDevice1Assv30Change()
 {
     TMeterPortChoice choice = Port();
-    choice.FollowMeter(ReadLine(), !FHost.Link().PortName.isEmpty());
-    const TDecimal read = TDecimal::Parse(FReadSettings.Profile);
-    if (read.IsNumber()) {
-        // The adapter reports a port set by hand as profile 99, the same as
-        // profile 0: both are the custom entry.
-        const int profile = read.Within(1, 98) ? int(read.Value()) : 0;
+    choice.FollowMeter(ReadLineAssv30(FReadSettings), !FHost.Link().PortName.isEmpty());
+    const int profile = ReadProfileAssv30(FReadSettings.Profile);
+    if (profile >= 0) {
         const bool unchanged =
             IsProfileUnchanged(choice.MeterIndex(), choice.HoldsCustomEntry(), profile);
         ShowPortChanged(!unchanged);
@@ -223,14 +182,14 @@ void TFrameAssv030::sDevice1Assv30Change()
 
 void TFrameAssv030::advancedSettingsChange()
 {
-    ShowPortChanged(!IsLineUnchanged(Port().Shown(), ReadLine(), FReadSettings.MeterIndex));
+    ShowPortChanged(!IsLineUnchanged(Port().Shown(), ReadLineAssv30(FReadSettings), FReadSettings.MeterIndex));
     UpdateWriteButton();
 }
 
 void TFrameAssv030::ShowPortSettings()
 {
     TMeterPortChoice choice = Port();
-    choice.ShowLine(ReadLine(), FReadSettings.MeterIndex);
+    choice.ShowLine(ReadLineAssv30(FReadSettings), FReadSettings.MeterIndex);
     // A heading left greyed by an earlier prompt choice follows the meter read.
     choice.ShowHeadingEnabled(!FHost.Link().PortName.isEmpty());
 }

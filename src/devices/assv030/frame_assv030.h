@@ -83,16 +83,12 @@ private:
     {
         QLineEdit *Edit;
         QLabel *Caption;
-        QString TSettingsASSV30::*Field;
-        bool TChangeSetAssv30::*Changed;
-        bool TErrorSetAssv30::*Error; // nullptr: no rule
-        TEntryAssv30 Rule;
+        const TTextSettingAssv30 *Setting;
     };
     using TPinBindingAssv30 = TPinBinding<TSettingsASSV30, TChangeSetAssv30, TErrorSetAssv30>;
 
     void ConnectHandlers();
     TMeterPortChoice Port() const;
-    TPortLine ReadLine() const;
     const TEntry &Entry(const QLineEdit *edit) const;
     static QString EntryText(const QLineEdit *edit);
 

@@ -66,6 +66,96 @@ bool IsEntryChangedAssv30(const QString &text, const QString &read, bool blank)
     return text != read && !(blank && read.isEmpty());
 }
 
+QString FitLayoutAssv30(const QString &layout, const QString &text)
+{
+    if (text.isEmpty())
+        return layout;
+    if (text.size() != layout.size())
+        return QString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool position = layout.at(i) == QLatin1Char(' ');
+        if (position ? !(c.isDigit() || c == QLatin1Char(' ')) : c != layout.at(i))
+            return QString();
+    }
+    return text;
+}
+
+const char *NetworkKeyName(TNetworkKeyAssv30 key)
+{
+    return NetworkKeyNamesAssv30().at(int(key));
+}
+
+QList<const char *> NetworkKeyNamesAssv30()
+{
+    return {"Apn",         "Server",        "Password", "Login",  "Keepalive", "Timeout",
+            "Abonent",     "AbonentTime",   "AbonentServer", "SIM", "SIMPin"};
+}
+
+const QList<TTextSettingAssv30> &TextSettingsAssv30()
+{
+    using S = TSettingsASSV30;
+    using C = TChangeSetAssv30;
+    using E = TErrorSetAssv30;
+    using K = TNetworkKeyAssv30;
+    static const QList<TTextSettingAssv30> settings = {
+        {TEntryAssv30::Mdmid, &S::Mdmid, &C::Mdmid, &E::Mdmid, nullptr, nullptr},
+        {TEntryAssv30::Apn, &S::Apn, &C::Apn, &E::Apn, NetworkKeyName(K::Apn), nullptr},
+        {TEntryAssv30::Server, &S::Server1, &C::Server, &E::Server, NetworkKeyName(K::Server), nullptr},
+        {TEntryAssv30::Login, &S::Login, &C::Login, nullptr, NetworkKeyName(K::Login), nullptr},
+        {TEntryAssv30::Password, &S::Password, &C::Password, nullptr, NetworkKeyName(K::Password), nullptr},
+        {TEntryAssv30::Keepalive, &S::Keepalive, &C::Keepalive, &E::Keepalive, NetworkKeyName(K::Keepalive),
+         nullptr},
+        {TEntryAssv30::CTimeout, &S::CTimeout, &C::CTimeout, &E::CTimeout, NetworkKeyName(K::Timeout),
+         nullptr},
+        {TEntryAssv30::Abonent, &S::Abonent, &C::Abonent, &E::Abonent, NetworkKeyName(K::Abonent),
+         kAbonentLayoutAssv30},
+        {TEntryAssv30::AbonServer, &S::AbonServer, &C::AbonServer, &E::AbonServer,
+         NetworkKeyName(K::AbonentServer), kAbonServerLayoutAssv30},
+        {TEntryAssv30::AbonTime, &S::AbonTime, &C::AbonTime, &E::AbonTime, NetworkKeyName(K::AbonentTime),
+         nullptr},
+    };
+    return settings;
+}
+
+const TTextSettingAssv30 &TextSettingAssv30(TEntryAssv30 entry)
+{
+    return TextSettingsAssv30().at(int(entry));
+}
+
+TEntryVerdictAssv30 EvaluateEntryAssv30(const TTextSettingAssv30 &setting, const QString &text,
+                                        const TSettingsASSV30 &read, TSettingsASSV30 &pending,
+                                        TChangeSetAssv30 &changes, TErrorSetAssv30 &errors)
+{
+    TEntryVerdictAssv30 verdict;
+    const bool blank = setting.Layout && text == QLatin1String(setting.Layout);
+    verdict.Changed = IsEntryChangedAssv30(text, read.*setting.Field, blank);
+    changes.*setting.Changed = verdict.Changed;
+    pending.*setting.Field = verdict.Changed ? text : QString();
+    if (setting.Error) {
+        verdict.Invalid = IsEntryInvalidAssv30(setting.Entry, text, verdict.Changed);
+        errors.*setting.Error = verdict.Invalid;
+    }
+    return verdict;
+}
+
+int ReadProfileAssv30(const QString &profile)
+{
+    const TDecimal read = TDecimal::Parse(profile);
+    if (!read.IsNumber())
+        return -1;
+    return read.Within(1, kCustomProfile - 1) ? int(read.Value()) : 0;
+}
+
+TPortLine ReadLineAssv30(const TSettingsASSV30 &read)
+{
+    const auto number = [](const QString &text) {
+        const TDecimal value = TDecimal::Parse(text);
+        return value.Within(0, std::numeric_limits<int>::max()) ? int(value.Value()) : -1;
+    };
+    return {number(read.Speed), number(read.DataBits), number(read.StopBits), read.Parity};
+}
+
 bool CanWriteAssv30(int meterIndex, const TChangeSetAssv30 &changes, const TErrorSetAssv30 &errors)
 {
     return meterIndex > 0 && changes.Any() && !errors.Any();

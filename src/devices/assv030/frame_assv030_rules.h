@@ -3,6 +3,7 @@
 #include "devices/assv030/async_assv30.h"
 #include "link/setting_rules.h"
 
+#include <QList>
 #include <QString>
 
 // The rules by which the ASSV030 frame judges its entries, free of widgets.
@@ -66,3 +67,60 @@ bool IsEntryChangedAssv30(const QString &text, const QString &read, bool blank =
 // The write button's condition: a meter chosen (not the prompt, item 0),
 // something changed and nothing invalid.
 bool CanWriteAssv30(int meterIndex, const TChangeSetAssv30 &changes, const TErrorSetAssv30 &errors);
+
+// The masked edits' texts while nothing is entered: their layout, a blank
+// in every position.
+inline constexpr char kAbonentLayoutAssv30[] = "+7(   )   -  -  ";
+inline constexpr char kAbonServerLayoutAssv30[] = "   .   .   .   ";
+// A masked entry's text as the edit shows a value put into it: empty gives
+// the layout; a text in the layout (digits or blanks in its positions) is
+// itself; anything else fits no position and gives an empty text.
+QString FitLayoutAssv30(const QString &layout, const QString &text);
+
+// The section and keys of the frame's settings file, in the order a save
+// writes them.
+inline constexpr char kNetworkSectionAssv30[] = "Network setting ASSV030";
+enum class TNetworkKeyAssv30 {
+    Apn, Server, Password, Login, Keepalive, Timeout, Abonent, AbonentTime, AbonentServer, Sim, SimPin,
+};
+inline constexpr int kNetworkKeyCountAssv30 = int(TNetworkKeyAssv30::SimPin) + 1;
+const char *NetworkKeyName(TNetworkKeyAssv30 key);
+QList<const char *> NetworkKeyNamesAssv30();
+
+// A text entry with what it stands for in the records, the change set and
+// the error set (nullptr: no rule), and its key in the settings file (the
+// S/N has none: a file does not carry it).
+struct TTextSettingAssv30
+{
+    TEntryAssv30 Entry;
+    QString TSettingsASSV30::*Field;
+    bool TChangeSetAssv30::*Changed;
+    bool TErrorSetAssv30::*Error;
+    const char *Key;
+    const char *Layout; // a masked entry's empty text, nullptr for a plain edit
+};
+// In the order of TEntryAssv30.
+const QList<TTextSettingAssv30> &TextSettingsAssv30();
+const TTextSettingAssv30 &TextSettingAssv30(TEntryAssv30 entry);
+
+// The change evaluation of a text entry: compares its text with the value
+// read, sets the change flag and the pending field, then judges the text
+// by its rule and sets the error flag. Returns whether it is changed and
+// whether invalid, for the frame's looks.
+struct TEntryVerdictAssv30
+{
+    bool Changed = false;
+    bool Invalid = false;
+};
+TEntryVerdictAssv30 EvaluateEntryAssv30(const TTextSettingAssv30 &setting, const QString &text,
+                                        const TSettingsASSV30 &read, TSettingsASSV30 &pending,
+                                        TChangeSetAssv30 &changes, TErrorSetAssv30 &errors);
+
+// The profile the adapter reported, as the meter choice compares it: a
+// catalogue profile (1 to 98) is itself, a port set by hand (0 or 99) is 0;
+// -1 while no profile was read.
+int ReadProfileAssv30(const QString &profile);
+// The interface port's line as read, by its numbers (-1 where none).
+TPortLine ReadLineAssv30(const TSettingsASSV30 &read);
+// Switching on a SIM PIN whose state is "UNKNOWN" is a change.
+inline constexpr bool kSimPinUnknownCountsAssv30 = true;

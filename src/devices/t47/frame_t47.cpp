@@ -100,10 +100,7 @@ const TSetModem &TFrameT47::FindFormat(int number) const
 
 TLineCodes TFrameT47::ChosenLine() const
 {
-    // The speed list holds the ten speeds in code order, so item indexes
-    // are the codes.
-    const TMeterPortValues shown = PortChoice().Shown();
-    return {shown.SpeedIndex, shown.BitsIndex, shown.ParityIndex, shown.StopIndex};
+    return LineCodesOfChoice(PortChoice().Shown());
 }
 
 TWriteInputT47 TFrameT47::WriteInput() const
@@ -174,9 +171,7 @@ void TFrameT47::EncoderIndexDevice(int index)
 
 void TFrameT47::VerifyChangePort()
 {
-    const TMeterPortChoice choice = PortChoice();
-    const bool ready = choice.MeterIndex() > 0 && !FHost.Link().PortName.isEmpty()
-                    && choice.IsComplete();
+    const bool ready = IsFormatChosenT47(PortChoice().Shown()) && !FHost.Link().PortName.isEmpty();
     ui->bWriteSetT47->setEnabled(ready);
     ui->bSignalDiagStartT47->setEnabled(ready);
 }
@@ -264,14 +259,7 @@ void TFrameT47::ShowSerial()
 
 void TFrameT47::ShowReadSettings()
 {
-    TMeterPortChoice choice = PortChoice();
-    TPortSettings shown;
-    shown.MeterIndex = ui->sDeviceT47->count() - 1;
-    shown.SpeedIndex = FReadSettings.SpeedCode;
-    shown.BitsIndex = FReadSettings.DataBitsCode;
-    shown.ParityIndex = FReadSettings.ParityCode;
-    shown.StopIndex = FReadSettings.StopBitsCode;
-    choice.Show(shown);
+    PortChoice().Show(ReadPortChoiceT47(FReadSettings, ui->sDeviceT47->count()));
     ui->pOtherSetPortT47->setEnabled(true);
     for (QWidget *control : std::initializer_list<QWidget *>{
              ui->bWriteSetT47, ui->sDeviceT47, ui->bSignalDiagStartT47, ui->pSetPortT47,

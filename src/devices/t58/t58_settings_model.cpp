@@ -1,8 +1,8 @@
 #include "devices/t58/t58_settings_model.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/meter_port_keys.h"
 #include "devices/common/network_keys.h"
+#include "devices/common/port_settings_file.h"
 
 using K = TNetworkKeyT58;
 
@@ -228,21 +228,17 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::PortValues() const
 {
-    return MeterPortValues(1, FPort1) + MeterPortValues(2, FPort2);
+    return PortFileValues(1, FPort1) + PortFileValues(2, FPort2);
 }
 
 void TSettingsModelT58::ApplyPorts(const TNetworkSettingsFile::TSource &source)
 {
-    for (int port : {1, 2}) {
-        const bool given = !source.String(MeterKey(port)).trimmed().isEmpty()
-                           || !source.String(LineKey(port)).trimmed().isEmpty();
-        if (port == 2 && FDeviceKind == dkT58Lite && given)
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: у этой модели один порт").arg(MeterKey(port)));
-        ApplyMeterPortKeys(
-            source, port, Port(port), [this, port](int meter) { ChooseMeter(port, meter); },
+    if (FDeviceKind == dkT58Lite && HasPortKeys(source, 2))
+        throw TSettingsFileFailure(QStringLiteral("%1: у этой модели один порт").arg(PortMeterKey(2)));
+    for (int port : {1, 2})
+        ApplyPortKeys(
+            source, port, Port(port), [this, port](int meterIndex) { ChooseMeter(port, meterIndex); },
             [this, port](const TMeterPortValues &line) { ChooseLine(port, line); });
-    }
 }
 
 void TSettingsModelT58::ChooseMeter(int port, int meterIndex)
@@ -292,8 +288,8 @@ QStringList TSettingsModelT58::ChangedKeys() const
     const std::pair<bool, QString> others[] = {
         {FChanges.DevMode, Name(K::DevMode)}, {FChanges.ActPort, Name(K::Activeport)},
         {FChanges.SmsPin, Name(K::SmsPin)},   {FChanges.SimPin, Name(K::SimPin)},
-        {FChanges.Monitor, Name(K::Monitor)}, {FChanges.Port1, LineKey(1)},
-        {FChanges.Port2, LineKey(2)},
+        {FChanges.Monitor, Name(K::Monitor)}, {FChanges.Port1, PortLineKey(1)},
+        {FChanges.Port2, PortLineKey(2)},
     };
     for (const auto &[changed, key] : others)
         if (changed)

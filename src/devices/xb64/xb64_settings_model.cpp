@@ -1,6 +1,6 @@
 #include "devices/xb64/xb64_settings_model.h"
 
-#include "devices/common/meter_port_keys.h"
+#include "devices/common/port_settings_file.h"
 #include "devices/common/network_keys.h"
 
 namespace {
@@ -94,12 +94,12 @@ void TSettingsModelXB64::ApplyNetwork(const TNetworkSettingsFile::TSource &sourc
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelXB64::PortValues() const
 {
-    return MeterPortValues(1, FPort);
+    return PortFileValues(1, FPort);
 }
 
 void TSettingsModelXB64::ApplyPort(const TNetworkSettingsFile::TSource &source)
 {
-    ApplyMeterPortKeys(
+    ApplyPortKeys(
         source, 1, FPort, [this](int meter) { ChooseMeter(meter); },
         [this](const TMeterPortValues &line) { ChooseLine(line); });
 }
@@ -132,7 +132,7 @@ QString TSettingsModelXB64::InvalidKey() const
     const bool lineComplete =
         FPort.SpeedIndex >= 0 && FPort.BitsIndex >= 0 && FPort.ParityIndex >= 0 && FPort.StopIndex >= 0;
     if (FChanges.Port && !CanWriteXB64(FPort.MeterIndex, lineComplete, FChanges, FErrors))
-        return LineKey(1);
+        return PortLineKey(1);
     return QString();
 }
 
@@ -142,7 +142,7 @@ QStringList TSettingsModelXB64::ChangedKeys() const
     const std::pair<bool, QString> flags[] = {
         {FChanges.Mode, Name(kMode)},       {FChanges.Channel, Name(kChannel)},
         {FChanges.Power, Name(kPower)},     {FChanges.Key, Name(kAccessKey)},
-        {FChanges.Port, LineKey(1)},
+        {FChanges.Port, PortLineKey(1)},
     };
     for (const auto &[changed, key] : flags)
         if (changed)

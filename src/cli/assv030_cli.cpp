@@ -1,0 +1,119 @@
+#include "cli/assv030_cli.h"
+
+#include "devices/common/ini_file.h"
+#include "devices/common/port_settings_file.h"
+#include "link/meter_catalogue.h"
+
+namespace {
+QString NetworkSection()
+{
+    return QString::fromUtf8(kNetworkSectionAssv30);
+}
+
+QString PortSection()
+{
+    return QLatin1String(TSettingsModelAssv30::PortSection());
+}
+} // namespace
+
+std::unique_ptr<TLinkWorker> TCliFamilyAssv030::CreateReader(TSerialLink &link)
+{
+    return std::make_unique<TReadConfAssv30Thread>(link, *this);
+}
+
+void TCliFamilyAssv030::ShowReadSettings()
+{
+    FModel.reset();
+    HandOverRead();
+}
+
+int TCliFamilyAssv030::MeterCount() const
+{
+    // The frame's meter list: the prompt, the catalogue, the custom entry.
+    return DeviceCount;
+}
+
+TSettingsModelAssv30 &TCliFamilyAssv030::Model()
+{
+    if (!FModel)
+        FModel.emplace(FRead, MeterCount());
+    return *FModel;
+}
+
+QList<TCliSection> TCliFamilyAssv030::ReadSections() const
+{
+    const TSettingsModelAssv30 shown(FRead, MeterCount());
+    return {{NetworkSection(), shown.NetworkValues()}, {PortSection(), shown.PortValues()}};
+}
+
+QString TCliFamilyAssv030::SectionOfKey(const QString &key) const
+{
+    for (const char *name : NetworkKeyNamesAssv30())
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return NetworkSection();
+    if (key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0)
+        return PortSection();
+    return QString();
+}
+
+void TCliFamilyAssv030::CheckFile(const TIniFile &file) const
+{
+    if (!file.SectionExists(NetworkSection()) && !file.SectionExists(PortSection()))
+        throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
+    // A value its rule refuses as a change is refused whatever the adapter
+    // holds; an empty one is left to the rules after the read.
+    const TNetworkSettingsFile::TSource source(file, NetworkSection());
+    for (const TTextSettingAssv30 &setting : TextSettingsAssv30()) {
+        if (!setting.Key)
+            continue;
+        const QString key = QLatin1String(setting.Key);
+        const QString text = source.String(key);
+        const QString shown = setting.Layout ? FitLayoutAssv30(QLatin1String(setting.Layout), text) : text;
+        if (!text.isEmpty() && (shown.isEmpty() || IsEntryInvalidAssv30(setting.Entry, shown, true)))
+            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, text));
+    }
+    const QString pinKey = QLatin1String(NetworkKeyName(TNetworkKeyAssv30::SimPin));
+    const QString pin = source.String(pinKey);
+    if (!pin.isEmpty() && PinVerdict(true, pin, QString(), kSimPinUnknownCountsAssv30).Invalid)
+        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(pinKey));
+}
+
+QStringList TCliFamilyAssv030::Apply(TSettingsModelAssv30 &model, const TIniFile &file) const
+{
+    if (file.SectionExists(NetworkSection()))
+        model.ApplyNetwork(TNetworkSettingsFile::TSource(file, NetworkSection()));
+    model.ApplyPorts(TNetworkSettingsFile::TSource(file, PortSection()));
+    const QString invalid = model.InvalidKey();
+    if (!invalid.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
+    return model.ChangedKeys();
+}
+
+QStringList TCliFamilyAssv030::ApplyFile(const TIniFile &file)
+{
+    return Apply(Model(), file);
+}
+
+std::unique_ptr<TLinkWorker> TCliFamilyAssv030::CreateWriter(TSerialLink &link)
+{
+    FWriteLink = &link;
+    return std::make_unique<TWriteConfAssv30Thread>(link, *this, Model().WriteInput());
+}
+
+bool TCliFamilyAssv030::WriteSucceeded() const
+{
+    return FWriteLink && FWriteLink->StatusText() == QString::fromUtf8(TWriteConfAssv30Thread::kWritten);
+}
+
+QStringList TCliFamilyAssv030::Differences(const TIniFile &file)
+{
+    TSettingsModelAssv30 readBack(FRead, MeterCount());
+    QStringList differing;
+    for (const QString &key : Apply(readBack, file)) {
+        if (key == QLatin1String(NetworkKeyName(TNetworkKeyAssv30::SimPin))
+            && PinStateHolds(FRead.SimPinState, readBack.Pending().SimPin))
+            continue;
+        differing << key;
+    }
+    return differing;
+}
