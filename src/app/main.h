@@ -6,6 +6,7 @@
 #include "link/serial_link.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -31,8 +32,14 @@ class TForm1;
 
 extern TNetworkDefaults NetworkDefaults;
 
-// Reads the profile: the unnamed default value chooses built-in ("ortan" or
-// empty) or custom values; the server addresses come back zero-padded.
+// The profile's values by name; empty for a profile that holds none or
+// cannot be read as a whole.
+using TProfileValues = QMap<QString, QString>;
+TProfileValues ReadProfileValues(QSettings &profile);
+// The unnamed default value ("Default") chooses built-in ("ortan" or empty)
+// or custom values; the server addresses come back zero-padded.
+TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values);
+// Both steps.
 TNetworkDefaults LoadNetworkDefaults(QSettings &profile);
 TNetworkDefaults BuiltInNetworkDefaults();
 // 10.1.20.5 becomes 010.001.020.005; anything but four decimal parts
