@@ -156,6 +156,14 @@ void ClickRestarting(QPushButton *button, TSimDevice *device, const sim::TBanner
 
 enum class TKind { Banner, Switch, Modem, Firmware };
 
+// What may go wrong with a device that talks AT: on a read anything, on a
+// write (which follows a read in the link watch) what strikes one command.
+const QList<TFault> kAtReadFaults = {TFault::None,  TFault::Silence,   TFault::Garbage,
+                                     TFault::ZeroBytes, TFault::SplitBanner, TFault::Error,
+                                     TFault::Truncated, TFault::HangUp, TFault::Late};
+const QList<TFault> kAtWriteFaults = {TFault::None, TFault::Error, TFault::Truncated, TFault::HangUp};
+
+
 struct TFamily
 {
     const char *Name;
@@ -174,14 +182,10 @@ struct TFamily
     QString ReadDone = kReadDone;
     QString WriteFailed = kWriteFailed;
     double Scale = 0.02;
-    QList<TFault> ReadFaults;
-    QList<TFault> WriteFaults;
+    QList<TFault> ReadFaults = kAtReadFaults;
+    QList<TFault> WriteFaults = kAtWriteFaults;
 };
 
-const QList<TFault> kAtReadFaults = {TFault::None,  TFault::Silence,   TFault::Garbage,
-                                     TFault::ZeroBytes, TFault::SplitBanner, TFault::Error,
-                                     TFault::Truncated, TFault::HangUp, TFault::Late};
-const QList<TFault> kAtWriteFaults = {TFault::None, TFault::Error, TFault::Truncated, TFault::HangUp};
 
 std::unique_ptr<TLineWatch> gLineWatch;
 
@@ -207,8 +211,6 @@ QList<TFamily> Families()
         family.WriteCommands = t58Writes;
         // The controllers' write reports its command without a blank.
         family.WriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда:");
-        family.ReadFaults = kAtReadFaults;
-        family.WriteFaults = kAtWriteFaults;
         families << family;
     }
 
@@ -221,8 +223,6 @@ QList<TFamily> Families()
     xb64.Edit = "eAccessKeyXB64";
     xb64.EditText = QStringLiteral("5A0C");
     xb64.WriteCommands = {"AT$SAVE"};
-    xb64.ReadFaults = kAtReadFaults;
-    xb64.WriteFaults = kAtWriteFaults;
     families << xb64;
 
     TFamily assv{"ASSV030", TKind::Banner, &TForm1::miAssv30Click,
@@ -234,8 +234,6 @@ QList<TFamily> Families()
     assv.Edit = "eApnAssv30";
     assv.EditText = QStringLiteral("m2m.soak");
     assv.WriteCommands = {"AT$APN=m2m.soak", "AT$SAVE"};
-    assv.ReadFaults = kAtReadFaults;
-    assv.WriteFaults = kAtWriteFaults;
     families << assv;
 
     TFamily d16{"D16", TKind::Switch, &TForm1::miD16Click,
@@ -278,7 +276,6 @@ QList<TFamily> Families()
                      [] { return std::make_shared<sim::TSimAssv030Fw>(); },
                      [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
                      "bReadSetT47", nullptr, "pT47", {"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}};
-    firmware.ReadFaults = kAtReadFaults;
     families << firmware;
     return families;
 }
