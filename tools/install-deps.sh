@@ -3,8 +3,10 @@
 set -euo pipefail
 # Qt's Russian texts for its standard dialogs, and the free face with the
 # metrics of Times New Roman that the settings frames are designed in.
+# clang and its runtime libraries only for the fuzz targets (libFuzzer),
+# whose build also runs the tests under the sanitizers.
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
-          qt6-translations-l10n fonts-liberation2)
+          qt6-translations-l10n fonts-liberation2 clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -6,6 +6,7 @@
 #include "link/serial_link.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>

@@ -81,6 +81,14 @@ QString DelimitedField(const QString &text, const QString &separators, int n)
     return QString();
 }
 
+std::optional<TPortLineTexts> PortLineTexts(const QString &values)
+{
+    const QStringList fields = AnswerFields(values, QLatin1Char(','));
+    if (fields.size() < 4)
+        return std::nullopt;
+    return TPortLineTexts{fields.at(0), fields.at(1), fields.at(2), fields.at(3)};
+}
+
 QString NamedValue(const QString &line, const QString &name)
 {
     for (const QString &item : AnswerFields(line, QLatin1Char(','))) {

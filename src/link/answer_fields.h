@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Cuts an AT answer line into fields at `separator`. Blanks and control
 // characters separate fields too and are dropped, leading separators are
@@ -18,6 +19,17 @@ QString AnswerField(const QString &line, QChar separator, int index);
 // fewer fields. The signal queries read their values so: field 2 of
 // +CSQ: 17,99 cut at "," and ":" is " 17".
 QString DelimitedField(const QString &text, const QString &separators, int n);
+
+// The four values of a port answer after its colon ("9600,8,N,1"), cut at
+// "," by the answer field rule; none when there are fewer than four.
+struct TPortLineTexts
+{
+    QString Speed;
+    QString DataBits;
+    QString Parity;
+    QString StopBits;
+};
+std::optional<TPortLineTexts> PortLineTexts(const QString &values);
 
 // The value of item `name` (compared without regard to case) in a line of
 // name=value items cut at "," by the answer field rule; empty when the line

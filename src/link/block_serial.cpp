@@ -1,5 +1,6 @@
 #include "link/block_serial.h"
 
+#include "link/answer_lines.h"
 #include "link/exchange_recorder.h"
 
 #include <QDir>
@@ -253,32 +254,14 @@ int TBlockSerial::RecvBufferEx(char *buffer, int capacity, int timeoutMs)
     return received;
 }
 
-// A line ends at CR or at LF; the LF of a CR LF pair (or the CR of LF CR) is
-// skipped, so the pair ends one line only.
 bool TBlockSerial::RecvLine(QByteArray &line, int timeoutMs)
 {
     line.clear();
-    int scanned = 0;
-    for (;;) {
-        while (scanned < FPending.size()) {
-            const char c = FPending.at(scanned);
-            if (scanned == 0 && ((FLastTerminator == '\r' && c == '\n')
-                                 || (FLastTerminator == '\n' && c == '\r'))) {
-                FPending.remove(0, 1);
-                FLastTerminator = 0;
-                continue;
-            }
-            if (c == '\r' || c == '\n') {
-                line = FPending.left(scanned);
-                FPending.remove(0, scanned + 1);
-                FLastTerminator = c;
-                return true;
-            }
-            ++scanned;
-        }
+    while (!CutAnswerLine(FPending, FLastTerminator, line)) {
         if (!WaitForData(timeoutMs))
             return false;
     }
+    return true;
 }
 
 QByteArray TBlockSerial::ATCommand(const QByteArray &command)

@@ -1,6 +1,7 @@
 #include "link/network_defaults.h"
 
 #include <QSettings>
+#include <QVariant>
 #include <QStringList>
 
 namespace {
@@ -45,15 +46,33 @@ QString NormaliseServer(const QString &server)
     return parts.join(QLatin1Char('.'));
 }
 
-TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
+TProfileValues ReadProfileValues(QSettings &profile)
+{
+    // The keys first: the store may be read only when asked for them, and
+    // only then does it know whether it could be.
+    const QStringList keys = profile.allKeys();
+    TProfileValues values;
+    if (profile.status() != QSettings::NoError)
+        return values;
+    for (const QString &key : keys) {
+        // An INI store reads a value with commas as a list; it is one text.
+        const QVariant value = profile.value(key);
+        values.insert(key, value.typeId() == QMetaType::QStringList
+                               ? value.toStringList().join(QLatin1Char(','))
+                               : value.toString());
+    }
+    return values;
+}
+
+TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values)
 {
     TNetworkDefaults defaults = BuiltInNetworkDefaults();
-    if (profile.status() == QSettings::NoError && !profile.allKeys().isEmpty()) {
+    if (!values.isEmpty()) {
         // "Default" is how QSettings names a registry key's unnamed value.
-        const QString mode = profile.value(QStringLiteral("Default")).toString();
+        const QString mode = values.value(QStringLiteral("Default"));
         if (mode != QLatin1String("ortan") && !mode.isEmpty()) {
-            const auto read = [&profile](const char *name) {
-                return profile.value(QLatin1String(name)).toString();
+            const auto read = [&values](const char *name) {
+                return values.value(QLatin1String(name));
             };
             defaults.Mode = QStringLiteral("custom");
             defaults.Apn = read("APN");
@@ -68,6 +87,11 @@ TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
     defaults.Server1 = NormaliseServer(defaults.Server1);
     defaults.Server2 = NormaliseServer(defaults.Server2);
     return defaults;
+}
+
+TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
+{
+    return NetworkDefaultsFrom(ReadProfileValues(profile));
 }
 
 TNetworkDefaults SystemNetworkDefaults()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 class QSettings;
@@ -19,8 +20,14 @@ struct TNetworkDefaults
     QString TcpPort;
 };
 
-// Reads the profile: the unnamed default value chooses built-in ("ortan" or
-// empty) or custom values; the server addresses come back zero-padded.
+// The profile's values by name; empty for a profile that holds none or
+// cannot be read as a whole.
+using TProfileValues = QMap<QString, QString>;
+TProfileValues ReadProfileValues(QSettings &profile);
+// The unnamed default value ("Default") chooses built-in ("ortan" or empty)
+// or custom values; the server addresses come back zero-padded.
+TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values);
+// Both steps.
 TNetworkDefaults LoadNetworkDefaults(QSettings &profile);
 TNetworkDefaults BuiltInNetworkDefaults();
 // The profile of this installation (the system's "OrtanDesk/System" key),

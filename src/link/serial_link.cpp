@@ -1,12 +1,12 @@
 #include "link/serial_link.h"
 
+#include "link/answer_lines.h"
 #include "link/meter_catalogue.h"
 #include "link/secret_table.h"
 #include "link/time_scale.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -19,24 +19,6 @@ const int kBannerTimeoutMs = 200;
 QMutex gLineObserverLock;
 TSerialLink::TLineObserver gLineObserver;
 std::atomic<bool> gLineObserved{false};
-
-struct TBanner
-{
-    const char *text;
-    int type;
-};
-
-// Tested in this order; the first text found anywhere decides.
-const TBanner kBanners[] = {
-    {"ORTAN-T58 READY", dtT58},
-    {"ORTAN-T58L READY", dtT58L},
-    {"ORTAN-T58LITE READY", dtT58Lite},
-    {"AT-Command Interpreter ready", dtAtInterpreter},
-    {"ORTAN-E29 READY", dtE29},
-    {"ORTAN-VZLET_ASSV030 READY", dtAssv030Core},
-    {"ORTAN-XB64A READY", dtXB64},
-    {"ORTAN-XB64 READY", dtXB64},
-};
 } // namespace
 
 TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
@@ -137,23 +119,7 @@ int TSerialLink::IdentifyDevice()
         FDeviceType = dtNone;
         return dtNone;
     }
-    // A device may emit zero bytes while it powers up; 0xFF keeps the text
-    // searchable past them.
-    QByteArray text(buffer, kBannerText);
-    text.replace('\0', '\xFF');
-
-    int type = dtNone;
-    for (const TBanner &banner : kBanners) {
-        if (text.contains(banner.text)) {
-            type = banner.type;
-            break;
-        }
-    }
-    if (type == dtNone) {
-        static const QRegularExpression readyAfterNoise(QStringLiteral("^[^a-zA-Z ]*READY.*"));
-        if (readyAfterNoise.match(QString::fromLatin1(text)).hasMatch())
-            type = dtAssv030Firmware;
-    }
+    const int type = BannerDeviceType(QByteArray(buffer, kBannerText));
     FDeviceType = type;
     return type;
 }
@@ -170,26 +136,7 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
     if (FSerial.Recorder)
         FRecorder.Flush();
 
-    static const QString interpreterReady = QStringLiteral("AT-Command Interpreter ready");
-    if (answer.contains(interpreterReady)) {
-        answer = interpreterReady;
-        return true;
-    }
-    if (!FSerial.ATResult())
-        return false;
-
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    FAnswerLines = answer.split(lineEnd);
-    if (!FAnswerLines.isEmpty() && FAnswerLines.last().isEmpty())
-        FAnswerLines.removeLast();
-    if (lineIndex < 0 || lineIndex >= FAnswerLines.size()) {
-        answer.clear();
-        return false;
-    }
-    answer = FAnswerLines.at(lineIndex);
-    if (answer.isEmpty() && lineIndex + 1 < FAnswerLines.size())
-        answer = FAnswerLines.at(lineIndex + 1);
-    return answer != QLatin1String("ERROR");
+    return SelectAnswerLine(answer, FSerial.ATResult(), lineIndex, FAnswerLines);
 }
 
 int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)

@@ -387,6 +387,10 @@ private slots:
         QTest::newRow("mode ortan") << QByteArray("[General]\nDefault=ortan\nAPN=other\n");
         QTest::newRow("empty mode") << QByteArray("[General]\nDefault=\nAPN=other\n");
         QTest::newRow("not a settings file") << QByteArray("\x01\x02\xff\xfe garbage = = [[\n");
+        // The store tells a broken line only once it has read the file:
+        // none of a broken profile's values are taken.
+        QTest::newRow("custom profile with a broken line")
+            << QByteArray("[General]\nDefault=custom\nDef[General]\nAPN=other\n");
     }
     void builtInProfileApplies()
     {

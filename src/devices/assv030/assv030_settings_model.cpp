@@ -69,7 +69,7 @@ void TSettingsModelAssv30::ApplyNetwork(const TNetworkSettingsFile::TSource &sou
     const auto load = [this, &source](TEntryAssv30 entry) {
         const TTextSettingAssv30 &setting = TextSettingAssv30(entry);
         const QString key = QLatin1String(setting.Key);
-        const QString text = Shown(setting, LoadedText(source, key));
+        const QString text = Shown(setting, source.Text(key));
         if (text.isEmpty() && setting.Layout)
             throw TSettingsFileFailure(
                 QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, source.String(key)));
@@ -80,7 +80,7 @@ void TSettingsModelAssv30::ApplyNetwork(const TNetworkSettingsFile::TSource &sou
                                TEntryAssv30::Login, TEntryAssv30::Keepalive, TEntryAssv30::CTimeout})
         load(entry);
     FSim = source.Bool(Name(K::Sim));
-    FSimPin = LoadedText(source, Name(K::SimPin));
+    FSimPin = source.Text(Name(K::SimPin));
     EvaluateSimPin();
     for (TEntryAssv30 entry : {TEntryAssv30::Abonent, TEntryAssv30::AbonTime, TEntryAssv30::AbonServer})
         load(entry);

@@ -46,6 +46,14 @@ QString TReadConfAssv30Thread::AbonentFromDevice(const QString &value)
          + QLatin1Char('-') + value.mid(8, 2) + QLatin1Char('-') + value.mid(10, 2);
 }
 
+QString TReadConfAssv30Thread::VersionFromDevice(const QString &line)
+{
+    const QStringList fields = AnswerFields(line, kColon);
+    return fields.size() >= 5 ? fields.at(1) + QLatin1Char(' ') + fields.at(2) + fields.at(3)
+                                    + fields.at(4)
+                              : QStringLiteral("Ошибка");
+}
+
 QString TReadConfAssv30Thread::AbonServerFromDevice(const QString &value)
 {
     if (value.size() < 7)
@@ -74,13 +82,13 @@ void TReadConfAssv30Thread::ReadPortLine(TSettingsASSV30 &settings)
 {
     QString line;
     if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
-        const QStringList values = AnswerFields(Field(line, kColon, 1), QLatin1Char(','));
-        if (values.size() < 4)
+        const std::optional<TPortLineTexts> values = PortLineTexts(Field(line, kColon, 1));
+        if (!values)
             throw TExchangeFailure(FCommand);
-        settings.Speed = values.at(0);
-        settings.DataBits = values.at(1);
-        settings.Parity = values.at(2);
-        settings.StopBits = values.at(3);
+        settings.Speed = values->Speed;
+        settings.DataBits = values->DataBits;
+        settings.Parity = values->Parity;
+        settings.StopBits = values->StopBits;
     }
     // The adapter needs a moment after reporting its line.
     Pause(100);
@@ -125,10 +133,7 @@ void TReadConfAssv30Thread::Execute()
 
     QString line;
     if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line)) {
-        const QStringList fields = AnswerFields(line, kColon);
-        settings.Version = fields.size() >= 5 ? fields.at(1) + QLatin1Char(' ') + fields.at(2)
-                                                    + fields.at(3) + fields.at(4)
-                                              : QStringLiteral("Ошибка");
+        settings.Version = VersionFromDevice(line);
     }
     const int profile = ReadProfile(settings);
     ReadPortLine(settings);

@@ -110,6 +110,9 @@ public:
     // its masked edits. A value that does not fit gives an empty text.
     static QString AbonentFromDevice(const QString &value);
     static QString AbonServerFromDevice(const QString &value);
+    // The version answer's four parts after its prefix as the frame shows
+    // them, or "Ошибка" when it has fewer.
+    static QString VersionFromDevice(const QString &line);
 
 protected:
     void Execute() override;

@@ -25,6 +25,21 @@ QString VzlWriteCommand(const TLineCodes &line)
         .arg(CodeToStop(line.Stop));
 }
 
+void ReadVzlSettings(const QString &answer, TReadSettingsT47 &settings)
+{
+    const auto value = [&answer](const char *name) {
+        return NamedValue(answer, QLatin1String(name));
+    };
+    settings.Apn = value("apn");
+    settings.Login = value("login");
+    settings.Password = value("password");
+    settings.Server1 = value("server1");
+    settings.SpeedCode = SpeedToCode(DecimalOrNone(value("baudrate")));
+    settings.DataBitsCode = BitsToCode(DecimalOrNone(value("charsize")));
+    settings.StopBitsCode = StopToCode(DecimalOrNone(value("stop")));
+    settings.ParityCode = ParityToCode(value("parity"));
+}
+
 TReadConfAssv30FwThread::TReadConfAssv30FwThread(TSerialLink &link, TFrameT47Operations &frame,
                                                  QObject *parent)
     : TGsmWorker(link, frame, parent)
@@ -85,17 +100,7 @@ void TReadConfAssv30FwThread::Execute()
     ShowSerial(serial + QStringLiteral(", ПО: ") + answer);
 
     Exchange(QStringLiteral("AT$VZLREAD"), answer, Usual().Line(0));
-    const auto value = [&answer](const char *name) {
-        return NamedValue(answer, QLatin1String(name));
-    };
-    settings.Apn = value("apn");
-    settings.Login = value("login");
-    settings.Password = value("password");
-    settings.Server1 = value("server1");
-    settings.SpeedCode = SpeedToCode(DecimalOrNone(value("baudrate")));
-    settings.DataBitsCode = BitsToCode(DecimalOrNone(value("charsize")));
-    settings.StopBitsCode = StopToCode(DecimalOrNone(value("stop")));
-    settings.ParityCode = ParityToCode(value("parity"));
+    ReadVzlSettings(answer, settings);
 
     RunOnMainThread([&] {
         FFrame.SetState(msDefaultNetwork);

@@ -10,6 +10,11 @@
 // AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1.
 QString VzlWriteCommand(const TLineCodes &line);
 
+// The port settings of an "AT$VZLREAD" answer (name=value items) as codes,
+// and its network values; a missing name gives an empty value, a value
+// that is no decimal number or has no code the code -1.
+void ReadVzlSettings(const QString &answer, TReadSettingsT47 &settings);
+
 // Reads the serial number, firmware version and interface port settings
 // after the adapter has been restarted.
 class TReadConfAssv30FwThread : public TGsmWorker

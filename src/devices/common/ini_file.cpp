@@ -31,7 +31,10 @@ TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(NativeLineBrea
     if (!file.open(QIODevice::ReadOnly))
         throw TSettingsFileFailure(
             QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
-    QByteArray content = file.read(MaxFileSize + 1);
+    // As much as the file holds: a buffer of the largest size allowed would
+    // be allocated and cleared for every file of a few hundred bytes. The
+    // size is checked again, since the file may have grown meanwhile.
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TSettingsFileFailure(
             QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));

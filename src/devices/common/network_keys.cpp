@@ -1,8 +1,6 @@
 #include "devices/common/network_keys.h"
 
-#include "devices/common/ini_file.h"
 #include "devices/common/mask_edit1.h"
-#include "link/setting_rules.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -52,16 +50,7 @@ QString TNetworkKeys::Key(const QWidget *control) const
 
 QString TNetworkKeys::Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const
 {
-    return LoadedText(source, Key(control));
-}
-
-QString LoadedText(const TNetworkSettingsFile::TSource &source, const QString &key)
-{
-    const QString text = source.String(key);
-    if (HasControlCharacters(text))
-        throw TSettingsFileFailure(
-            QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено").arg(key));
-    return text;
+    return source.Text(Key(control));
 }
 
 bool TNetworkKeys::Checked(const TNetworkSettingsFile::TSource &source, const QCheckBox *box) const

@@ -8,11 +8,6 @@
 class QCheckBox;
 class QWidget;
 
-// The text a load found under `key`. A text with control characters, which
-// no edit accepts from the keyboard (a file edited by hand), fails the load:
-// it must not reach an AT command line, and quietly dropping them would load
-// a value the file does not hold.
-QString LoadedText(const TNetworkSettingsFile::TSource &source, const QString &key);
 
 // A frame's keys of its network settings section, each with the control
 // whose state it holds, in the order a save writes them. One table serves
@@ -39,7 +34,7 @@ public:
     // What a save writes.
     QList<TNetworkSettingsFile::TValue> Values() const;
 
-    // The text a load found under `control`'s key (LoadedText).
+    // The text a load found under `control`'s key (TSource::Text).
     QString Text(const TNetworkSettingsFile::TSource &source, const QWidget *control) const;
     // The state a load found under `box`'s key.
     bool Checked(const TNetworkSettingsFile::TSource &source, const QCheckBox *box) const;

@@ -2,6 +2,7 @@
 
 #include "devices/common/ini_file.h"
 #include "devices/common/user_dialogs.h"
+#include "link/setting_rules.h"
 
 #include <optional>
 
@@ -27,6 +28,15 @@ std::optional<TIniFile> OpenFile(TUserDialogs &dialogs, const QString &path)
 QString TNetworkSettingsFile::TSource::String(const QString &key) const
 {
     return FFile.ReadString(FSection, key);
+}
+
+QString TNetworkSettingsFile::TSource::Text(const QString &key) const
+{
+    const QString text = String(key);
+    if (HasControlCharacters(text))
+        throw TSettingsFileFailure(
+            QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено").arg(key));
+    return text;
 }
 
 bool TNetworkSettingsFile::TSource::Bool(const QString &key) const

@@ -31,6 +31,12 @@ public:
     public:
         TSource(const TIniFile &file, const QString &section) : FFile(file), FSection(section) {}
         QString String(const QString &key) const;
+        // The text under `key` as a control may take it. A text with
+        // control characters, which no edit accepts from the keyboard (a
+        // file edited by hand), fails the load: it must not reach an AT
+        // command line, and quietly dropping them would load a value the
+        // file does not hold.
+        QString Text(const QString &key) const;
         bool Bool(const QString &key) const; // checked when the value begins with "1"
 
     private:

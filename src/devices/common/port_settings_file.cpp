@@ -27,16 +27,16 @@ QList<TNetworkSettingsFile::TValue> PortFileValues(int port, const TMeterPortVal
 
 bool HasPortKeys(const TNetworkSettingsFile::TSource &source, int port)
 {
-    return !LoadedText(source, PortMeterKey(port)).trimmed().isEmpty()
-        || !LoadedText(source, PortLineKey(port)).trimmed().isEmpty();
+    return !source.Text(PortMeterKey(port)).trimmed().isEmpty()
+        || !source.Text(PortLineKey(port)).trimmed().isEmpty();
 }
 
 void ApplyPortKeys(const TNetworkSettingsFile::TSource &source, int port, const TMeterPortValues &choice,
                    const std::function<void(int meterIndex)> &chooseMeter,
                    const std::function<void(const TMeterPortValues &line)> &chooseLine)
 {
-    const QString meterText = LoadedText(source, PortMeterKey(port)).trimmed();
-    const QString lineText = LoadedText(source, PortLineKey(port)).trimmed();
+    const QString meterText = source.Text(PortMeterKey(port)).trimmed();
+    const QString lineText = source.Text(PortLineKey(port)).trimmed();
     if (meterText.isEmpty() && lineText.isEmpty())
         return;
     const TDecimal meter = meterText.isEmpty() ? TDecimal::Parse(QString::number(choice.CustomIndex()))

@@ -102,6 +102,39 @@ int DecodeParity(const quint8 *reply, int length, int port)
     }
 }
 
+TWriteReplyD16 ReadWriteReplyD16(const quint8 *reply, int length)
+{
+    TWriteReplyD16 result;
+    if (!CheckCrc(reply, length)) {
+        result.Steps << TWriteStepD16{QStringLiteral("Не совпала контрольная сумма")};
+        return result;
+    }
+    if (reply[0] != d16::kWriteCommand) {
+        result.Steps << TWriteStepD16{QStringLiteral("Пришёл ответ не на ту команду ")
+                                      + QString::number(reply[0])};
+        return result;
+    }
+    const int pairs = (length - 3) / 2;
+    for (int j = 0; j < pairs; ++j) {
+        const QString port = QString::number(reply[1 + 2 * j]);
+        const int status = reply[2 + 2 * j];
+        if (status == d16::kStatusDone) {
+            result.Steps << TWriteStepD16{QStringLiteral("Перенастройка ") + port
+                                              + QStringLiteral(" порта завершилась успешно."),
+                                          true};
+        } else if (status == d16::kStatusBadPort) {
+            result.Steps << TWriteStepD16{QStringLiteral("Неверный номер порта: ") + port};
+            return result;
+        } else if (status == d16::kStatusBadSettings) {
+            result.Steps << TWriteStepD16{QStringLiteral("Неверные настройки: ") + port
+                                          + QStringLiteral("-го порта")};
+            return result;
+        }
+    }
+    result.Applied = true;
+    return result;
+}
+
 TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TFrameD16Operations &frame,
                                        const TPortChoices &ports)
     : TLinkWorker(link), FFrame(frame), FPorts(ports)
@@ -185,33 +218,15 @@ void TWriteConfD16Thread::Execute()
         return;
     }
     ReportProgress(kProgressMax, 1);
-    const int n = Transact(d16::kEntryLength * k + 3);
-    if (!CheckCrc(FBuffer, n)) {
-        ReportStatus(QStringLiteral("Не совпала контрольная сумма"));
-        return;
-    }
-    if (FBuffer[0] != d16::kWriteCommand) {
-        ReportStatus(QStringLiteral("Пришёл ответ не на ту команду ") + QString::number(FBuffer[0]));
-        return;
-    }
     // n is at most the buffer's 64 bytes, so every pair lies inside it.
-    const int m = (n - 3) / 2;
-    for (int j = 0; j < m; ++j) {
-        const int port = FBuffer[1 + 2 * j];
-        const int status = FBuffer[2 + 2 * j];
-        if (status == d16::kStatusDone) {
-            ReportStatus(QStringLiteral("Перенастройка ") + QString::number(port)
-                         + QStringLiteral(" порта завершилась успешно."));
+    const TWriteReplyD16 reply = ReadWriteReplyD16(FBuffer, Transact(d16::kEntryLength * k + 3));
+    for (const TWriteStepD16 &step : reply.Steps) {
+        ReportStatus(step.Status);
+        if (step.Reconfigured)
             Pause(100);
-        } else if (status == d16::kStatusBadPort) {
-            ReportStatus(QStringLiteral("Неверный номер порта: ") + QString::number(port));
-            return;
-        } else if (status == d16::kStatusBadSettings) {
-            ReportStatus(QStringLiteral("Неверные настройки: ") + QString::number(port)
-                         + QStringLiteral("-го порта"));
-            return;
-        }
     }
+    if (!reply.Applied)
+        return;
     // The shown settings of every port, changed or not, are now the switch's.
     RunOnMainThread([this] {
         for (int port = 1; port <= 4; ++port)

@@ -3,6 +3,8 @@
 #include "link/link_worker.h"
 #include "link/meter_port.h"
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <array>
 
@@ -38,6 +40,23 @@ int DecodeSpeed(const quint8 *reply, int length, int port);
 int DecodeBits(const quint8 *reply, int length, int port);
 int DecodeStop(const quint8 *reply, int length, int port);
 int DecodeParity(const quint8 *reply, int length, int port);
+
+// What a write reply of `length` bytes says, as the statuses a write shows
+// in order: a checksum or command that does not fit gives one status; then
+// one status for each (port, status) pair up to the first refusal, other
+// status values passed over. Applied when no pair refused a port: the
+// settings sent are the switch's now.
+struct TWriteStepD16
+{
+    QString Status;
+    bool Reconfigured = false; // the switch needs a moment after it
+};
+struct TWriteReplyD16
+{
+    QList<TWriteStepD16> Steps;
+    bool Applied = false;
+};
+TWriteReplyD16 ReadWriteReplyD16(const quint8 *reply, int length);
 
 // What a worker needs to know of one port, copied on the main thread when
 // the worker is created: the frame stays busy until the worker ends, so the

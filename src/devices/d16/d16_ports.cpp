@@ -72,7 +72,7 @@ QList<TNetworkSettingsFile::TValue> TPortsModelD16::Values() const
 void TPortsModelD16::Apply(const TNetworkSettingsFile::TSource &source)
 {
     for (int port = 1; port <= 4; ++port) {
-        const QString text = LoadedText(source, Key(port)).trimmed();
+        const QString text = source.Text(Key(port)).trimmed();
         if (text.isEmpty())
             continue;
         if (!ParsePortLineTextD16(text, FCustomIndex, FShown[Slot(port)]))

@@ -31,6 +31,55 @@ int ShownValue(int reported)
 }
 } // namespace
 
+bool IsFormatAnswer(const QString &answer)
+{
+    const QString shown = answer.trimmed();
+    return !shown.isEmpty() && shown != QLatin1String("OK");
+}
+
+bool IsAutoSpeedAnswer(const QString &answer)
+{
+    return answer.trimmed() == QLatin1String("+IPR: 0");
+}
+
+QString OperatorFromAnswer(const QString &answer)
+{
+    return DelimitedField(answer, kQuote, 2);
+}
+
+bool ReadSignalQuality(const QString &answer, TTestSignalData &signal)
+{
+    const QString separators = QStringLiteral(",:");
+    const std::optional<int> level = ReportedValue(DelimitedField(answer, separators, 2));
+    const std::optional<int> errors = ReportedValue(DelimitedField(answer, separators, 3));
+    if (!level || !errors)
+        return false;
+    signal.ReportedLevel = *level;
+    signal.Level = ShownValue(*level);
+    signal.Errors = ShownValue(*errors);
+    return true;
+}
+
+QString IpAddressFromAnswer(const QString &answer)
+{
+    return DelimitedField(answer, kQuote, 2);
+}
+
+QString ApnFromAnswer(const QString &answer)
+{
+    const QStringList context = AnswerFields(answer, QLatin1Char(':'));
+    if (context.size() < 2)
+        return QString();
+    QString definition = context.at(1);
+    definition.remove(QLatin1Char('"'));
+    return AnswerField(definition, QLatin1Char(','), 2);
+}
+
+QString ServerFromAnswer(const QString &answer)
+{
+    return AnswerField(answer, QLatin1Char(','), 3).remove(QLatin1Char('"'));
+}
+
 bool TReadSettingsT47::operator==(const TReadSettingsT47 &o) const
 {
     return SpeedCode == o.SpeedCode && DataBitsCode == o.DataBitsCode
@@ -148,20 +197,14 @@ bool TGsmWorker::MeasureSignal(TTestSignalData &signal)
         ReportStatus(QStringLiteral("не удалось прочитать GSM оператора"));
         return false;
     }
-    signal.Operator = DelimitedField(answer, kQuote, 2);
+    signal.Operator = OperatorFromAnswer(answer);
 
     if (!Exchange(QStringLiteral("AT+CSQ"), answer, query)) {
         ReportStatus(QStringLiteral("не удалось прочитать уровень сигнала и ошибки"));
         return false;
     }
-    const QString separators = QStringLiteral(",:");
-    const std::optional<int> level = ReportedValue(DelimitedField(answer, separators, 2));
-    const std::optional<int> errors = ReportedValue(DelimitedField(answer, separators, 3));
-    if (!level || !errors)
+    if (!ReadSignalQuality(answer, signal))
         throw TExchangeFailure(FCommand);
-    signal.ReportedLevel = *level;
-    signal.Level = ShownValue(*level);
-    signal.Errors = ShownValue(*errors);
     return true;
 }
 
@@ -228,8 +271,7 @@ std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
                                      .Timeout(FormatQueryTimeoutMs(line.Speed)));
         // Only a complete answer counts: at a wrong format the modem's
         // replies arrive as noise, which must not pass for a right format.
-        const QString shown = answer.trimmed();
-        if (ok && !shown.isEmpty() && shown != QLatin1String("OK"))
+        if (ok && IsFormatAnswer(answer))
             return line;
     }
     return std::nullopt;
@@ -239,16 +281,11 @@ void TReadConfT47Thread::ReadNetwork(TReadSettingsT47 &settings)
 {
     QString answer;
     Exchange(QStringLiteral("AT+CGDCONT?"), answer, Usual());
-    const QStringList context = AnswerFields(answer, QLatin1Char(':'));
-    if (context.size() >= 2) {
-        QString definition = context.at(1);
-        definition.remove(QLatin1Char('"'));
-        settings.Apn = AnswerField(definition, QLatin1Char(','), 2);
-    }
+    settings.Apn = ApnFromAnswer(answer);
     Exchange(QStringLiteral("AT$FRIEND?"), answer, Usual());
-    settings.Server1 = AnswerField(answer, QLatin1Char(','), 3).remove(QLatin1Char('"'));
+    settings.Server1 = ServerFromAnswer(answer);
     Exchange(QStringLiteral("AT$FRIEND?"), answer, Usual().Line(2));
-    settings.Server2 = AnswerField(answer, QLatin1Char(','), 3).remove(QLatin1Char('"'));
+    settings.Server2 = ServerFromAnswer(answer);
     Exchange(QStringLiteral("AT%CGPPP?"), answer, Usual().Line(0));
     settings.PppAuth = AnswerField(answer, QLatin1Char(','), 1);
     Exchange(QStringLiteral("AT$PADSRC?"), answer, Usual());
@@ -286,7 +323,7 @@ void TReadConfT47Thread::Execute()
     }
     ShowSerial(imei);
 
-    if (format.trimmed() == QLatin1String("+IPR: 0")) {
+    if (IsAutoSpeedAnswer(format)) {
         // Automatic speed: the write will set the modem up from scratch at
         // its factory line.
         TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}.StoreIn(settings);

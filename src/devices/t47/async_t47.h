@@ -101,6 +101,24 @@ enum TModemState {
 // both servers in either order, the local port, and no PPP authentication.
 bool IsDefaultNetwork(const TReadSettingsT47 &read, const TNetworkDefaults &network);
 
+// What the modems' answers give the records.
+// "AT+IPR?" at a tried format: any line but "OK" or nothing shows the right
+// format; "+IPR: 0" reports automatic speed.
+bool IsFormatAnswer(const QString &answer);
+bool IsAutoSpeedAnswer(const QString &answer);
+// "AT+COPS?": the operator between the first two quotes, empty without.
+QString OperatorFromAnswer(const QString &answer);
+// "AT+CSQ": level and errors from fields 2 and 3 cut at "," and ":", 99 (no
+// measurement) and an empty field shown as 0. False, with `signal`
+// unchanged, when a value is no decimal number.
+bool ReadSignalQuality(const QString &answer, TTestSignalData &signal);
+// "AT$NETIP?": the address between the first two quotes, empty without.
+QString IpAddressFromAnswer(const QString &answer);
+// "AT+CGDCONT?": the APN, field 2 of the context after its colon.
+QString ApnFromAnswer(const QString &answer);
+// "AT$FRIEND?": the server address, field 3, without its quotes.
+QString ServerFromAnswer(const QString &answer);
+
 // The T47 answers the Enfora's commands and is told apart by its IMEI.
 bool IsT47Imei(const QString &imei);
 

@@ -1,6 +1,5 @@
 #include "devices/t47/async_t47.h"
 
-#include "link/answer_fields.h"
 #include "link/time_scale.h"
 
 TTestSignalT47Thread::TTestSignalT47Thread(TSerialLink &link, TFrameT47Operations &frame,
@@ -44,7 +43,7 @@ void TTestSignalT47Thread::Execute()
             RequestStop();
             return;
         }
-        signal.IpAddress = DelimitedField(answer, QStringLiteral("\""), 2);
+        signal.IpAddress = IpAddressFromAnswer(answer);
         ShowSignal(signal);
     }
     // The modem finishes what it was doing before the port closes.

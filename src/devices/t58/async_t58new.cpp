@@ -90,6 +90,36 @@ int DecimalOrNone(const QString &text)
 
 } // namespace
 
+std::optional<TPortLine> ReadPortLineT58(const QString &text)
+{
+    const std::optional<TPortLineTexts> values = PortLineTexts(text);
+    if (!values)
+        return std::nullopt;
+    return TPortLine{DecimalOrNone(values->Speed), DecimalOrNone(values->DataBits),
+                     DecimalOrNone(values->StopBits), values->Parity};
+}
+
+TVersionAnswerT58 ReadVersionT58(const QString &text, TFirmwareVersion &version)
+{
+    const QStringList parts = AnswerFields(text, QLatin1Char('.'));
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i >= parts.size())
+            return TVersionAnswerT58::Short;
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok, 10);
+        if (!ok)
+            return TVersionAnswerT58::NotNumeric;
+    }
+    version = {numbers[0], numbers[1], numbers[2], numbers[3]};
+    return TVersionAnswerT58::Complete;
+}
+
+int ProfileNumberT58(const QString &text)
+{
+    return DecimalOrNone(text);
+}
+
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
                                              QObject *parent)
     : TAtWorker(link, parent), FFrame(frame)
@@ -113,22 +143,19 @@ void TReadConfT58newThread::QueryPortLine(int port, TSettingsT58 &settings)
     QString line;
     if (!Query(QStringLiteral("AT$%1?").arg(name), name + QStringLiteral(": "), line))
         return;
-    const QStringList values = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char(','));
-    if (values.size() < 4)
+    const std::optional<TPortLine> values = ReadPortLineT58(Field(line, QLatin1Char(':'), 1));
+    if (!values)
         throw TExchangeFailure(FCommand);
-    const int speed = DecimalOrNone(values.at(0));
-    const int bits = DecimalOrNone(values.at(1));
-    const int stop = DecimalOrNone(values.at(3));
     if (port == 1) {
-        settings.Speed1 = speed;
-        settings.DataBits1 = bits;
-        settings.Parity1 = values.at(2);
-        settings.StopBits1 = stop;
+        settings.Speed1 = values->Speed;
+        settings.DataBits1 = values->DataBits;
+        settings.Parity1 = values->Parity;
+        settings.StopBits1 = values->StopBits;
     } else {
-        settings.Speed2 = speed;
-        settings.DataBits2 = bits;
-        settings.Parity2 = values.at(2);
-        settings.StopBits2 = stop;
+        settings.Speed2 = values->Speed;
+        settings.DataBits2 = values->DataBits;
+        settings.Parity2 = values->Parity;
+        settings.StopBits2 = values->StopBits;
     }
     // The device needs a moment after reporting its line settings.
     Pause(100);
@@ -154,7 +181,7 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
             profile = last;
         }
     } else if (Query(command, prefix, line)) {
-        number = DecimalOrNone(Field(line, QLatin1Char(':'), 1));
+        number = ProfileNumberT58(Field(line, QLatin1Char(':'), 1));
         profile = number >= kCustomProfile ? last : number;
     }
     QueryPortLine(port, settings);
@@ -204,20 +231,18 @@ void TReadConfT58newThread::Execute()
     QString line;
     if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line)) {
         settings.Version = line.mid(9);
-        const QStringList parts = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char('.'));
-        int numbers[4] = {};
-        for (int i = 0; i < 4; ++i) {
-            if (i >= parts.size())
-                throw TExchangeFailure(FCommand);
-            bool ok = false;
-            numbers[i] = parts.at(i).toInt(&ok, 10);
-            if (!ok) {
-                ReportStatus(QStringLiteral("Некорректная версия ПО"));
-                return;
-            }
+        TFirmwareVersion version;
+        switch (ReadVersionT58(Field(line, QLatin1Char(':'), 1), version)) {
+        case TVersionAnswerT58::Short:
+            throw TExchangeFailure(FCommand);
+        case TVersionAnswerT58::NotNumeric:
+            ReportStatus(QStringLiteral("Некорректная версия ПО"));
+            return;
+        case TVersionAnswerT58::Complete:
+            break;
         }
         // Only a complete version replaces the one kept from earlier reads.
-        FirmwareVersion = {numbers[0], numbers[1], numbers[2], numbers[3]};
+        FirmwareVersion = version;
         // The turn needs this device's own version: one kept from an earlier
         // read may belong to another controller, and a type-7 device keeps
         // its TCP port where the others keep a profile number.

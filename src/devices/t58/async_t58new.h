@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // Settings of a T58-family controller (T58, T58Lite, E29). Strings are the
 // texts as exchanged with the device; -1 in an integer field means that no
@@ -101,6 +102,21 @@ extern TFirmwareVersion FirmwareVersion;
 int CompareFirmware(const TFirmwareVersion &version, int deviceType);
 // The same for the global FirmwareVersion.
 int CompareFirmware(int deviceType);
+
+// The values of a port answer ("PORT1: 9600,8,N,1") after its colon; a
+// number that is no decimal reads as -1. None when the answer holds fewer
+// than four values.
+std::optional<TPortLine> ReadPortLineT58(const QString &values);
+
+// The version answer ("VERSION: 5.3.4724.26034") after its colon, read part
+// by part: NotNumeric at the first part that is no decimal number, Short
+// when the parts end before the fourth; `version` is set only for a
+// complete one.
+enum class TVersionAnswerT58 { Complete, Short, NotNumeric };
+TVersionAnswerT58 ReadVersionT58(const QString &text, TFirmwareVersion &version);
+
+// A profile number as the controller reports it; -1 when it is no decimal.
+int ProfileNumberT58(const QString &text);
 
 // Device types a read accepts for the controller chosen in the device menu
 // (FDeviceKind): T58 -> 4, T58Lite -> 5 or 6, E29 -> 8. Any other kind

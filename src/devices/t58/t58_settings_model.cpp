@@ -193,7 +193,7 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
 // other settings on or off, and only settings switched on take their value.
 void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
-    const auto text = [&source](K key) { return LoadedText(source, Name(key)); };
+    const auto text = [&source](K key) { return source.Text(Name(key)); };
     if (IsOn(K::DevMode)) {
         const int mode = FModes.indexOf(text(K::DevMode));
         if (mode >= 0) {

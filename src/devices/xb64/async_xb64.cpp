@@ -18,6 +18,25 @@ int DecimalOr(const QString &text, int fallback)
 }
 } // namespace
 
+std::optional<TPortLine> ReadPortLineXB64(const QString &text)
+{
+    const std::optional<TPortLineTexts> values = PortLineTexts(text);
+    if (!values)
+        return std::nullopt;
+    return TPortLine{DecimalOr(values->Speed, -1), DecimalOr(values->DataBits, -1),
+                     DecimalOr(values->StopBits, -1), values->Parity};
+}
+
+int ReadChannelXB64(const QString &text)
+{
+    return DecimalOr(text, -1);
+}
+
+int ReadPowerXB64(const QString &text)
+{
+    return DecimalOr(text, 0);
+}
+
 TReadConfXB64Thread::TReadConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
                                          QObject *parent)
     : TAtWorker(link, parent), FFrame(frame)
@@ -46,13 +65,13 @@ void TReadConfXB64Thread::ReadPort(TSettingsXB64 &settings)
 {
     QString line;
     if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
-        const QStringList values = AnswerFields(Field(line, QLatin1Char(':'), 1), QLatin1Char(','));
-        if (values.size() < 4)
+        const std::optional<TPortLine> values = ReadPortLineXB64(Field(line, QLatin1Char(':'), 1));
+        if (!values)
             throw TExchangeFailure(FCommand);
-        settings.Speed = DecimalOr(values.at(0), -1);
-        settings.DataBits = DecimalOr(values.at(1), -1);
-        settings.Parity = values.at(2);
-        settings.StopBits = DecimalOr(values.at(3), -1);
+        settings.Speed = values->Speed;
+        settings.DataBits = values->DataBits;
+        settings.Parity = values->Parity;
+        settings.StopBits = values->StopBits;
         // The device needs a moment after reporting its line settings.
         Pause(100);
     }
@@ -84,9 +103,9 @@ void TReadConfXB64Thread::Execute()
 
     QueryText(QStringLiteral("AT$MODE?"), QStringLiteral("MODE: "), settings.Mode);
     if (Query(QStringLiteral("AT$CHANNEL?"), QStringLiteral("CHANNEL: "), line))
-        settings.Channel = DecimalOr(Field(line, QLatin1Char(':'), 1), -1);
+        settings.Channel = ReadChannelXB64(Field(line, QLatin1Char(':'), 1));
     if (Query(QStringLiteral("AT$POWER?"), QStringLiteral("POWER: "), line))
-        settings.Power = DecimalOr(Field(line, QLatin1Char(':'), 1), 0);
+        settings.Power = ReadPowerXB64(Field(line, QLatin1Char(':'), 1));
     QueryText(QStringLiteral("AT$NETKEY?"), QStringLiteral("NETKEY: "), settings.NetKey);
 
     RunOnMainThread([&] {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "link/at_worker.h"
+#include "link/meter_port.h"
 
 #include <QString>
+#include <optional>
 
 // Settings of the XB64 radio modem: its radio part and the serial settings
 // of its interface port. -1 in an integer field means that no value has been
@@ -41,6 +43,14 @@ struct TChangeSetXB64
     bool operator==(const TChangeSetXB64 &) const = default;
     bool Any() const { return *this != TChangeSetXB64{}; }
 };
+
+// The values of the modem's answers after their colon, as the record takes
+// them: a value that is no decimal number (or none that fits an int) reads
+// as -1, the power as 0. The port line is none when it holds fewer than
+// four values.
+std::optional<TPortLine> ReadPortLineXB64(const QString &values);
+int ReadChannelXB64(const QString &text);
+int ReadPowerXB64(const QString &text);
 
 // What the XB64 workers ask of the settings frame. Every call runs on the
 // main thread (the workers go through RunOnMainThread).

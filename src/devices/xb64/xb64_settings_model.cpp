@@ -82,13 +82,13 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelXB64::NetworkValues() const
 
 void TSettingsModelXB64::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
-    FMode = int(ModesXB64().indexOf(LoadedText(source, Name(kMode))));
+    FMode = int(ModesXB64().indexOf(source.Text(Name(kMode))));
     EvaluateMode();
-    FChannel = int(ChannelListXB64(RouterChosen()).indexOf(LoadedText(source, Name(kChannel))));
+    FChannel = int(ChannelListXB64(RouterChosen()).indexOf(source.Text(Name(kChannel))));
     EvaluateChannel();
-    FPower = LoadedPowerXB64(LoadedText(source, Name(kPower)));
+    FPower = LoadedPowerXB64(source.Text(Name(kPower)));
     EvaluatePower();
-    FKey = LoadedText(source, Name(kAccessKey));
+    FKey = source.Text(Name(kAccessKey));
     EvaluateKey();
 }
 
