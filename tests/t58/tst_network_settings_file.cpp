@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("blanks around") << QStringLiteral("  padded ");
         QTest::newRow("empty") << QString();
         QTest::newRow("looks like a section") << QStringLiteral("[x]");
+        // Only the file's own mark at its very start is not part of a value.
+        QTest::newRow("starts with a byte-order mark") << QStringLiteral("\uFEFF\uFEFFtt");
     }
 
     void value_isWrittenAsTypedAndReadBackUnchanged()

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -121,7 +122,10 @@ QString TIniFile::ReadString(const QString &section, const QString &key,
     if (index < 0)
         return fallback;
     const QByteArray &raw = FLines.at(index).Raw;
-    return QString::fromUtf8(raw.mid(raw.indexOf('=') + 1));
+    // A value is read as it was written: a plain UTF-8 decoding would take a
+    // byte-order mark at its start for the text's own and drop it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(raw).sliced(raw.indexOf('=') + 1));
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key) const
