@@ -39,6 +39,17 @@
 #include <functional>
 #include <map>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ADDRESS_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ADDRESS_SANITIZER
+#endif
+#ifdef SOAK_UNDER_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 using sim::TSimDevice;
 
@@ -98,11 +109,26 @@ qint64 LogKiB()
     return Form1 ? Form1->Link().Log().Bytes() / 1024 : 0;
 }
 
+// What the program holds allocated, as the address sanitizer counts it;
+// -1 without it. Under the sanitizer the resident figure also holds the
+// sanitizer's own books (the quarantine of freed blocks, the stack of every
+// allocation site seen), which grow as new paths run: the program's own
+// growth is this figure's.
+qint64 HeapKiB()
+{
+#ifdef SOAK_UNDER_ADDRESS_SANITIZER
+    return qint64(__sanitizer_get_current_allocated_bytes()) / 1024;
+#else
+    return -1;
+#endif
+}
+
 struct TResources
 {
     int Descriptors = CountEntries("/proc/self/fd");
     int Threads = CountEntries("/proc/self/task");
     qint64 ResidentKiB = ::ResidentKiB();
+    qint64 HeapKiB = ::HeapKiB();
     qint64 LogKiB = ::LogKiB();
 };
 
@@ -606,8 +632,11 @@ int main(int argc, char **argv)
                 std::printf("cycle %d failed: %s\n", cycle, qPrintable(why));
             }
             if (cycle % 100 == 0) {
-                std::printf("cycle %d, %d failed so far, resident %lld KiB\n", cycle, failures,
+                std::printf("cycle %d, %d failed so far, resident %lld KiB", cycle, failures,
                             ResidentKiB());
+                if (HeapKiB() >= 0)
+                    std::printf(", heap %lld KiB", HeapKiB());
+                std::printf("\n");
                 std::fflush(stdout);
             }
         }
@@ -627,8 +656,12 @@ int main(int argc, char **argv)
     }
     // Worker and simulator threads end just after their objects go.
     const TResources end;
-    // Growth over the cycles after the warm-up, with the windows still open.
-    const qint64 growth = (cycled.ResidentKiB - cycled.LogKiB) - (warm.ResidentKiB - warm.LogKiB);
+    // Growth over the cycles after the warm-up, with the windows still open:
+    // the resident memory's, or under the address sanitizer the heap's.
+    const bool underSanitizer = start.HeapKiB >= 0;
+    const qint64 residentGrowth = (cycled.ResidentKiB - cycled.LogKiB) - (warm.ResidentKiB - warm.LogKiB);
+    const qint64 heapGrowth = (cycled.HeapKiB - cycled.LogKiB) - (warm.HeapKiB - warm.LogKiB);
+    const qint64 growth = underSanitizer ? heapGrowth : residentGrowth;
     std::printf("descriptors: %d at start, %d after warm-up, %d after the last cycle, %d with the windows closed\n",
                 start.Descriptors, warm.Descriptors, cycled.Descriptors, end.Descriptors);
     std::printf("threads:     %d at start, %d after warm-up, %d after the last cycle, %d with the windows closed\n",
@@ -636,13 +669,21 @@ int main(int argc, char **argv)
     std::printf("resident:    %lld KiB at start, %lld KiB after warm-up, %lld KiB after the last cycle"
                 ", %lld KiB with the windows closed\n",
                 start.ResidentKiB, warm.ResidentKiB, cycled.ResidentKiB, end.ResidentKiB);
-    std::printf("exchange log: %lld KiB after warm-up, %lld KiB after the last cycle; growth without it %lld KiB\n",
-                warm.LogKiB, cycled.LogKiB, growth);
+    if (underSanitizer)
+        std::printf("heap:        %lld KiB at start, %lld KiB after warm-up, %lld KiB after the last cycle"
+                    ", %lld KiB with the windows closed\n",
+                    start.HeapKiB, warm.HeapKiB, cycled.HeapKiB, end.HeapKiB);
+    std::printf("exchange log: %lld KiB after warm-up, %lld KiB after the last cycle\n", warm.LogKiB,
+                cycled.LogKiB);
+    std::printf("growth without the log: resident %lld KiB", residentGrowth);
+    if (underSanitizer)
+        std::printf(" (with the sanitizer's books), heap %lld KiB", heapGrowth);
+    std::printf("\n");
     std::printf("cycles: %d, failed: %d\n", cycles, failures);
     const bool resourcesBack = cycled.Descriptors <= warm.Descriptors && cycled.Threads <= warm.Threads;
     if (!resourcesBack)
         std::printf("FAILED: descriptors or threads not back to the start\n");
     if (growth >= kMaxGrowthKiB)
-        std::printf("FAILED: resident memory grew by %lld KiB\n", growth);
+        std::printf("FAILED: %s grew by %lld KiB\n", underSanitizer ? "the heap" : "resident memory", growth);
     return failures == 0 && resourcesBack && growth < kMaxGrowthKiB ? 0 : 1;
 }
