@@ -1,9 +1,10 @@
 #!/bin/bash
 # Builds the soak run under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the clang build the fuzz targets use) and runs it for CYCLES read and
-# write cycles (default 1000) with pauses shortened. A seed repeats a run.
+# write cycles (default 1000) with pauses shortened. A seed repeats a run;
+# a family name ("T58", "ASSV030 firmware", ...) keeps to that family.
 #
-#   tools/soak.sh [CYCLES [SEED]]      SOAK_BUILD=<dir> to build elsewhere
+#   tools/soak.sh [CYCLES [SEED [FAMILY]]]      SOAK_BUILD=<dir> to build elsewhere
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${SOAK_BUILD:-build-fuzz}

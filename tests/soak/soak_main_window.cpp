@@ -6,7 +6,7 @@
 // threads must be back where they started and the memory must not have
 // grown.
 //
-//   soak_main_window [CYCLES [SEED]]        (tools/soak.sh)
+//   soak_main_window [CYCLES [SEED [FAMILY]]]        (tools/soak.sh)
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/device_frame.h"
@@ -201,13 +201,18 @@ struct TFamily
     const char *WriteButton; // none: the soak reads only
     const char *Panel;       // the frame's main panel, enabled when it is usable
     QList<QByteArray> ReadCommands;
-    // A write: the edit that makes one, the commands it sends.
+    // A write: the edit that makes one (none: the read's values are written
+    // back as they are), the commands it sends.
     const char *Edit = nullptr;
     QString EditText;
     QList<QByteArray> WriteCommands;
     QString ReadDone = kReadDone;
     QString WriteFailed = kWriteFailed;
+    // The write button stays on after a write, good or failed: the frame
+    // keeps what it read, so the write may be tried again.
+    bool WriteKeepsButtonOn = false;
     double Scale = 0.02;
+    double WriteScale = 0; // from the write's click on, when not 0
     QList<TFault> ReadFaults = kAtReadFaults;
     QList<TFault> WriteFaults = kAtWriteFaults;
 };
@@ -286,8 +291,12 @@ QList<TFamily> Families()
                           return modem;
                       },
                       [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
-                      "bReadSetT47", nullptr, "pT47",
+                      "bReadSetT47", "bWriteSetT47", "pT47",
                       {"AT+CGSN", "AT+CGDCONT?", "AT$FRIEND?", "AT%CGPPP?", "AT$PADSRC?"}};
+        // The line as read, written back and saved. A refused AT+ICF does
+        // not stop the write (not every modem knows it), so it is not struck.
+        modem.WriteCommands = {"AT+CGSN", "AT+IPR=115200", "AT+IFC=0,0", "AT&W"};
+        modem.WriteKeepsButtonOn = true;
         // The format search waits for each format only as long as its
         // speed needs: at 115200 baud 12 ms, which a simulator on a loaded
         // machine must still meet, so its pauses stay real. A modem that
@@ -295,13 +304,18 @@ QList<TFamily> Families()
         // to the modem tests.
         modem.Scale = 1.0;
         modem.ReadFaults = {TFault::None, TFault::Error, TFault::Truncated, TFault::HangUp};
+        // The write searches no format: its pauses (the save's 8 s) shorten.
+        modem.WriteScale = 0.02;
         families << modem;
     }
 
     TFamily firmware{"ASSV030 firmware", TKind::Firmware, &TForm1::miAssv030FirmwareClick,
                      [] { return std::make_shared<sim::TSimAssv030Fw>(); },
                      [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
-                     "bReadSetT47", nullptr, "pT47", {"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}};
+                     "bReadSetT47", "bWriteSetT47", "pT47", {"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}};
+    // The adapter's port line as read, written back.
+    firmware.WriteCommands = {"AT$MDMID?", "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1"};
+    firmware.WriteKeepsButtonOn = true;
     families << firmware;
     return families;
 }
@@ -311,7 +325,14 @@ QList<TFamily> Families()
 class TSoak
 {
 public:
-    TSoak(quint32 seed) : FRandom(seed) {}
+    // Cycles through every family, or only the one named `only`.
+    TSoak(quint32 seed, const QString &only) : FRandom(seed)
+    {
+        if (!only.isEmpty())
+            FFamilies.removeIf([&](const TFamily &family) { return only != QLatin1String(family.Name); });
+        if (FFamilies.isEmpty())
+            qFatal("no family %s", qPrintable(only));
+    }
 
     // Runs one cycle; false with the reason in `why` when a check failed.
     bool Cycle(QString &why);
@@ -559,10 +580,15 @@ bool TSoak::Write(const TFamily &family, TFault fault, QString &why)
     } else {
         if (!Read(family, TFault::None, false, why))
             return false;
-        Control<QLineEdit>(frame, family.Edit)->setText(family.EditText);
+        if (family.Edit)
+            Control<QLineEdit>(frame, family.Edit)->setText(family.EditText);
         command = Apply(fault, family.WriteCommands, true);
     }
     const QString expected = ExpectedWrite(family, fault, command);
+    if (family.WriteScale > 0) {
+        FScale.reset();
+        FScale = std::make_unique<TScopedTimeScale>(family.WriteScale);
+    }
     auto *button = Control<QPushButton>(frame, family.WriteButton);
     if (!button->isEnabled()) {
         why = QStringLiteral("the write button stayed off after an edit");
@@ -576,9 +602,11 @@ bool TSoak::Write(const TFamily &family, TFault fault, QString &why)
     if (!CheckUsable(family, why))
         return false;
     // A switch port that was not written stays marked for the next write.
-    const bool written = family.Kind != TKind::Switch || expected == QStringLiteral("Настройка завершена.");
-    if (Control<QPushButton>(frame, family.WriteButton)->isEnabled() == written) {
-        why = QStringLiteral("the write button is %1 after the write").arg(written ? "on" : "off");
+    const bool buttonOn = family.Kind == TKind::Switch
+                              ? expected != QStringLiteral("Настройка завершена.")
+                              : family.WriteKeepsButtonOn;
+    if (Control<QPushButton>(frame, family.WriteButton)->isEnabled() != buttonOn) {
+        why = QStringLiteral("the write button is %1 after the write").arg(buttonOn ? "off" : "on");
         return false;
     }
     return true;
@@ -622,7 +650,7 @@ int main(int argc, char **argv)
         TScriptedUserDialogs dialogs;
         CreateApplicationWindows();
         Form1->SetUserDialogs(&dialogs);
-        TSoak soak(seed);
+        TSoak soak(seed, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         for (int cycle = 1; cycle <= cycles; ++cycle) {
             if (cycle == std::min(kWarmUpCycles, cycles) + 1 || (cycles <= kWarmUpCycles && cycle == 1))
                 warm = TResources();
