@@ -83,10 +83,7 @@ QStringList TCliFamilyAssv030::Apply(TSettingsModelAssv30 &model, const TIniFile
     if (file.SectionExists(NetworkSection()))
         model.ApplyNetwork(TNetworkSettingsFile::TSource(file, NetworkSection()));
     model.ApplyPorts(TNetworkSettingsFile::TSource(file, PortSection()));
-    const QString invalid = model.InvalidKey();
-    if (!invalid.isEmpty())
-        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
-    return model.ChangedKeys();
+    return ChangedKeysOrRefuse(model);
 }
 
 QStringList TCliFamilyAssv030::ApplyFile(const TIniFile &file)

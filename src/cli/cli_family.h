@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/common/ini_file.h"
 #include "devices/common/network_settings_file.h"
 #include "link/link_worker.h"
 #include "link/setting_rules.h"
@@ -99,6 +100,16 @@ private:
 inline bool PinStateHolds(const QString &state, const QString &pending)
 {
     return IsPinEnabled(state) == (pending != QLatin1String("0"));
+}
+
+// The keys a family's settings model changed once a file was applied to it;
+// a value the window would mark invalid refuses the whole file.
+template <typename TSettingsModel> QStringList ChangedKeysOrRefuse(const TSettingsModel &model)
+{
+    const QString invalid = model.InvalidKey();
+    if (!invalid.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
+    return model.ChangedKeys();
 }
 
 // A model the command line knows: its name (--device), the device kind the

@@ -89,10 +89,7 @@ QStringList TCliFamilyT58::Apply(TSettingsModelT58 &model, const TIniFile &file)
     if (file.SectionExists(network))
         model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
     model.ApplyPorts(TNetworkSettingsFile::TSource(file, ports));
-    const QString invalid = model.InvalidKey();
-    if (!invalid.isEmpty())
-        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
-    return model.ChangedKeys();
+    return ChangedKeysOrRefuse(model);
 }
 
 QStringList TCliFamilyT58::ApplyFile(const TIniFile &file)

@@ -99,10 +99,7 @@ QStringList TCliFamilyXB64::Apply(TSettingsModelXB64 &model, const TIniFile &fil
     if (file.SectionExists(NetworkSection()))
         model.ApplyNetwork(TNetworkSettingsFile::TSource(file, NetworkSection()));
     model.ApplyPort(TNetworkSettingsFile::TSource(file, PortSection()));
-    const QString invalid = model.InvalidKey();
-    if (!invalid.isEmpty())
-        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));
-    return model.ChangedKeys();
+    return ChangedKeysOrRefuse(model);
 }
 
 QStringList TCliFamilyXB64::ApplyFile(const TIniFile &file)
