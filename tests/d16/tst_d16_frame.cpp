@@ -300,6 +300,35 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
     }
 
+    // A switch pulled out while the program waits for its reply: the read
+    // and the write end as for a switch that does not reply, the port closed
+    // and the frame ready for the next try.
+    void switchPulledOut_midExchange_endsAsNoReply_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("read") << QByteArray("bReadSetD16") << kNoReply;
+        QTest::newRow("write") << QByteArray("bWriteSetD16") << kWriteCrc;
+    }
+    void switchPulledOut_midExchange_endsAsNoReply()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QString, status);
+        TSwitch device;
+        ChooseMeter(1, "СПТ-941");
+        device.Device.SetHangUpOnRequest();
+        QVERIFY(Press(button.constData()));
+        QCOMPARE(Status(), status);
+        QVERIFY(!Form1->Link().IsPortOpen());
+        QVERIFY(Widget("pD16")->isEnabled());
+        QVERIFY(Widget("bReadSetD16")->isEnabled());
+        // A read starts afresh; a port not written stays marked for another try.
+        if (button == "bReadSetD16")
+            QVERIFY(FrameIsReset());
+        else
+            QVERIFY(Marked(1) && Widget("bWriteSetD16")->isEnabled());
+    }
+
     // The command byte of a read reply means nothing to the program.
     void read_ofAReplyToAnotherCommand_isStillAccepted()
     {

@@ -174,7 +174,11 @@ void TSimDevice::HandleInput(const QByteArray &bytes)
     FLastInput = Clock::now();
     FTranscript.append({ElapsedMs(), true, bytes});
     if (FModel->IsBinary()) {
-        if (FFault != TFault::Silence) {
+        if (FHangUpOnRequest) {
+            FHangUpOnRequest = false;
+            CloseLocked();
+            FOutgoing.clear();
+        } else if (FFault != TFault::Silence) {
             const QByteArray reply = FFault == TFault::Garbage
                                          ? QByteArray(7, '\x5A')
                                          : FModel->AnswerBinary(bytes);
@@ -287,6 +291,12 @@ void TSimDevice::SetHangUpOn(const QByteArray &command)
 {
     std::lock_guard<std::mutex> lock(FLock);
     FHangUpOn = command;
+}
+
+void TSimDevice::SetHangUpOnRequest()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FHangUpOnRequest = true;
 }
 
 void TSimDevice::SetAnswerDelay(int ms)

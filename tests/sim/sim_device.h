@@ -120,6 +120,9 @@ public:
     void SetCutShortOn(const QByteArray &command);
     // Closes the line when this command arrives, without answering.
     void SetHangUpOn(const QByteArray &command);
+    // A binary device: closes the line when the next request arrives,
+    // without replying (a switch pulled out mid-exchange).
+    void SetHangUpOnRequest();
     // Waits this long before each answer.
     void SetAnswerDelay(int ms);
 
@@ -185,6 +188,7 @@ private:
     QByteArray FErrorOn;
     QByteArray FCutShortOn;
     QByteArray FHangUpOn;
+    bool FHangUpOnRequest = false;
     int FAnswerDelayMs = 0;
     int FRepeatPeriodMs = 0;
     std::chrono::steady_clock::time_point FNextRepeat;

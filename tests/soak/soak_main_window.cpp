@@ -274,9 +274,9 @@ QList<TFamily> Families()
     d16.ReadDone = QStringLiteral("Считывание настроек портов завершено.");
     // The switch's reply must come within its scaled second.
     d16.Scale = 0.1;
-    d16.ReadFaults = d16.WriteFaults = {TFault::None,  TFault::Silence,   TFault::Garbage,
-                                        TFault::Error, TFault::Truncated, TFault::Late,
-                                        TFault::BadCrc};
+    d16.ReadFaults = d16.WriteFaults = {TFault::None,      TFault::Silence, TFault::Garbage,
+                                        TFault::Error,     TFault::Truncated, TFault::Late,
+                                        TFault::BadCrc,    TFault::HangUp};
     families << d16;
 
     for (const auto &[name, choose, variant] :
@@ -434,6 +434,10 @@ QByteArray TSoak::Apply(TFault fault, const QList<QByteArray> &commands, bool wr
         }
         break;
     case TFault::HangUp:
+        if (d16) {
+            FDevice->SetHangUpOnRequest();
+            return {};
+        }
         break;
     }
     const QByteArray command = Pick(commands);
@@ -455,6 +459,7 @@ QString TSoak::ExpectedRead(const TFamily &family, TFault fault, const QByteArra
         switch (fault) {
         case TFault::Silence:
         case TFault::Late:
+        case TFault::HangUp:
             return QStringLiteral("нет ответа от коммутатора (считывание настроек портов)");
         case TFault::Garbage:
         case TFault::BadCrc:
