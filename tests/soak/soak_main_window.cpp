@@ -204,8 +204,8 @@ struct TFamily
     // A write: the edit that makes one (none: the read's values are written
     // back as they are), the commands it sends.
     const char *Edit = nullptr;
-    QString EditText;
-    QList<QByteArray> WriteCommands;
+    QString EditText = {};
+    QList<QByteArray> WriteCommands = {};
     QString ReadDone = kReadDone;
     QString WriteFailed = kWriteFailed;
     // The write button stays on after a write, good or failed: the frame
