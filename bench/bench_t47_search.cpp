@@ -7,7 +7,7 @@
 // The processor time is that of the whole process over the read, simulator
 // included, against the search's wall time.
 
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
 #include "support/cpu_time.h"

@@ -6,8 +6,8 @@
 #include "fuzz_check.h"
 
 #include "devices/assv030/async_assv30.h"
-#include "devices/assv030/async_assv_30_fw.h"
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_assv_30_fw.h"
+#include "devices/gsm/async_t47.h"
 #include "devices/t58/async_t58new.h"
 #include "devices/xb64/async_xb64.h"
 #include "devices/xb64/xb64_rules.h"

@@ -4,9 +4,10 @@ set -euo pipefail
 # Qt's Russian texts for its standard dialogs, and the free face with the
 # metrics of Times New Roman that the settings frames are designed in.
 # clang and its runtime libraries only for the fuzz targets (libFuzzer),
-# whose build also runs the tests under the sanitizers.
+# whose build also runs the tests under the sanitizers. ccache lets a
+# rebuild in another checkout or build folder reuse what was compiled once.
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
-          qt6-translations-l10n fonts-liberation2 clang libclang-rt-dev)
+          qt6-translations-l10n fonts-liberation2 clang libclang-rt-dev ccache)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -7,7 +7,7 @@
 #include "devices/common/window_placement.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
-#include "devices/t47/frame_t47.h"
+#include "devices/gsm/frame_t47.h"
 #include "devices/t58/frame_t58.h"
 #include "devices/xb64/frame_xb64.h"
 #include "help/help_speed_unit.h"

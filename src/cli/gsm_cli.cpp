@@ -1,7 +1,7 @@
 #include "cli/gsm_cli.h"
 
 #include "cli/cli_display.h"
-#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/gsm/async_assv_30_fw.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/port_settings_file.h"
 #include "link/meter_catalogue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_family.h"
-#include "devices/t47/t47_settings_model.h"
+#include "devices/gsm/t47_settings_model.h"
 
 #include <optional>
 

@@ -6,11 +6,11 @@
 #include "cli_process.h"
 #include "devices/assv030/assv030_settings_model.h"
 #include "devices/assv030/frame_assv030.h"
-#include "devices/t47/frame_t47.h"
+#include "devices/gsm/frame_t47.h"
 #include "sim_assv030.h"
 #include "sim_assv030_fw.h"
 #include "sim_gsm_modem.h"
-#include "devices/t47/t47_settings_model.h"
+#include "devices/gsm/t47_settings_model.h"
 #include "support/frame_test_support.h"
 
 #include <QComboBox>

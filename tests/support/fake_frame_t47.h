@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 
 #include <QStringList>
 

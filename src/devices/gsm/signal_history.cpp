@@ -1,4 +1,4 @@
-#include "devices/t47/signal_history.h"
+#include "devices/gsm/signal_history.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // verdict on the modem's network configuration, against the simulated
 // Enfora 1318 and T47.
 
-#include "t47/modem_rig.h"
+#include "gsm/modem_rig.h"
 
 #include <QTest>
 

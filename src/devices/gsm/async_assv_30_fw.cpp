@@ -1,4 +1,4 @@
-#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/gsm/async_assv_30_fw.h"
 
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"

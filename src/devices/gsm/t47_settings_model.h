@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/common/network_settings_file.h"
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 #include "link/meter_port.h"
 
 #include <QStringList>

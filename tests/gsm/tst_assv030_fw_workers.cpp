@@ -1,9 +1,9 @@
 // The workers of the ASSV030 adapter's second firmware, which the GSM modem
 // frame serves: read after a restart, port write, signal test.
 
-#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/gsm/async_assv_30_fw.h"
 #include "sim_assv030_fw.h"
-#include "t47/modem_rig.h"
+#include "gsm/modem_rig.h"
 
 #include <QTest>
 

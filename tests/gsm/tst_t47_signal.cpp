@@ -1,7 +1,7 @@
 // The GSM modem signal test: the values it takes from the modem's answers,
 // its loop until stopped, and how it ends on a failure.
 
-#include "t47/modem_rig.h"
+#include "gsm/modem_rig.h"
 
 #include <QTest>
 

@@ -2,14 +2,14 @@
 // search's many lines, the PPP credentials of a write, and the ASSV030
 // second firmware's settings list with its password.
 
-#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/gsm/async_assv_30_fw.h"
 #include "link/exchange_log.h"
 #include "sim_assv030_fw.h"
 #include "support/log_inspection.h"
 #include "support/secret_commands.h"
 #include "support/simulated_link.h"
 #include "support/worker_rig.h"
-#include "t47/modem_rig.h"
+#include "gsm/modem_rig.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/t47/signal_history.h"
+#include "devices/gsm/signal_history.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

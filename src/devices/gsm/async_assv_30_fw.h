@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 
 // The "Взлет АССВ030" adapter in its second firmware, served by the GSM
 // modem frame. Restarted with switch П1:1 OFF it announces itself with a

@@ -2,8 +2,8 @@
 
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
-#include "devices/t47/async_t47.h"
-#include "devices/t47/t47_settings_model.h"
+#include "devices/gsm/async_t47.h"
+#include "devices/gsm/t47_settings_model.h"
 
 #include <QPixmap>
 #include <array>

@@ -1,4 +1,4 @@
-#include "devices/t47/signal_history_plot.h"
+#include "devices/gsm/signal_history_plot.h"
 
 #include <QPainter>
 #include <QPainterPath>

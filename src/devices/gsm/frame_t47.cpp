@@ -1,7 +1,7 @@
-#include "devices/t47/frame_t47.h"
+#include "devices/gsm/frame_t47.h"
 #include "ui_frame_t47.h"
 
-#include "devices/assv030/async_assv_30_fw.h"
+#include "devices/gsm/async_assv_30_fw.h"
 #include "devices/common/frame_host.h"
 #include "devices/common/silent_setters.h"
 #include "devices/common/user_dialogs.h"

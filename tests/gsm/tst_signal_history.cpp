@@ -1,8 +1,8 @@
 // The signal history of a signal test: levels in dBm, gaps where the modem
 // measured nothing, the span it keeps, and its summary.
 
-#include "devices/t47/signal_history.h"
-#include "devices/t47/signal_history_plot.h"
+#include "devices/gsm/signal_history.h"
+#include "devices/gsm/signal_history_plot.h"
 
 #include <QTest>
 

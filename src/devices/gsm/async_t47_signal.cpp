@@ -1,4 +1,4 @@
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 
 #include "link/time_scale.h"
 

@@ -7,10 +7,10 @@
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/scripted_user_dialogs.h"
-#include "devices/t47/frame_t47.h"
-#include "devices/t47/signal_history_plot.h"
+#include "devices/gsm/frame_t47.h"
+#include "devices/gsm/signal_history_plot.h"
 #include "sim_assv030_fw.h"
-#include "t47/modem_rig.h"
+#include "gsm/modem_rig.h"
 
 #include <QComboBox>
 #include <QLabel>

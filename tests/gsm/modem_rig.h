@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/t47/async_t47.h"
+#include "devices/gsm/async_t47.h"
 #include "link/meter_catalogue.h"
 #include "support/fake_frame_t47.h"
 #include "support/line_aware_modem.h"
