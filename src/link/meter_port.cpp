@@ -1,8 +1,31 @@
 #include "link/meter_port.h"
 
+#include "link/answer_fields.h"
+#include "link/setting_rules.h"
+
 #include <QStringList>
+#include <limits>
 
 const TPortSettings EmptyPortSettings{};
+
+namespace {
+int DecimalOrNone(const QString &text)
+{
+    const TDecimal decimal = TDecimal::Parse(text);
+    return decimal.Within(std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+               ? int(decimal.Value())
+               : -1;
+}
+} // namespace
+
+std::optional<TPortLine> ReadPortLine(const QString &values)
+{
+    const std::optional<TPortLineTexts> texts = PortLineTexts(values);
+    if (!texts)
+        return std::nullopt;
+    return TPortLine{DecimalOrNone(texts->Speed), DecimalOrNone(texts->DataBits),
+                     DecimalOrNone(texts->StopBits), texts->Parity};
+}
 
 const TStructSetDevice &CatalogueEntry(int index)
 {

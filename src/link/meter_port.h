@@ -3,6 +3,7 @@
 #include "link/meter_catalogue.h"
 
 #include <QString>
+#include <optional>
 #include <tuple>
 
 // One meter port of a device as its frame shows it, in plain values: what
@@ -54,6 +55,12 @@ struct TPortLine
     int StopBits = -1;
     QString Parity;
 };
+
+// The line of a port answer ("PORT1: 9600,8,N,1") from the values after its
+// colon, as every family with meter ports reads it: a number that is no
+// decimal (or none that fits) reads as -1, the parity as given. None when
+// the answer holds fewer than four values.
+std::optional<TPortLine> ReadPortLine(const QString &values);
 
 // The choices of a port on the ten-speed lists of the controllers, the radio
 // modem and the adapter (item index = code) when they show `line`, each value

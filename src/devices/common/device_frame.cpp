@@ -19,53 +19,64 @@ bool TDeviceFrame::RequestStopAll()
 
 void TDeviceFrame::EnterBusy()
 {
+    // Entered once per worker: a second entry would restart the window's
+    // elapsed time.
+    if (FBusy)
+        return;
+    FBusy = true;
     ShowBusy(true);
     FHost.BeginBusy();
 }
 
 void TDeviceFrame::LeaveBusy()
 {
-    if (FHoldBusy)
+    if (FHoldBusy || !FBusy)
         return;
+    FBusy = false;
     ShowBusy(false);
     FHost.EndBusy();
 }
 
 void TDeviceFrame::EnterTestRunning()
 {
+    if (FBusy)
+        return;
+    FBusy = true;
     ShowTestRunning(true);
     FHost.BeginBusy();
 }
 
 void TDeviceFrame::LeaveTestRunning()
 {
-    if (FHoldBusy)
+    if (FHoldBusy || !FBusy)
         return;
+    FBusy = false;
     ShowTestRunning(false);
     FHost.EndBusy();
 }
 
 void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait)
 {
-    StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy);
+    StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
 }
 
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
-    StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy);
+    StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FWriteWorker, wait.Message, wait.Seconds);
 }
 
 void TDeviceFrame::StartTest(std::unique_ptr<TLinkWorker> test)
 {
-    StartInSlot(FWriteWorker, std::move(test), &TDeviceFrame::EnterTestRunning);
+    StartInSlot(FWriteWorker, std::move(test), &TDeviceFrame::EnterTestRunning,
+                &TDeviceFrame::LeaveTestRunning);
 }
 
 void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
-                               void (TDeviceFrame::*enter)())
+                               void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)())
 {
     (this->*enter)();
     FHoldBusy = true;
@@ -76,6 +87,11 @@ void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> w
     // so two workers never share the line.
     FWriteWorker.WaitUntilEmpty();
     FHoldBusy = false;
+    // The frame leaves the busy state when its worker ends, whatever the
+    // worker did before (a reader leaves it once its read is in, as its link
+    // watch goes on). Connected before the slot's own end, so that whoever
+    // waits for the slot finds the busy state already settled.
+    connect(worker.get(), &QThread::finished, this, [this, leave] { (this->*leave)(); });
     slot.Hold(worker.get());
     worker.release()->StartSelfFreeing();
 }

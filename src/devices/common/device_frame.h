@@ -39,10 +39,13 @@ public:
     TWorkerSlot &WriteWorker() { return FWriteWorker; }
 
     // Around every worker: the frame's own controls and the window's busy
-    // state. Workers call these on the main thread too, so they must not
-    // dispatch events themselves.
+    // state. The frame enters it when it starts a worker and leaves it when
+    // the worker ends; a reader's listener leaves it earlier, once the read
+    // is in. Entering twice is entering once. They must not dispatch events
+    // themselves.
     void EnterBusy();
     void LeaveBusy();
+    bool IsBusy() const { return FBusy; }
     // Around a test that runs until it is stopped (a signal test): the
     // window is busy as for any worker, but the frame keeps the control that
     // stops the test.
@@ -80,9 +83,10 @@ protected:
 
 private:
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
-                     void (TDeviceFrame::*enter)());
+                     void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
 
     TWorkerSlot FReadWorker;
     TWorkerSlot FWriteWorker;
     bool FHoldBusy = false;
+    bool FBusy = false;
 };
