@@ -174,6 +174,16 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrde
         ReportStatus(lost);
 }
 
+void TLinkWorker::FinishRead(const std::function<void()> &handOver,
+                             const std::function<void()> &linkLost, TLinkLostOrder order)
+{
+    RunOnMainThread(handOver);
+    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportProgress(1, 1);
+    RunOnMainThread([this] { emit ReadSettled(); });
+    WatchLink(linkLost, order);
+}
+
 void TLinkWorker::RunOnMainThread(const std::function<void()> &call)
 {
     FLink.RunOnMainThread(call);

@@ -91,6 +91,11 @@ public:
     // main thread has delivered its termination notification.
     void StartSelfFreeing();
 
+signals:
+    // Emitted on the main thread once a read is in and only the link is
+    // watched: whoever started the worker may let the user edit meanwhile.
+    void ReadSettled();
+
 protected:
     void run() override;
 
@@ -123,6 +128,13 @@ protected:
     enum class TLinkLostOrder { OperationsFirst, StatusFirst };
     void WatchLink(const std::function<void()> &linkLost,
                    TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
+    // The end of every successful read of a device that stays in command
+    // mode: `handOver` gives the read to its listener on the main thread,
+    // the status says the read is complete, ReadSettled() lets the frame be
+    // edited, and the link is watched until a stop or the device's silence
+    // (then `linkLost` on the main thread).
+    void FinishRead(const std::function<void()> &handOver, const std::function<void()> &linkLost,
+                    TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
 
     void RunOnMainThread(const std::function<void()> &call);
     void CloseRebootWaitDialog();

@@ -92,6 +92,10 @@ void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> w
     // watch goes on). Connected before the slot's own end, so that whoever
     // waits for the slot finds the busy state already settled.
     connect(worker.get(), &QThread::finished, this, [this, leave] { (this->*leave)(); });
+    connect(worker.get(), &TLinkWorker::ReadSettled, this, [this] {
+        LeaveBusy();
+        ReadSettled();
+    });
     slot.Hold(worker.get());
     worker.release()->StartSelfFreeing();
 }

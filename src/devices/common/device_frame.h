@@ -57,6 +57,9 @@ protected:
     virtual void ShowBusy(bool busy) { Q_UNUSED(busy) }
     // The family's part while a test runs; the busy look unless it has one.
     virtual void ShowTestRunning(bool running) { ShowBusy(running); }
+    // The family's part once a read is in and its reader only watches the
+    // link, right after the frame has left the busy state.
+    virtual void ReadSettled() {}
 
     // The reboot wait dialog that a read shows while the device restarts.
     struct TRebootWait
