@@ -89,7 +89,7 @@ void CheckT58(const QString &line)
 void CheckXB64(const QString &line)
 {
     const QString values = AnswerField(line, QLatin1Char(':'), 1);
-    const std::optional<TPortLine> port = ReadPortLineXB64(values);
+    const std::optional<TPortLine> port = ReadPortLine(values);
     const std::optional<TPortLineTexts> texts = PortLineTexts(values);
     FUZZ_CHECK(port.has_value() == texts.has_value());
     if (port)

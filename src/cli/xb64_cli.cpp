@@ -17,28 +17,26 @@ QString PortSection()
     return QLatin1String(TSettingsModelXB64::PortSection());
 }
 
-TSettingsModelXB64 ModelOf(const TSettingsXB64 &read)
+// The meter list the frame holds: the prompt, the catalogue, the custom
+// entry last.
+TSettingsModelXB64 ModelOf(const TReadXB64 &read)
 {
-    return TSettingsModelXB64(read, DeviceCount);
+    TSettingsModelXB64 model(DeviceCount);
+    model.ShowRead(read);
+    return model;
 }
 } // namespace
 
 std::unique_ptr<TLinkWorker> TCliFamilyXB64::CreateReader(TSerialLink &link)
 {
-    return std::make_unique<TReadConfXB64Thread>(link, *this);
+    return std::make_unique<TReadConfXB64Thread>(link, *this, CustomDeviceIndex());
 }
 
-void TCliFamilyXB64::ShowReadSettings()
+void TCliFamilyXB64::ReadDone(const TReadXB64 &read)
 {
+    FRead = read;
     FModel.reset();
     HandOverRead();
-}
-
-// What the frame's meter list holds: the prompt, the catalogue, the custom
-// entry last.
-int TCliFamilyXB64::CustomMeterIndex() const
-{
-    return CustomDeviceIndex();
 }
 
 TSettingsModelXB64 &TCliFamilyXB64::Model()
@@ -119,7 +117,8 @@ QStringList TCliFamilyXB64::Differences(const TIniFile &file)
     // The modem keeps a port's line, not the meter chosen for it: a
     // catalogue meter written reads back as its line set by hand.
     const TMeterPortValues &port = readBack.Port();
-    if (IsLineUnchanged(port, {FRead.Speed, FRead.DataBits, FRead.StopBits, FRead.Parity}, port.MeterIndex))
+    const TSettingsXB64 &read = FRead.Settings;
+    if (IsLineUnchanged(port, {read.Speed, read.DataBits, read.StopBits, read.Parity}, port.MeterIndex))
         differing.removeAll(PortLineKey(1));
     return differing;
 }

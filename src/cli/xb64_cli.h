@@ -7,15 +7,15 @@
 #include <optional>
 
 // The XB64 radio modem on the command line: its workers report to this
-// adapter instead of the settings frame, and the settings model applies
-// settings files with the frame's rules.
-class TCliFamilyXB64 : public TCliFamily, public TFrameXB64Operations
+// adapter instead of the settings frame, and the frame's settings model
+// applies settings files with the frame's rules.
+class TCliFamilyXB64 : public TCliFamily, public TWorkerReports<TReadXB64>
 {
 public:
     // TCliFamily
     std::unique_ptr<TLinkWorker> CreateReader(TSerialLink &link) override;
-    QString SerialNumber() const override { return FRead.Mdmid; }
-    QString Firmware() const override { return FRead.Version; }
+    QString SerialNumber() const override { return FRead.Settings.Mdmid; }
+    QString Firmware() const override { return FRead.Settings.Version; }
     QList<TCliSection> ReadSections() const override;
     QString SectionOfKey(const QString &key) const override;
     void CheckFile(const TIniFile &file) const override;
@@ -24,27 +24,16 @@ public:
     bool WriteSucceeded() const override { return FWritten; }
     QStringList Differences(const TIniFile &file) override;
 
-    // TFrameXB64Operations: what the frame shows is not needed here.
-    void SetPortChoiceEnabled(bool) override {}
-    void ShowPortSettings() override {}
-    void ShowReadSettings() override;
-    void ResetChangeMarks() override { FWritten = true; }
-    void LeaveBusy() override {}
-    void DisableWriteButton() override {}
-    void DisablePortPanel() override {}
-    void DisableNetworkPanel() override {}
-    int CustomMeterIndex() const override;
-    void SetReadSettings(const TSettingsXB64 &settings) override { FRead = settings; }
-    // The model keeps what is pending and changed.
-    void SetPendingSettings(const TSettingsXB64 &) override {}
-    void SetChangeSet(const TChangeSetXB64 &) override {}
+    // TWorkerReports
+    void ReadDone(const TReadXB64 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override { FWritten = outcome.Ok; }
 
 private:
     // The read as the frame shows it, with a file applied when one was.
     TSettingsModelXB64 &Model();
     static QStringList Apply(TSettingsModelXB64 &model, const TIniFile &file);
 
-    TSettingsXB64 FRead = EmptySettingsXB64;
+    TReadXB64 FRead;
     std::optional<TSettingsModelXB64> FModel;
     bool FWritten = false;
 };

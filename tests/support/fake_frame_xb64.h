@@ -5,30 +5,30 @@
 
 #include <QStringList>
 
-// Stands in for the XB64 settings frame: keeps the records the workers hand
-// over and remembers, in order, which frame operations they ran.
-class TFakeFrameXB64 : public TFrameXB64Operations
+// Stands in for the XB64 settings frame: keeps what the workers report and
+// remembers, in order, which reports they made.
+class TFakeFrameXB64 : public TWorkerReports<TReadXB64>
 {
 public:
     QStringList Calls;
-    TSettingsXB64 Read = EmptySettingsXB64;
-    TSettingsXB64 Pending = EmptySettingsXB64;
-    TChangeSetXB64 Changes;
+    TSettingsXB64 Partial = EmptySettingsXB64; // the read as ReadProgress gave it
+    TSettingsXB64 Read = EmptySettingsXB64;    // the read as ReadDone gave it
+    QList<TWriteOutcome> Writes;
 
-    void SetPortChoiceEnabled(bool on) override
+    void ReadProgress(const TReadXB64 &partial) override
     {
-        Calls << QStringLiteral("SetPortChoiceEnabled(%1)").arg(on);
+        Partial = partial.Settings;
+        Calls << QStringLiteral("ReadProgress");
     }
-    void ShowPortSettings() override { Calls << QStringLiteral("ShowPortSettings"); }
-    void ShowReadSettings() override { Calls << QStringLiteral("ShowReadSettings"); }
-    void ResetChangeMarks() override { Calls << QStringLiteral("ResetChangeMarks"); }
-    void LeaveBusy() override { Calls << QStringLiteral("LeaveBusy"); }
-    void DisableWriteButton() override { Calls << QStringLiteral("DisableWriteButton"); }
-    void DisablePortPanel() override { Calls << QStringLiteral("DisablePortPanel"); }
-    void DisableNetworkPanel() override { Calls << QStringLiteral("DisableNetworkPanel"); }
-
-    int CustomMeterIndex() const override { return DeviceCount - 1; }
-    void SetReadSettings(const TSettingsXB64 &s) override { Read = s; }
-    void SetPendingSettings(const TSettingsXB64 &s) override { Pending = s; }
-    void SetChangeSet(const TChangeSetXB64 &c) override { Changes = c; }
+    void ReadDone(const TReadXB64 &read) override
+    {
+        Read = read.Settings;
+        Calls << QStringLiteral("ReadDone");
+    }
+    void WriteDone(const TWriteOutcome &outcome) override
+    {
+        Writes << outcome;
+        Calls << QStringLiteral("WriteDone(%1)").arg(outcome.Ok);
+    }
+    void LinkLost() override { Calls << QStringLiteral("LinkLost"); }
 };

@@ -524,6 +524,52 @@ private slots:
         QVERIFY(WriteButton()->isEnabled());
     }
 
+    // After a successful write the main window asks before dropping edits
+    // only when some were made since: the write's own edits are sent. The
+    // question is answered Нет, so the device stays chosen when asked.
+    void unwrittenChanges_askOnlyAfterEditsSinceTheWrite_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QByteArray>("loaded"); // a file loaded after it, if any
+        QTest::addColumn<bool>("asked");
+
+        const QByteArray head = "[Network setting XB64]\nMode=ROUTER\nChannel=5 - 864.312МГц\n"
+                                "AccessKey=ORTAN-NET-0001\n";
+        QTest::newRow("an edit not written") << false << QByteArray() << true;
+        QTest::newRow("an edit written") << true << QByteArray() << false;
+        QTest::newRow("a write, then a file with another power") << true << head + "Power=4\n" << true;
+        QTest::newRow("a write, then a file with what it sent") << true << head + "Power=-5\n" << false;
+    }
+    void unwrittenChanges_askOnlyAfterEditsSinceTheWrite()
+    {
+        QFETCH(bool, write);
+        QFETCH(QByteArray, loaded);
+        QFETCH(bool, asked);
+        ConnectAndRead();
+        Power()->setValue(-5);
+        if (write) {
+            QVERIFY(Write());
+            QCOMPARE(Status(), kWriteDone);
+            QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
+        }
+        if (!loaded.isEmpty()) {
+            const QString path = FilePath("after.ini");
+            WriteAll(path, loaded);
+            Load(path);
+            QCOMPARE(LastMessage(), kLoaded);
+        }
+        // The flags stay as they were until the next read.
+        QVERIFY(Frame()->ChangeSet().Power);
+        QCOMPARE(Frame()->HasUnwrittenChanges(), asked);
+
+        FDialogs->Questions.clear();
+        FDialogs->QuestionAnswers = {false};
+        Form1->miEnforaClick();
+        QCOMPARE(FDialogs->Questions.size(), asked ? 1 : 0);
+        QCOMPARE(Form1->DeviceKind() == dkXB64, asked);
+        FDialogs->QuestionAnswers.clear();
+    }
+
     // After the link watch has ended a write needs a new read; restoring
     // the values read does not open the panels again.
     void restore_afterTheLinkWatchKeepsThePanelsOff()

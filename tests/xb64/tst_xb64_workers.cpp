@@ -1,5 +1,5 @@
 // The XB64 reader and writer against the simulated radio modem, with a fake
-// frame: what goes over the line, what the frame is handed and told, and
+// frame: what goes over the line, what they report and in which order, and
 // how malformed answers, silence and refusals end.
 #include "devices/xb64/async_xb64.h"
 #include "link/meter_catalogue.h"
@@ -46,8 +46,8 @@ TSettingsXB64 FactoryRead()
 }
 
 // One simulated modem on its line, the link the workers use and the fake
-// frame they report to. Statuses go into the frame's call list too, so the
-// order of both can be checked at once.
+// frame they report to. Statuses and the reader's ReadSettled go into the
+// frame's call list too, so the order of all can be checked at once.
 struct TRig : TSimulatedLink<TSimXB64>
 {
     TFakeFrameXB64 Frame;
@@ -66,6 +66,8 @@ struct TRig : TSimulatedLink<TSimXB64>
     TLinkWorkerHandle Read()
     {
         TLinkWorkerHandle reader(new TReadConfXB64Thread(Link, Frame));
+        QObject::connect(reader.get(), &TLinkWorker::ReadSettled,
+                         [this] { Frame.Calls << QStringLiteral("ReadSettled"); });
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
@@ -87,6 +89,16 @@ QList<QByteArray> Queries(const char *names)
     for (const QByteArray &name : QByteArray(names).split(' '))
         commands << "AT$" + name + "?";
     return commands;
+}
+
+// The reports among the statuses.
+QStringList Reports(const QStringList &calls)
+{
+    QStringList reports;
+    for (const QString &call : calls)
+        if (!call.startsWith(QLatin1String("status: ")))
+            reports << call;
+    return reports;
 }
 
 using TProgress = QList<QPair<int, int>>;
@@ -111,8 +123,9 @@ private slots:
     }
     void cleanupTestCase() { TTimeScale::SetFactorForTesting(1.0); }
 
-    // Both banners; the read, the hand-over and the end of the link watch in
-    // order: the status first, then the panels.
+    // Both banners; the read, its reports and the end of the link watch in
+    // order: the port line while the rest is read, the whole read, then the
+    // link lost after its status.
     void read_transcriptAndFrameOperations_data()
     {
         QTest::addColumn<int>("variant");
@@ -123,8 +136,6 @@ private slots:
     {
         QFETCH(int, variant);
         TRig rig{TVariant(variant)};
-        rig.Frame.Pending.NetKey = QStringLiteral("left over");
-        rig.Frame.Changes.Power = true;
         auto reader = rig.Read();
         QVERIFY(rig.HasStatus(kReadDone));
         QVERIFY(WaitUntil([&] { return rig.Device.Commands().contains("AT"); }, kMaxWaitMs));
@@ -132,16 +143,23 @@ private slots:
 
         QCOMPARE(rig.ReadCommands(), Queries("MDMID VERSION PORT1 MODE CHANNEL POWER NETKEY"));
         QCOMPARE(rig.Frame.Read, FactoryRead());
-        QCOMPARE(rig.Frame.Pending, EmptySettingsXB64);
-        QVERIFY(!rig.Frame.Changes.Any());
+        // The port line comes first, with the meter on the custom entry;
+        // the radio settings are not read yet.
+        TSettingsXB64 partial = EmptySettingsXB64;
+        partial.Mdmid = FactoryRead().Mdmid;
+        partial.Version = FactoryRead().Version;
+        partial.MeterIndex = DeviceCount - 1;
+        partial.Speed = 9600;
+        partial.DataBits = 8;
+        partial.StopBits = 1;
+        partial.Parity = QStringLiteral("N");
+        QCOMPARE(rig.Frame.Partial, partial);
         const QStringList expected = {
             "status: Ожидание соединения с com портом...",
             "status: Установка связи с устройством...",
             "status: Чтение конфигурации...",
-            "SetPortChoiceEnabled(1)", "ShowPortSettings", "ShowReadSettings",
-            "status: " + kReadDone, "LeaveBusy", "DisableWriteButton",
-            "status: " + kLinkLost, "DisablePortPanel", "DisableNetworkPanel",
-            "LeaveBusy", "DisableWriteButton"};
+            "ReadProgress", "ReadDone", "status: " + kReadDone, "ReadSettled",
+            "status: " + kLinkLost, "LinkLost"};
         QCOMPARE(rig.Frame.Calls, expected);
         QCOMPARE(rig.Display.DialogCloses, 1);
         QCOMPARE(rig.Display.ProgressMax, 1);
@@ -226,7 +244,7 @@ private slots:
     }
 
     // A failure after the port has been read keeps what the frame was
-    // handed; the read is not shown and the frame is freed.
+    // handed; the read is not reported done, nor is a link lost.
     void read_failureKeepsWhatWasHandedOver_data()
     {
         QTest::addColumn<QByteArray>("command");
@@ -255,11 +273,10 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
 
         QCOMPARE(rig.Display.LastStatus(), kReadFailed + QString::fromLatin1(command));
-        QCOMPARE(rig.Frame.Read.Speed, portHandedOver ? 9600 : -1);
-        QCOMPARE(rig.Frame.Read.Mode, QString());
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")));
-        QCOMPARE(rig.Frame.Calls.mid(rig.Frame.Calls.size() - 2),
-                 (QStringList{"LeaveBusy", "DisableWriteButton"}));
+        QCOMPARE(rig.Frame.Partial.Speed, portHandedOver ? 9600 : -1);
+        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(Reports(rig.Frame.Calls),
+                 portHandedOver ? QStringList{"ReadProgress"} : QStringList());
         QCOMPARE(rig.Display.ProgressPosition, 1);
         QVERIFY(!rig.ReadCommands().contains("AT$SAVE"));
         QVERIFY(!rig.Link.IsPortOpen());
@@ -277,8 +294,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
         QVERIFY(rig.Device.Commands().isEmpty());
         QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
-        QCOMPARE(rig.Frame.Calls.mid(rig.Frame.Calls.size() - 2),
-                 (QStringList{"LeaveBusy", "DisableWriteButton"}));
+        QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
     void read_portThatCannotOpen()
@@ -291,6 +307,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
         QCOMPARE(rig.Display.DialogCloses, 1);
         QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
     // A device that stops answering ends the watch just as a stop does.
@@ -304,7 +321,7 @@ private slots:
         const QStringList &calls = rig.Frame.Calls;
         const int lost = calls.indexOf("status: " + kLinkLost);
         QVERIFY(lost > 0);
-        QCOMPARE(calls.mid(lost + 1, 2), (QStringList{"DisablePortPanel", "DisableNetworkPanel"}));
+        QCOMPARE(calls.mid(lost + 1), QStringList{"LinkLost"});
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -351,8 +368,9 @@ private slots:
         QCOMPARE(rig.Display.Progress, kWriteProgress);
         QCOMPARE(rig.Frame.Calls,
                  (QStringList{"status: Ожидание соединения с com портом...",
-                              "status: Запись настроек...", "ResetChangeMarks",
-                              "status: " + kWriteDone, "LeaveBusy", "DisableWriteButton"}));
+                              "status: Запись настроек...", "WriteDone(1)",
+                              "status: " + kWriteDone}));
+        QCOMPARE(rig.Frame.Writes.last().Status, kWriteDone);
         QCOMPARE(rig.Model->SaveCount(), 1);
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -368,7 +386,8 @@ private slots:
     }
 
     // A refused command stops the write before the save: what went before
-    // is in effect but not stored, and the frame keeps its marks.
+    // is in effect but not stored, and the write is reported failed with
+    // the status that names the command.
     void write_refusalStopsBeforeTheSave()
     {
         TRig rig;
@@ -381,7 +400,8 @@ private slots:
         QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MODE=CANPROXY", "AT$CHANNEL=60"}));
         QCOMPARE(rig.Model->Value("MODE"), QByteArray("CANPROXY"));
         QCOMPARE(rig.Model->StoredValue("MODE"), QByteArray("ROUTER"));
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ResetChangeMarks")));
+        QCOMPARE(Reports(rig.Frame.Calls), QStringList{"WriteDone(0)"});
+        QCOMPARE(rig.Frame.Writes.last().Status, kWriteFailed + QStringLiteral("AT$CHANNEL=60"));
         QCOMPARE(rig.Display.ProgressPosition, 1);
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -394,9 +414,8 @@ private slots:
         in.Changes.Power = true;
         rig.Write(in);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ResetChangeMarks")));
-        QCOMPARE(rig.Frame.Calls.mid(rig.Frame.Calls.size() - 2),
-                 (QStringList{"LeaveBusy", "DisableWriteButton"}));
+        QCOMPARE(Reports(rig.Frame.Calls), QStringList{"WriteDone(0)"});
+        QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Соединение с COM портом не удалось"));
     }
 };
 

@@ -18,15 +18,6 @@ int DecimalOr(const QString &text, int fallback)
 }
 } // namespace
 
-std::optional<TPortLine> ReadPortLineXB64(const QString &text)
-{
-    const std::optional<TPortLineTexts> values = PortLineTexts(text);
-    if (!values)
-        return std::nullopt;
-    return TPortLine{DecimalOr(values->Speed, -1), DecimalOr(values->DataBits, -1),
-                     DecimalOr(values->StopBits, -1), values->Parity};
-}
-
 int ReadChannelXB64(const QString &text)
 {
     return DecimalOr(text, -1);
@@ -37,9 +28,9 @@ int ReadPowerXB64(const QString &text)
     return DecimalOr(text, 0);
 }
 
-TReadConfXB64Thread::TReadConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
-                                         QObject *parent)
-    : TAtWorker(link, parent), FFrame(frame)
+TReadConfXB64Thread::TReadConfXB64Thread(TSerialLink &link, TWorkerReports<TReadXB64> &reports,
+                                         int customMeterIndex, QObject *parent)
+    : TXB64Worker(link, reports, parent), FCustomMeterIndex(customMeterIndex)
 {
 }
 
@@ -55,17 +46,11 @@ QString TReadConfXB64Thread::FailureText() const
     return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 }
 
-void TReadConfXB64Thread::EndOfWork()
-{
-    FFrame.LeaveBusy();
-    FFrame.DisableWriteButton();
-}
-
 void TReadConfXB64Thread::ReadPort(TSettingsXB64 &settings)
 {
     QString line;
     if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
-        const std::optional<TPortLine> values = ReadPortLineXB64(Field(line, QLatin1Char(':'), 1));
+        const std::optional<TPortLine> values = ReadPortLine(Field(line, QLatin1Char(':'), 1));
         if (!values)
             throw TExchangeFailure(FCommand);
         settings.Speed = values->Speed;
@@ -76,20 +61,15 @@ void TReadConfXB64Thread::ReadPort(TSettingsXB64 &settings)
         Pause(100);
     }
     // The modem keeps no meter profile: its port always counts as set by hand.
-    RunOnMainThread([&] {
-        settings.MeterIndex = FFrame.CustomMeterIndex();
-        FFrame.SetReadSettings(settings);
-        FFrame.SetPortChoiceEnabled(true);
-        FFrame.ShowPortSettings();
-    });
+    settings.MeterIndex = FCustomMeterIndex;
+    const TReadXB64 partial{settings};
+    RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
 void TReadConfXB64Thread::Execute()
 {
-    TSettingsXB64 settings = EmptySettingsXB64;
-    const TChangeSetXB64 unchanged;
-    RunOnMainThread([this] { FFrame.SetPendingSettings(EmptySettingsXB64); });
-
+    TReadXB64 read;
+    TSettingsXB64 &settings = read.Settings;
     if (!WaitForDevice(BannerWait()))
         return;
 
@@ -108,26 +88,14 @@ void TReadConfXB64Thread::Execute()
         settings.Power = ReadPowerXB64(Field(line, QLatin1Char(':'), 1));
     QueryText(QStringLiteral("AT$NETKEY?"), QStringLiteral("NETKEY: "), settings.NetKey);
 
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetChangeSet(unchanged);
-        FFrame.ShowReadSettings();
-    });
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
-    ReportProgress(1, 1);
-    // The frame can be edited while the link is watched.
-    RunOnMainThread([this] { EndOfWork(); });
-    WatchLink(
-        [this] {
-            FFrame.DisablePortPanel();
-            FFrame.DisableNetworkPanel();
-        },
-        TLinkLostOrder::StatusFirst);
+    // The modem shows the link lost in the status before its panels go.
+    FinishRead([&] { FReports.ReadDone(read); }, [this] { FReports.LinkLost(); },
+               TLinkLostOrder::StatusFirst);
 }
 
-TWriteConfXB64Thread::TWriteConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
+TWriteConfXB64Thread::TWriteConfXB64Thread(TSerialLink &link, TWorkerReports<TReadXB64> &reports,
                                            const TWriteInputXB64 &input, QObject *parent)
-    : TReadConfXB64Thread(link, frame, parent), FInput(input)
+    : TXB64Worker(link, reports, parent), FInput(input)
 {
 }
 
@@ -159,6 +127,15 @@ void TWriteConfXB64Thread::Execute()
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
-    RunOnMainThread([this] { FFrame.ResetChangeMarks(); });
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    // The marks go before the status tells of the success.
+    const TWriteOutcome outcome{true, QStringLiteral("Запись настроек завершилась успешно")};
+    FWritten = true;
+    RunOnMainThread([&] { FReports.WriteDone(outcome); });
+    ReportStatus(outcome.Status);
+}
+
+void TWriteConfXB64Thread::EndOfWork()
+{
+    if (!FWritten)
+        FReports.WriteDone({false, FStatus});
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "link/at_worker.h"
+#include "link/meter_catalogue.h"
 #include "link/meter_port.h"
+#include "link/worker_reports.h"
 
 #include <QString>
-#include <optional>
 
 // Settings of the XB64 radio modem: its radio part and the serial settings
 // of its interface port. -1 in an integer field means that no value has been
@@ -46,41 +47,21 @@ struct TChangeSetXB64
 
 // The values of the modem's answers after their colon, as the record takes
 // them: a value that is no decimal number (or none that fits an int) reads
-// as -1, the power as 0. The port line is none when it holds fewer than
-// four values.
-std::optional<TPortLine> ReadPortLineXB64(const QString &values);
+// as -1, the power as 0. The port line is read by ReadPortLine.
 int ReadChannelXB64(const QString &text);
 int ReadPowerXB64(const QString &text);
 
-// What the XB64 workers ask of the settings frame. Every call runs on the
-// main thread (the workers go through RunOnMainThread).
-class TFrameXB64Operations
+// What a read of the modem yields: its settings. The port line comes in
+// first (ReadProgress), the whole record once every query is answered.
+struct TReadXB64
 {
-public:
-    virtual ~TFrameXB64Operations() = default;
+    TSettingsXB64 Settings;
 
-    virtual void SetPortChoiceEnabled(bool enabled) = 0;
-    virtual void ShowPortSettings() = 0;
-    virtual void ShowReadSettings() = 0;
-    virtual void ResetChangeMarks() = 0;
-    // The end-of-work operations, in this order.
-    virtual void LeaveBusy() = 0;
-    virtual void DisableWriteButton() = 0;  // bWriteSetXB64
-    // The link-lost operations, in this order, so that a write needs a new
-    // read.
-    virtual void DisablePortPanel() = 0;    // pSetPortXB64
-    virtual void DisableNetworkPanel() = 0; // pNetworkSetXB64
-
-    // The item of the meter list that stands for a port set by hand (the
-    // custom entry, the list's last).
-    virtual int CustomMeterIndex() const = 0;
-    virtual void SetReadSettings(const TSettingsXB64 &settings) = 0;
-    virtual void SetPendingSettings(const TSettingsXB64 &settings) = 0;
-    virtual void SetChangeSet(const TChangeSetXB64 &changes) = 0;
+    bool operator==(const TReadXB64 &) const = default;
 };
 
-// What a write sends, taken from the frame when the write is clicked: the
-// frame stays busy until the write ends, so it cannot go stale.
+// What a write sends, taken when the write is clicked: the frame stays busy
+// until the write ends, so it cannot go stale.
 struct TWriteInputXB64
 {
     TSettingsXB64 Pending;
@@ -88,14 +69,30 @@ struct TWriteInputXB64
     QString PortString; // argument of "AT$PORT1=", composed from the port choices
 };
 
-// Reads the XB64 after it has been restarted, hands the settings to the
-// frame, then keeps the link alive until it is stopped or the device stops
-// answering.
-class TReadConfXB64Thread : public TAtWorker
+// What the XB64 reader and writer share: whom they report to.
+class TXB64Worker : public TAtWorker
 {
     Q_OBJECT
 public:
-    TReadConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame, QObject *parent = nullptr);
+    TXB64Worker(TSerialLink &link, TWorkerReports<TReadXB64> &reports, QObject *parent = nullptr)
+        : TAtWorker(link, parent), FReports(reports)
+    {
+    }
+
+protected:
+    TWorkerReports<TReadXB64> &FReports;
+};
+
+// Reads the XB64 after it has been restarted, reports the settings, then
+// keeps the link alive until it is stopped or the device stops answering.
+class TReadConfXB64Thread : public TXB64Worker
+{
+    Q_OBJECT
+public:
+    // `customMeterIndex` is the item of the meter list that stands for a
+    // port set by hand (the list's last): the modem keeps no meter profile.
+    TReadConfXB64Thread(TSerialLink &link, TWorkerReports<TReadXB64> &reports,
+                        int customMeterIndex = CustomDeviceIndex(), QObject *parent = nullptr);
 
     // The line and the banner wait of a read.
     static TBannerWait BannerWait();
@@ -103,21 +100,20 @@ public:
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
-
-    TFrameXB64Operations &FFrame;
 
 private:
     void ReadPort(TSettingsXB64 &settings);
+
+    const int FCustomMeterIndex;
 };
 
 // Sends the settings changed since the last read, then "AT$SAVE". Relies on
 // the device still being in command mode from the reader's link watch.
-class TWriteConfXB64Thread : public TReadConfXB64Thread
+class TWriteConfXB64Thread : public TXB64Worker
 {
     Q_OBJECT
 public:
-    TWriteConfXB64Thread(TSerialLink &link, TFrameXB64Operations &frame,
+    TWriteConfXB64Thread(TSerialLink &link, TWorkerReports<TReadXB64> &reports,
                          const TWriteInputXB64 &input, QObject *parent = nullptr);
 
     // The commands of a write in the order sent, as a table.
@@ -126,7 +122,10 @@ public:
 protected:
     void Execute() override;
     QString FailureText() const override;
+    // A write that did not get through reports once the port is closed.
+    void EndOfWork() override;
 
 private:
     const TWriteInputXB64 FInput;
+    bool FWritten = false;
 };

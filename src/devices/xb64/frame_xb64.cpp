@@ -2,7 +2,6 @@
 #include "ui_frame_xb64.h"
 
 #include "devices/common/frame_looks.h"
-#include "devices/common/ini_file.h"
 #include "devices/common/key_filter.h"
 #include "devices/common/network_file_picture.h"
 #include "devices/common/silent_setters.h"
@@ -12,36 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-namespace {
-
-int FindExactly(const QComboBox *choice, const QString &text)
-{
-    return choice->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-QString SelectedText(const QComboBox *choice)
-{
-    return choice->currentIndex() >= 0 ? choice->currentText() : QString();
-}
-
-// A verdict on a setting: its caption's mark, its change flag and what the
-// writer is to send.
-template <typename T>
-void Record(const TVerdictXB64<T> &verdict, QLabel *caption, bool &changed, T &pending)
-{
-    ShowChangedLook(caption, verdict.Changed);
-    changed = verdict.Changed;
-    pending = verdict.Pending;
-}
-
-// Where a setting can be invalid: its entry's mark and its error flag.
-template <typename TEntry>
-void RecordValidity(bool invalid, TEntry *entry, bool &error)
-{
-    ShowInvalidLook(entry, invalid);
-    error = invalid;
-}
-} // namespace
+using TSetting = TSettingsModelXB64::TSetting;
 
 TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameXb64>()),
@@ -54,8 +24,6 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
         ui->Image3, style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(20, 20),
         QStringLiteral("PopupMenu3"),
         {ui->miSaveNetworkSetXB64, ui->miLoadNetworkSetXB64, ui->miPrevNetworkSetXB64});
-    FNetworkKeys = TNetworkKeys(NetworkKeyNamesXB64(),
-                                {ui->cbModeXB64, ui->cbChannelXB64, ui->ePowerXB64, ui->eAccessKeyXB64});
 
     LimitTyping(ui->eAccessKeyXB64);
     FPowerText = ui->ePowerXB64->findChild<QLineEdit *>();
@@ -69,6 +37,7 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
 
 TFrameXb64::~TFrameXb64() = default;
 
+// Every edit goes to the model, and the frame paints its answer.
 void TFrameXb64::ConnectHandlers()
 {
     connect(ui->bReadSetXB64, &QPushButton::clicked, this, &TFrameXb64::bReadSetXB64Click);
@@ -76,11 +45,20 @@ void TFrameXb64::ConnectHandlers()
     connect(ui->miSaveNetworkSetXB64, &QAction::triggered, this, &TFrameXb64::miSaveNetworkSetXB64Click);
     connect(ui->miLoadNetworkSetXB64, &QAction::triggered, this, &TFrameXb64::miLoadNetworkSetXB64Click);
     connect(ui->miPrevNetworkSetXB64, &QAction::triggered, this, &TFrameXb64::miPrevNetworkSetXB64Click);
-    connect(ui->cbModeXB64, &QComboBox::currentIndexChanged, this, &TFrameXb64::cbModeXB64Change);
+    const auto edited = [this](auto &&hand) {
+        return [this, hand](const auto &value) {
+            hand(value);
+            Paint();
+        };
+    };
+    connect(ui->cbModeXB64, &QComboBox::currentIndexChanged, this,
+            edited([this](int item) { FModel.SetMode(item); }));
     connect(ui->cbChannelXB64, &QComboBox::currentIndexChanged, this,
-            &TFrameXb64::cbChannelXB64Change);
-    connect(ui->ePowerXB64, &QSpinBox::valueChanged, this, &TFrameXb64::ePowerXB64Change);
-    connect(ui->eAccessKeyXB64, &QLineEdit::textChanged, this, &TFrameXb64::eAccessKeyXB64Change);
+            edited([this](int item) { FModel.SetChannel(item); }));
+    connect(ui->ePowerXB64, &QSpinBox::valueChanged, this,
+            edited([this](int power) { FModel.SetPower(power); }));
+    connect(ui->eAccessKeyXB64, &QLineEdit::textChanged, this,
+            edited([this](const QString &key) { FModel.SetKey(key); }));
     connect(ui->sDeviceXB64, &QComboBox::currentIndexChanged, this, &TFrameXb64::sDeviceXB64Change);
     for (QComboBox *choice : {ui->sSpeedXB64, ui->sBitXB64, ui->sStopBitXB64, ui->sParityXB64})
         connect(choice, &QComboBox::currentIndexChanged, this, &TFrameXb64::advancedSettingsChange);
@@ -118,92 +96,7 @@ bool TFrameXb64::FilterKey(QObject *watched, const QString &text)
     return true;
 }
 
-// ---- evaluations ---------------------------------------------------------
-
-bool TFrameXb64::RouterChosen() const
-{
-    return ui->cbModeXB64->currentIndex() == 0;
-}
-
-void TFrameXb64::FillChannels()
-{
-    const QSignalBlocker blocker(ui->cbChannelXB64);
-    ui->cbChannelXB64->clear();
-    ui->cbChannelXB64->addItems(ChannelListXB64(RouterChosen()));
-    ui->cbChannelXB64->setCurrentIndex(-1);
-}
-
-void TFrameXb64::cbModeXB64Change()
-{
-    EvaluateMode();
-}
-
-// The channel list always follows the mode chosen, so that a channel loaded
-// from a file before any read is found in the right list; the marks need a
-// read to compare with.
-void TFrameXb64::EvaluateMode()
-{
-    FillChannels();
-    if (!FReadSettings.Mode.isEmpty()) {
-        const auto verdict = ModeVerdict(SelectedText(ui->cbModeXB64), FReadSettings.Mode);
-        Record(verdict, ui->lModeXB64, FChanges.Mode, FPendingSettings.Mode);
-        RecordValidity(verdict.Invalid, ui->cbModeXB64, FErrors.Mode);
-        EvaluateChannel();
-    }
-    UpdateWriteButton();
-}
-
-void TFrameXb64::cbChannelXB64Change()
-{
-    EvaluateChannel();
-}
-
-void TFrameXb64::EvaluateChannel()
-{
-    const auto verdict =
-        ChannelVerdict(RouterChosen(), ui->cbChannelXB64->currentIndex(), FReadSettings.Channel);
-    Record(verdict, ui->lChannelXB64, FChanges.Channel, FPendingSettings.Channel);
-    RecordValidity(verdict.Invalid, ui->cbChannelXB64, FErrors.Channel);
-    UpdateWriteButton();
-}
-
-void TFrameXb64::ePowerXB64Change()
-{
-    EvaluatePower();
-}
-
-void TFrameXb64::EvaluatePower()
-{
-    Record(PowerVerdict(ui->ePowerXB64->value(), FReadSettings.Power), ui->lPowerXB64,
-           FChanges.Power, FPendingSettings.Power);
-    UpdateWriteButton();
-}
-
-void TFrameXb64::eAccessKeyXB64Change()
-{
-    EvaluateKey();
-}
-
-void TFrameXb64::EvaluateKey()
-{
-    const auto verdict = KeyVerdict(ui->eAccessKeyXB64->text(), FReadSettings.NetKey);
-    Record(verdict, ui->lAccessKeyXB64, FChanges.Key, FPendingSettings.NetKey);
-    RecordValidity(verdict.Invalid, ui->eAccessKeyXB64, FErrors.Key);
-    UpdateWriteButton();
-}
-
-bool TFrameXb64::CanWrite() const
-{
-    const TMeterPortChoice port = Port();
-    return CanWriteXB64(port.MeterIndex(), port.IsComplete(), FChanges, FErrors);
-}
-
-void TFrameXb64::UpdateWriteButton()
-{
-    ui->bWriteSetXB64->setEnabled(CanWrite());
-}
-
-// ---- interface port ------------------------------------------------------
+// ---- painting ------------------------------------------------------------
 
 TMeterPortChoice TFrameXb64::Port() const
 {
@@ -212,149 +105,100 @@ TMeterPortChoice TFrameXb64::Port() const
         ui->Label9);
 }
 
-TPortLine TFrameXb64::ReadLine() const
+void TFrameXb64::PaintChannels()
 {
-    return {FReadSettings.Speed, FReadSettings.DataBits, FReadSettings.StopBits,
-            FReadSettings.Parity};
+    QComboBox *channel = ui->cbChannelXB64;
+    const QStringList channels = FModel.Channels();
+    QStringList shown;
+    for (int item = 0; item < channel->count(); ++item)
+        shown << channel->itemText(item);
+    if (shown != channels) {
+        const QSignalBlocker blocker(channel);
+        channel->clear();
+        channel->addItems(channels);
+    }
+    SelectSilently(channel, FModel.ChannelItem());
 }
 
-int TFrameXb64::CustomMeterIndex() const
+// Values the user is typing are left alone where the model agrees with them.
+void TFrameXb64::Paint(bool withWriteButton)
 {
-    return ui->sDeviceXB64->count() - 1;
+    SelectSilently(ui->cbModeXB64, FModel.ModeItem());
+    PaintChannels();
+    if (ui->ePowerXB64->value() != FModel.Power())
+        SetValueSilently(ui->ePowerXB64, FModel.Power());
+    if (ui->eAccessKeyXB64->text() != FModel.Key())
+        SetTextSilently(ui->eAccessKeyXB64, FModel.Key());
+    const TPortSettings &port = FModel.Port();
+    if (static_cast<const TPortSettings &>(Port().Shown()) != port)
+        Port().Show(port);
+    PaintMarks();
+    if (withWriteButton)
+        ui->bWriteSetXB64->setEnabled(FModel.CanWrite());
 }
 
-// Any catalogue meter counts as a change, even one whose line is the line
-// read: the modem keeps no meter profile to compare with.
-void TFrameXb64::sDeviceXB64Change()
+void TFrameXb64::PaintMarks()
 {
-    TMeterPortChoice port = Port();
-    port.FollowMeter(ReadLine(), !FHost.Link().PortName.isEmpty());
-    FChanges.Port = !port.HoldsCustomEntry();
-    ShowChangedLook(ui->Label9, FChanges.Port);
-    UpdateWriteButton();
+    const std::pair<QLabel *, TSetting> captions[] = {
+        {ui->lModeXB64, TSetting::Mode}, {ui->lChannelXB64, TSetting::Channel},
+        {ui->lPowerXB64, TSetting::Power}, {ui->lAccessKeyXB64, TSetting::Key},
+        {ui->Label9, TSetting::Port}};
+    for (const auto &[caption, setting] : captions)
+        ShowChangedLook(caption, FModel.IsChanged(setting));
+    ShowInvalidLook(ui->cbModeXB64, FModel.IsInvalid(TSetting::Mode));
+    ShowInvalidLook(ui->cbChannelXB64, FModel.IsInvalid(TSetting::Channel));
+    ShowInvalidLook(ui->eAccessKeyXB64, FModel.IsInvalid(TSetting::Key));
 }
 
-void TFrameXb64::advancedSettingsChange()
+void TFrameXb64::ShowPanels(bool on)
 {
-    const TMeterPortChoice port = Port();
-    FChanges.Port = !IsLineUnchanged(port.Shown(), ReadLine(), FReadSettings.MeterIndex);
-    ShowChangedLook(ui->Label9, FChanges.Port);
-    UpdateWriteButton();
-}
-
-void TFrameXb64::ShowPortSettings()
-{
-    Port().ShowLine(ReadLine(), FReadSettings.MeterIndex);
-}
-
-void TFrameXb64::SetPortChoiceEnabled(bool enabled)
-{
-    Port().SetLineEnabled(enabled);
-}
-
-// ---- frame operations ----------------------------------------------------
-
-void TFrameXb64::ShowReadSettings()
-{
-    ShowReadValues();
     for (QWidget *control : std::initializer_list<QWidget *>{
              ui->Label10, ui->Label9, ui->pNetworkSetXB64, ui->pSetPortXB64})
-        control->setEnabled(true);
-}
-
-void TFrameXb64::ShowReadValues()
-{
-    const TSettingsXB64 &read = FReadSettings;
-    ui->eImeiXB64->setText(read.Mdmid);
-    ui->eVersionXB64->setText(read.Version);
-    SelectSilently(ui->cbModeXB64, FindExactly(ui->cbModeXB64, read.Mode));
-    FillChannels();
-    SelectSilently(ui->cbChannelXB64, ItemOfChannelXB64(RouterChosen(), read.Channel));
-    // A power beyond the field's range shows limited, and so counts as
-    // changed.
-    SetValueSilently(ui->ePowerXB64, ClampPowerXB64(read.Power));
-    EvaluatePower();
-    SetTextSilently(ui->eAccessKeyXB64, read.NetKey);
-    EvaluateKey();
-}
-
-void TFrameXb64::ClearRadioMarks()
-{
-    for (QLabel *caption : {ui->lModeXB64, ui->lChannelXB64, ui->lPowerXB64, ui->lAccessKeyXB64})
-        ShowChangedLook(caption, false);
-    ShowInvalidLook(ui->cbModeXB64, false);
-    ShowInvalidLook(ui->cbChannelXB64, false);
-    ShowInvalidLook(ui->eAccessKeyXB64, false);
-    FChanges.Mode = FChanges.Channel = FChanges.Power = FChanges.Key = false;
-    FErrors = TErrorSetXB64{};
-    FPendingSettings.Mode.clear();
-    FPendingSettings.Channel = -1;
-    FPendingSettings.Power = 0;
-    FPendingSettings.NetKey.clear();
-}
-
-void TFrameXb64::ResetSettings()
-{
-    FReadSettings = EmptySettingsXB64;
-    FPendingSettings = EmptySettingsXB64;
-    FChanges = TChangeSetXB64{};
-    FErrors = TErrorSetXB64{};
-    SelectSilently(ui->cbModeXB64, -1);
-    {
-        const QSignalBlocker blocker(ui->cbChannelXB64);
-        ui->cbChannelXB64->clear();
-    }
-    SetValueSilently(ui->ePowerXB64, 0);
-    SetTextSilently(ui->eAccessKeyXB64, QString());
-    ui->eImeiXB64->clear();
-    ui->eVersionXB64->clear();
-    ShowInvalidLook(ui->cbModeXB64, false);
-    ShowInvalidLook(ui->cbChannelXB64, false);
-    ShowInvalidLook(ui->eAccessKeyXB64, false);
-}
-
-void TFrameXb64::ResetChangeMarks()
-{
-    for (QLabel *caption :
-         {ui->lModeXB64, ui->lChannelXB64, ui->lPowerXB64, ui->lAccessKeyXB64, ui->Label9})
-        ShowChangedLook(caption, false);
-}
-
-void TFrameXb64::ResetPortChoice()
-{
-    TMeterPortChoice port = Port();
-    port.Reset();
-    port.SetLineEnabled(false);
-    ui->eVersionXB64->clear();
-    ui->eImeiXB64->clear();
-}
-
-void TFrameXb64::ResetFrame()
-{
-    ResetSettings();
-    ResetChangeMarks();
-    ResetPortChoice();
-    UpdateWriteButton();
-}
-
-void TFrameXb64::DisableWriteButton()
-{
-    ui->bWriteSetXB64->setEnabled(false);
-}
-
-void TFrameXb64::DisablePortPanel()
-{
-    ui->pSetPortXB64->setEnabled(false);
-}
-
-void TFrameXb64::DisableNetworkPanel()
-{
-    ui->pNetworkSetXB64->setEnabled(false);
+        control->setEnabled(on);
 }
 
 void TFrameXb64::ShowBusy(bool busy)
 {
     ui->pXB64->setEnabled(!busy);
+}
+
+// ---- interface port ------------------------------------------------------
+
+// A catalogue meter sets its line and locks it; the custom entry shows the
+// line read and opens it.
+void TFrameXb64::sDeviceXB64Change()
+{
+    FModel.SetMeterCount(ui->sDeviceXB64->count());
+    FModel.ChooseMeter(ui->sDeviceXB64->currentIndex());
+    Paint();
+    TMeterPortChoice port = Port();
+    port.ShowHeadingEnabled(!FHost.Link().PortName.isEmpty());
+    port.SetLineEnabled(port.HoldsCustomEntry());
+}
+
+void TFrameXb64::advancedSettingsChange()
+{
+    FModel.ChooseLine(Port().Shown());
+    Paint();
+}
+
+// ---- operations of the main window -----------------------------------------
+
+void TFrameXb64::ResetFrame()
+{
+    FModel.SetMeterCount(ui->sDeviceXB64->count());
+    FModel.Reset();
+    FModel.ResetPort();
+    Paint();
+    Port().SetLineEnabled(false);
+    ui->eImeiXB64->clear();
+    ui->eVersionXB64->clear();
+}
+
+void TFrameXb64::ResetChangeMarks()
+{
+    FModel.ClearMarks();
+    PaintMarks();
 }
 
 void TFrameXb64::EnableLinkControls()
@@ -371,22 +215,61 @@ void TFrameXb64::DisableLinkControls()
 
 // ---- workers -------------------------------------------------------------
 
-TWriteInputXB64 TFrameXb64::WriteInput() const
-{
-    return {FPendingSettings, FChanges, BuildPortString(Port().Shown())};
-}
-
 void TFrameXb64::bReadSetXB64Click()
 {
-    ResetSettings();
-    ResetChangeMarks();
-    DisableWriteButton();
-    StartReader(std::make_unique<TReadConfXB64Thread>(FHost.Link(), *this), StandardRebootWait());
+    const int meterCount = ui->sDeviceXB64->count();
+    FModel.SetMeterCount(meterCount);
+    FModel.Reset();
+    Paint();
+    ui->eImeiXB64->clear();
+    ui->eVersionXB64->clear();
+    StartReader(std::make_unique<TReadConfXB64Thread>(FHost.Link(), *this, meterCount - 1),
+                StandardRebootWait());
 }
 
 void TFrameXb64::bWriteSetXB64Click()
 {
-    StartWriter(std::make_unique<TWriteConfXB64Thread>(FHost.Link(), *this, WriteInput()));
+    StartWriter(std::make_unique<TWriteConfXB64Thread>(FHost.Link(), *this, FModel.WriteInput()));
+}
+
+void TFrameXb64::ReadProgress(const TReadXB64 &partial)
+{
+    FModel.ShowPortRead(partial);
+    Port().SetLineEnabled(true);
+    Paint(false);
+}
+
+void TFrameXb64::ReadDone(const TReadXB64 &read)
+{
+    FModel.ShowRead(read);
+    ui->eImeiXB64->setText(FModel.Read().Mdmid);
+    ui->eVersionXB64->setText(FModel.Read().Version);
+    Paint();
+    ShowPanels(FModel.SettingsOn());
+}
+
+// The write button stays off after a read until the next edit.
+void TFrameXb64::ReadSettled()
+{
+    ui->bWriteSetXB64->setEnabled(false);
+}
+
+void TFrameXb64::WriteDone(const TWriteOutcome &outcome)
+{
+    if (outcome.Ok) {
+        FModel.Written();
+        PaintMarks();
+    }
+    ui->bWriteSetXB64->setEnabled(false);
+}
+
+// A write needs a new read.
+void TFrameXb64::LinkLost()
+{
+    FModel.LinkLost();
+    ui->pSetPortXB64->setEnabled(FModel.SettingsOn());
+    ui->pNetworkSetXB64->setEnabled(FModel.SettingsOn());
+    ui->bWriteSetXB64->setEnabled(false);
 }
 
 // ---- network settings files ----------------------------------------------
@@ -398,27 +281,15 @@ void TFrameXb64::Image3Click()
 
 void TFrameXb64::miSaveNetworkSetXB64Click()
 {
-    FNetworkFile.Save(FNetworkKeys.Values());
-}
-
-void TFrameXb64::miLoadNetworkSetXB64Click()
-{
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { ApplyNetworkFile(source); });
+    FNetworkFile.Save(FModel.NetworkValues());
 }
 
 // The keys go in whatever the controls' state: the picture is usable before
-// a read too. The mode goes first, since it builds the channel list.
-void TFrameXb64::ApplyNetworkFile(const TNetworkSettingsFile::TSource &source)
+// a read too. What a broken file applied before it broke is shown as well.
+void TFrameXb64::miLoadNetworkSetXB64Click()
 {
-    SelectSilently(ui->cbModeXB64, FindExactly(ui->cbModeXB64, FNetworkKeys.Text(source, ui->cbModeXB64)));
-    EvaluateMode();
-    SelectSilently(ui->cbChannelXB64,
-                   FindExactly(ui->cbChannelXB64, FNetworkKeys.Text(source, ui->cbChannelXB64)));
-    EvaluateChannel();
-    SetValueSilently(ui->ePowerXB64, LoadedPowerXB64(FNetworkKeys.Text(source, ui->ePowerXB64)));
-    EvaluatePower();
-    SetTextSilently(ui->eAccessKeyXB64, FNetworkKeys.Text(source, ui->eAccessKeyXB64));
-    EvaluateKey();
+    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { FModel.ApplyNetwork(source); });
+    Paint();
 }
 
 // Restore: the radio settings as read, unmarked; a meter choice made since
@@ -427,7 +298,6 @@ void TFrameXb64::ApplyNetworkFile(const TNetworkSettingsFile::TSource &source)
 // watch has ended), and a write needs a device read just before.
 void TFrameXb64::miPrevNetworkSetXB64Click()
 {
-    ShowReadValues();
-    ClearRadioMarks();
-    UpdateWriteButton();
+    FModel.Restore();
+    Paint();
 }

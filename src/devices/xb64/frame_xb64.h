@@ -2,10 +2,9 @@
 
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/network_settings_file.h"
 #include "devices/xb64/async_xb64.h"
-#include "devices/xb64/xb64_rules.h"
+#include "devices/xb64/xb64_settings_model.h"
 
 #include <memory>
 
@@ -16,13 +15,11 @@ namespace Ui {
 class TFrameXb64;
 }
 
-// The settings panel of the XB64 radio modem: a view over the settings as
-// read and the settings pending for the write. Every edit of the radio
-// settings is compared with the read value; a difference is marked on its
-// caption, kept as pending and flagged for the writer, and invalid entries
-// keep the write button off. The interface port is chosen from the meter
-// catalogue.
-class TFrameXb64 : public TDeviceFrame, public TFrameXB64Operations
+// The settings panel of the XB64 radio modem: a view of its settings model.
+// Each edit goes to the model, and the panel paints what the model reports
+// (values, changed captions, invalid entries, the write button). The
+// workers report to the panel, which hands their reports to the model.
+class TFrameXb64 : public TDeviceFrame, public TWorkerReports<TReadXB64>
 {
     Q_OBJECT
 public:
@@ -33,33 +30,21 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
-    bool HasUnwrittenChanges() const override { return FChanges.Any(); }
+    bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     void ResetChangeMarks() override;
 
-    // Operations of the workers (main thread).
-    void SetPortChoiceEnabled(bool enabled) override;
-    void ShowPortSettings() override;
-    void ShowReadSettings() override;
-    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
-    void DisableWriteButton() override;
-    void DisablePortPanel() override;
-    void DisableNetworkPanel() override;
-    int CustomMeterIndex() const override;
-    void SetReadSettings(const TSettingsXB64 &settings) override { FReadSettings = settings; }
-    void SetPendingSettings(const TSettingsXB64 &settings) override { FPendingSettings = settings; }
-    void SetChangeSet(const TChangeSetXB64 &changes) override { FChanges = changes; }
+    // The workers' reports (main thread).
+    void ReadProgress(const TReadXB64 &partial) override;
+    void ReadDone(const TReadXB64 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void LinkLost() override;
 
-    const TSettingsXB64 &ReadSettings() const { return FReadSettings; }
-    const TSettingsXB64 &PendingSettings() const { return FPendingSettings; }
-    const TChangeSetXB64 &ChangeSet() const { return FChanges; }
-    const TErrorSetXB64 &Errors() const { return FErrors; }
-
-    // The write button's condition.
-    bool CanWrite() const;
-    // What a write sends, taken when the write is clicked.
-    TWriteInputXB64 WriteInput() const;
-    void ResetSettings();
-    void ResetPortChoice();
+    const TSettingsModelXB64 &Model() const { return FModel; }
+    const TSettingsXB64 &ReadSettings() const { return FModel.Read(); }
+    const TSettingsXB64 &PendingSettings() const { return FModel.Pending(); }
+    const TChangeSetXB64 &ChangeSet() const { return FModel.Changes(); }
+    const TErrorSetXB64 &Errors() const { return FModel.Errors(); }
+    bool CanWrite() const { return FModel.CanWrite(); }
 
 public slots:
     void bReadSetXB64Click();
@@ -72,47 +57,28 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
+    void ReadSettled() override;
 
 private:
     void ConnectHandlers();
     TMeterPortChoice Port() const;
-    TPortLine ReadLine() const;
-    bool RouterChosen() const;
-    // Empties the channel choice and fills it for the mode chosen.
-    void FillChannels();
+    // Puts the model's values into the controls (silently, only where they
+    // differ) and shows its marks; the write button follows it when
+    // `withWriteButton`.
+    void Paint(bool withWriteButton = true);
+    void PaintMarks();
+    void PaintChannels();
+    void ShowPanels(bool on);
 
-    // The change handlers; values put in from code run the evaluations
-    // directly instead.
-    void cbModeXB64Change();
-    void cbChannelXB64Change();
-    void ePowerXB64Change();
-    void eAccessKeyXB64Change();
     void sDeviceXB64Change();
     void advancedSettingsChange();
-    void EvaluateMode();
-    void EvaluateChannel();
-    void EvaluatePower();
-    void EvaluateKey();
-    void UpdateWriteButton();
-    // The values read, in the controls, without enabling the panels.
-    void ShowReadValues();
-    // The radio settings' marks and pending values cleared; the port's are
-    // left as they are.
-    void ClearRadioMarks();
-
     bool FilterKey(QObject *watched, const QString &text);
-    void ApplyNetworkFile(const TNetworkSettingsFile::TSource &source);
 
     std::unique_ptr<Ui::TFrameXb64> ui;
     TNetworkFilePicture *FPicture = nullptr;
     TNetworkSettingsFile FNetworkFile;
-    TNetworkKeys FNetworkKeys;
     QLineEdit *FPowerText = nullptr; // the power field's text line
-
-    TSettingsXB64 FReadSettings = EmptySettingsXB64;
-    TSettingsXB64 FPendingSettings = EmptySettingsXB64;
-    TChangeSetXB64 FChanges;
-    TErrorSetXB64 FErrors;
+    TSettingsModelXB64 FModel;
     // Once a "-" has been typed, the power field holds three characters.
     bool FPowerLimited = false;
 };
