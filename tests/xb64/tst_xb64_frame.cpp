@@ -171,6 +171,66 @@ private slots:
         QVERIFY(!Frame()->ChangeSet().Any());
     }
 
+    // What each report of the workers shows: the port line while the rest
+    // is read, with the settings panels still off; the whole read with the
+    // panels on; a failed write keeps the marks, a successful one clears
+    // them; the link lost turns the panels off.
+    void reports_paintTheFrame()
+    {
+        Connect();
+        // A catalogue meter locks the line until the read shows its own.
+        Choice("sDeviceXB64")->setCurrentIndex(3);
+        QVERIFY(!Choice("sSpeedXB64")->isEnabledTo(Control<QWidget>("pSetPortXB64")));
+        TReadXB64 read;
+        TSettingsXB64 &s = read.Settings;
+        s.Mdmid = QStringLiteral("77");
+        s.MeterIndex = DeviceCount - 1;
+        s.Speed = 19200;
+        s.DataBits = 7;
+        s.StopBits = 2;
+        s.Parity = QStringLiteral("E");
+        Frame()->ReadProgress(read);
+        QCOMPARE(Choice("sDeviceXB64")->currentIndex(), DeviceCount - 1);
+        QCOMPARE(Choice("sSpeedXB64")->currentText(), QStringLiteral("19200"));
+        QCOMPARE(Choice("sBitXB64")->currentText(), QStringLiteral("7"));
+        QCOMPARE(Choice("sStopBitXB64")->currentText(), QStringLiteral("2"));
+        QCOMPARE(Choice("sParityXB64")->currentText(), QStringLiteral("Even"));
+        // The line choices are opened inside the port panel, which stays off.
+        QVERIFY(Choice("sSpeedXB64")->isEnabledTo(Control<QWidget>("pSetPortXB64")));
+        QVERIFY(!Control<QWidget>("pSetPortXB64")->isEnabled());
+        QVERIFY(!Control<QWidget>("pNetworkSetXB64")->isEnabled());
+        QCOMPARE(Edit("eImeiXB64")->text(), QString());
+
+        s.Mode = QStringLiteral("RS485");
+        s.Channel = 30;
+        s.Power = 2;
+        s.NetKey = QStringLiteral("K");
+        Frame()->ReadDone(read);
+        QCOMPARE(Edit("eImeiXB64")->text(), QStringLiteral("77"));
+        QCOMPARE(Choice("cbModeXB64")->currentText(), QStringLiteral("RS485"));
+        QCOMPARE(Choice("cbChannelXB64")->currentText(), QStringLiteral("30 - 866.932МГц"));
+        QCOMPARE(Power()->value(), 2);
+        QCOMPARE(Edit("eAccessKeyXB64")->text(), QStringLiteral("K"));
+        for (const char *name : {"Label10", "Label9", "pNetworkSetXB64", "pSetPortXB64"})
+            QVERIFY2(Control<QWidget>(name)->isEnabled(), name);
+
+        Power()->setValue(3);
+        QVERIFY(WriteButton()->isEnabled());
+        Frame()->WriteDone({false, QStringLiteral("При записи настроек произошла ошибка, команда: AT$POWER=3")});
+        QVERIFY(LooksChanged(Caption("lPowerXB64")));
+        QVERIFY(!WriteButton()->isEnabled());
+        QVERIFY(Frame()->HasUnwrittenChanges());
+        Frame()->WriteDone({true, kWriteDone});
+        QVERIFY(!LooksChanged(Caption("lPowerXB64")));
+        QVERIFY(Frame()->ChangeSet().Power);
+        QVERIFY(!Frame()->HasUnwrittenChanges());
+
+        Frame()->LinkLost();
+        QVERIFY(!Control<QWidget>("pSetPortXB64")->isEnabled());
+        QVERIFY(!Control<QWidget>("pNetworkSetXB64")->isEnabled());
+        QVERIFY(!WriteButton()->isEnabled());
+    }
+
     // ROUTER offers channels from 1, the other modes from 16; the same text
     // means the same channel in either list. A mode change leaves no channel
     // chosen, which is invalid until one is.
