@@ -155,11 +155,13 @@ private slots:
                        rig.Model->Format().StopBits),
                  chosen);
         QVERIFY(rig.Model->Network() == TSimGsmModem::TNetwork::OrtanDefaults());
-        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), chosen);
-        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("ORTAN.DV"));
-        QCOMPARE(rig.Frame.Read.PppAuth, QStringLiteral("0"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"), QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone")}));
+        QVERIFY(rig.Frame.Writes.last().Ok);
+        // What the frame then holds as the modem's.
+        const TReadSettingsT47 written = WrittenSettingsT47(write.Input);
+        QCOMPARE(TLineCodes::Of(written), chosen);
+        QCOMPARE(written.Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(written.PppAuth, QStringLiteral("0"));
         QCOMPARE(rig.Display.DialogCloses, write.Input.State == msNotConfigured ? 1 : 0);
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -196,7 +198,9 @@ private slots:
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.Watch.Lines().isEmpty());
         QCOMPARE(rig.Display.DialogCloses, dialogCloses);
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, kRefused);
     }
 
     void write_withoutAReadFormatSendsNothing()
@@ -215,7 +219,8 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
     }
 
     void write_refusedFormatCommandDoesNotStopTheWrite()
@@ -237,7 +242,8 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При записи настроек произошла ошибка, команда: AT+IFC=0,0"));
         QVERIFY(!rig.Device.Commands().contains("AT&W"));
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -256,6 +262,7 @@ private slots:
                  QStringLiteral("При записи настроек произошла ошибка, команда: AT%CGPCO=***"));
         for (const QString &status : rig.Display.Statuses)
             QVERIFY2(!status.contains(QStringLiteral("Secr3t")), qPrintable(status));
+        QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
     }
 
     void write_modemThatNeverRestartsIsGivenUp()
