@@ -1,6 +1,7 @@
 // The GSM modem write: the format check, the command list for each state
 // of the modem, the line changes that follow the modem, and its failures.
 
+#include "devices/gsm/t47_settings_model.h"
 #include "gsm/modem_rig.h"
 
 #include <QTest>
@@ -263,6 +264,49 @@ private slots:
         for (const QString &status : rig.Display.Statuses)
             QVERIFY2(!status.contains(QStringLiteral("Secr3t")), qPrintable(status));
         QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
+    }
+
+    // What the frame holds of the device after a write: what the write sent
+    // once it went through (the modem's network set up as well), the read
+    // otherwise, whatever the choices show meanwhile.
+    void model_holdsWhatASuccessfulWriteSent_data()
+    {
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<bool>("succeeded");
+        QTest::newRow("modem written") << false << true;
+        QTest::newRow("modem write failed") << false << false;
+        QTest::newRow("adapter written") << true << true;
+        QTest::newRow("adapter write failed") << true << false;
+    }
+    void model_holdsWhatASuccessfulWriteSent()
+    {
+        QFETCH(bool, firmware);
+        QFETCH(bool, succeeded);
+        TReadSettingsT47 read = EmptyReadSettingsT47;
+        Codes(19200, 8, 'N', 2).StoreIn(read);
+        read.Apn = QStringLiteral("old.apn");
+        TSettingsModelT47 model(msOtherNetwork, read, 10);
+        TMeterPortValues port = model.Port();
+        const TLineCodes chosen = Codes(9600, 7, 'E', 1);
+        port.SpeedIndex = chosen.Speed;
+        port.BitsIndex = chosen.Bits;
+        port.ParityIndex = chosen.Parity;
+        port.StopIndex = chosen.Stop;
+        model.ChooseLine(port);
+
+        if (firmware)
+            QCOMPARE(model.FirmwareWriteInput(), chosen);
+        else
+            QCOMPARE(model.WriteInput(dkEnfora1318, OrtanNetwork()).Chosen, chosen);
+        // The choices change after the write began; what it sent stays.
+        port.SpeedIndex = SpeedToCode(300);
+        model.ChooseLine(port);
+        if (succeeded)
+            model.WriteSucceeded();
+
+        QCOMPARE(model.State(), succeeded ? int(msDefaultNetwork) : int(msOtherNetwork));
+        QCOMPARE(TLineCodes::Of(model.Read()), succeeded ? chosen : Codes(19200, 8, 'N', 2));
+        QCOMPARE(model.Read().Apn, succeeded && !firmware ? QStringLiteral("ORTAN.DV") : QStringLiteral("old.apn"));
     }
 
     void write_modemThatNeverRestartsIsGivenUp()
