@@ -37,12 +37,48 @@ TForm1 *Form1 = nullptr;
 TNetworkDefaults NetworkDefaults;
 
 namespace {
-// Names of the frames' meter lists, in the order in which every catalogue
-// name is appended to them.
-const char *const kMeterLists[] = {
-    "sDevice1T58", "sDevice2T58", "sDevice1Assv30", "sDeviceXB64", "sDevice1D16",
-    "sDevice2D16", "sDevice3D16", "sDevice4D16",    "sDeviceT47",
+// One settings frame of the window: how it is made, the device kinds it
+// serves, whether its reader stays to watch the link after a read (it is
+// stopped before the port or the device changes), the meter lists that the
+// catalogue fills, and what a device kind changes in it.
+struct TFrameRow
+{
+    TDeviceFrame *(*Create)(TFrameHost &host, QWidget *parent);
+    QList<int> Kinds;
+    bool WatchesLink = false;
+    QList<const char *> MeterLists;
+    void (*ConfigureForKind)(TDeviceFrame *frame, int kind) = nullptr;
 };
+
+template <typename TFrame> TDeviceFrame *MakeFrame(TFrameHost &host, QWidget *parent)
+{
+    return new TFrame(host, parent);
+}
+
+// The frames in the order they are made; a device kind of no row, and the
+// kind chosen at start, are served by the GSM modem frame.
+const QList<TFrameRow> &FrameTable()
+{
+    static const QList<TFrameRow> table = {
+        {&MakeFrame<TFrameD16>, {dkD16}, false,
+         {"sDevice1D16", "sDevice2D16", "sDevice3D16", "sDevice4D16"}},
+        {&MakeFrame<TFrameT47>, {dkEnfora1318, dkT47, dkAssv030Firmware}, false, {"sDeviceT47"}},
+        {&MakeFrame<TFrameT58>, {dkT58, dkT58Lite, dkE29}, true, {"sDevice1T58", "sDevice2T58"},
+         [](TDeviceFrame *frame, int kind) { static_cast<TFrameT58 *>(frame)->ConfigureForKind(kind); }},
+        {&MakeFrame<TFrameAssv030>, {dkAssv030Core}, true, {"sDevice1Assv30"}},
+        {&MakeFrame<TFrameXb64>, {dkXB64}, true, {"sDeviceXB64"}},
+    };
+    return table;
+}
+
+int RowOfKind(int kind)
+{
+    const QList<TFrameRow> &table = FrameTable();
+    for (int row = 0; row < table.size(); ++row)
+        if (table.at(row).Kinds.contains(kind))
+            return row;
+    return kind == dkEnfora1318 ? -1 : RowOfKind(dkEnfora1318);
+}
 
 // How long closing the window waits for the device workers to end.
 const int kShutdownWaitMs = 30000;
@@ -134,14 +170,11 @@ void TForm1::FormCreate()
     FDialogs = std::make_unique<TWindowDialogs>(this, OpenDialog1, SaveDialog1);
 
     QWidget *host = ui->FrameHost;
-    FFrameD16 = new TFrameD16(*this, host);
-    FFrameT47 = new TFrameT47(*this, host);
-    FFrameT58 = new TFrameT58(*this, host);
-    FFrameAssv030 = new TFrameAssv030(*this, host);
-    FFrameXb64 = new TFrameXb64(*this, host);
+    for (const TFrameRow &row : FrameTable())
+        FFrames << row.Create(*this, host);
     for (TDeviceFrame *frame : Frames()) {
         host->layout()->addWidget(frame);
-        frame->setVisible(frame == FFrameT47);
+        frame->setVisible(frame == FrameOfKind(dkEnfora1318));
     }
     host->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
@@ -272,37 +305,32 @@ void TForm1::FormDestroy()
     if (!StopAllWorkers(kShutdownWaitMs))
         qFatal("OrtanDesk: a device worker did not end; cannot release the window safely");
     // Frames before the link: nothing may outlive the session it talks through.
-    for (TDeviceFrame *frame : Frames())
-        delete frame;
-    FFrameD16 = nullptr;
-    FFrameT47 = nullptr;
-    FFrameT58 = nullptr;
-    FFrameAssv030 = nullptr;
-    FFrameXb64 = nullptr;
+    const QList<TDeviceFrame *> frames = Frames();
+    FFrames.clear();
+    qDeleteAll(frames);
     delete FExchangeLog; // it reads the link's log
     FLink.reset();
 }
 
 QList<TDeviceFrame *> TForm1::Frames() const
 {
-    QList<TDeviceFrame *> frames;
-    for (TDeviceFrame *frame : std::initializer_list<TDeviceFrame *>{
-             FFrameD16, FFrameT47, FFrameT58, FFrameAssv030, FFrameXb64})
-        if (frame)
-            frames << frame;
-    return frames;
+    return FFrames;
 }
 
 TDeviceFrame *TForm1::FrameOfKind(int kind) const
 {
-    switch (kind) {
-    case dkD16: return FFrameD16;
-    case dkT58: case dkT58Lite: case dkE29: return FFrameT58;
-    case dkXB64: return FFrameXb64;
-    case dkAssv030Core: return FFrameAssv030;
-    default: return FFrameT47;
-    }
+    const int row = RowOfKind(kind);
+    return row >= 0 && row < FFrames.size() ? FFrames.at(row) : nullptr;
 }
+
+TFrameD16 *TForm1::FrameD16() const { return static_cast<TFrameD16 *>(FrameOfKind(dkD16)); }
+TFrameT47 *TForm1::FrameT47() const { return static_cast<TFrameT47 *>(FrameOfKind(dkT47)); }
+TFrameT58 *TForm1::FrameT58() const { return static_cast<TFrameT58 *>(FrameOfKind(dkT58)); }
+TFrameAssv030 *TForm1::FrameAssv030() const
+{
+    return static_cast<TFrameAssv030 *>(FrameOfKind(dkAssv030Core));
+}
+TFrameXb64 *TForm1::FrameXb64() const { return static_cast<TFrameXb64 *>(FrameOfKind(dkXB64)); }
 
 bool TForm1::MayDropUnwrittenChanges()
 {
@@ -314,10 +342,10 @@ bool TForm1::MayDropUnwrittenChanges()
 QList<TDeviceFrame *> TForm1::WatchingFrames() const
 {
     QList<TDeviceFrame *> frames;
-    for (TDeviceFrame *frame :
-         std::initializer_list<TDeviceFrame *>{FFrameT58, FFrameAssv030, FFrameXb64})
-        if (frame)
-            frames << frame;
+    const QList<TFrameRow> &table = FrameTable();
+    for (int row = 0; row < FFrames.size(); ++row)
+        if (table.at(row).WatchesLink)
+            frames << FFrames.at(row);
     return frames;
 }
 
@@ -325,13 +353,16 @@ void TForm1::AddDevice(const QString &name, int speed, int bits, int stopBits, c
                        int timing1, int timing2)
 {
     int index = -1;
-    for (const char *listName : kMeterLists) {
-        auto *list = findChild<QComboBox *>(QLatin1String(listName));
-        if (!list)
-            continue;
-        list->addItem(name);
-        if (index < 0)
-            index = list->count() - 1;
+    const QList<TFrameRow> &table = FrameTable();
+    for (int row = 0; row < FFrames.size(); ++row) {
+        for (const char *listName : table.at(row).MeterLists) {
+            auto *list = FFrames.at(row)->findChild<QComboBox *>(QLatin1String(listName));
+            if (!list)
+                continue;
+            list->addItem(name);
+            if (index < 0)
+                index = list->count() - 1;
+        }
     }
     if (index < 0)
         index = DeviceCount > 0 ? DeviceCount : 1;
@@ -429,8 +460,8 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())
         frame->setVisible(frame == chosen);
-    if (kind == dkT58 || kind == dkT58Lite || kind == dkE29)
-        FFrameT58->ConfigureForKind(kind);
+    if (const int row = RowOfKind(kind); row >= 0 && FrameTable().at(row).ConfigureForKind)
+        FrameTable().at(row).ConfigureForKind(chosen, kind);
     FLink->FDeviceKind = kind;
     item->setChecked(true);
 

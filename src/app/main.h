@@ -73,11 +73,11 @@ public:
     void RebuildPortMenu() override;
     void CloseRebootWaitDialog() override;
 
-    TFrameD16 *FrameD16() const { return FFrameD16; }
-    TFrameT47 *FrameT47() const { return FFrameT47; }
-    TFrameT58 *FrameT58() const { return FFrameT58; }
-    TFrameAssv030 *FrameAssv030() const { return FFrameAssv030; }
-    TFrameXb64 *FrameXb64() const { return FFrameXb64; }
+    TFrameD16 *FrameD16() const;
+    TFrameT47 *FrameT47() const;
+    TFrameT58 *FrameT58() const;
+    TFrameAssv030 *FrameAssv030() const;
+    TFrameXb64 *FrameXb64() const;
 
     // The setup guide and the cable diagrams, created at start after the
     // main window and shown from the hidden help items.
@@ -125,18 +125,14 @@ private:
     // answers Нет to dropping them.
     bool MayDropUnwrittenChanges();
     void FitToContent(const QPoint &centre);
-    void ConfigureControllerFrame(int kind);
     QList<TDeviceFrame *> Frames() const;
     QList<TDeviceFrame *> WatchingFrames() const;
     void SetUpExchangeLogItem();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TSerialLink> FLink;
-    TFrameD16 *FFrameD16 = nullptr;
-    TFrameT47 *FFrameT47 = nullptr;
-    TFrameT58 *FFrameT58 = nullptr;
-    TFrameAssv030 *FFrameAssv030 = nullptr;
-    TFrameXb64 *FFrameXb64 = nullptr;
+    // The frames, one for each row of the frame table, in its order.
+    QList<TDeviceFrame *> FFrames;
     QActionGroup *FPortGroup = nullptr;
     QActionGroup *FDeviceGroup = nullptr;
     QLabel *FStatusPanel = nullptr;

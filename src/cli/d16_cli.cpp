@@ -17,10 +17,7 @@ std::unique_ptr<TLinkWorker> TCliFamilyD16::CreateReader(TSerialLink &link)
 {
     // What the frame's meter lists hold: the prompt, the catalogue, the
     // custom entry last; the reader shows every port on the custom entry.
-    TPortChoices choices;
-    for (TPortChoice &choice : choices)
-        choice.CustomMeterIndex = CustomDeviceIndex();
-    return std::make_unique<TReadConfD16Thread>(link, *this, choices);
+    return std::make_unique<TReadConfD16Thread>(link, *this, CustomDeviceIndex());
 }
 
 bool TCliFamilyD16::MeansNoDevice(const QString &status) const
@@ -28,19 +25,9 @@ bool TCliFamilyD16::MeansNoDevice(const QString &status) const
     return status == QString::fromUtf8(kNoReply);
 }
 
-void TCliFamilyD16::SetPortSettings(int port, const TPortSettings &settings)
+void TCliFamilyD16::ReadDone(const TReadD16 &read)
 {
-    if (port >= 1 && port <= 4)
-        FStored[static_cast<size_t>(port - 1)] = settings;
-}
-
-// The reader shows the ports it read; the writer the ports it wrote.
-void TCliFamilyD16::ShowPortSettings()
-{
-    if (FWriting) {
-        FWritten = true;
-        return;
-    }
+    FStored = read.Ports;
     FModel.reset();
     HandOverRead();
 }
@@ -87,7 +74,6 @@ QStringList TCliFamilyD16::ApplyFile(const TIniFile &file)
 
 std::unique_ptr<TLinkWorker> TCliFamilyD16::CreateWriter(TSerialLink &link)
 {
-    FWriting = true;
     return std::make_unique<TWriteConfD16Thread>(link, *this, Model().Choices());
 }
 

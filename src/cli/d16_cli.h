@@ -10,7 +10,7 @@
 // adapter instead of the switch frame, and the ports model applies the
 // settings file's port lines as a user would choose them in the frame.
 // The switch answers at any time: there is no banner to wait for.
-class TCliFamilyD16 : public TCliFamily, public TFrameD16Operations
+class TCliFamilyD16 : public TCliFamily, public TReportsD16
 {
 public:
     // TCliFamily
@@ -27,10 +27,10 @@ public:
     bool WaitsForBanner() const override { return false; }
     bool MeansNoDevice(const QString &status) const override;
 
-    // TFrameD16Operations
-    void SetPortSettings(int port, const TPortSettings &settings) override;
-    void ShowPortSettings() override;
-    void LeaveBusy() override {}
+    // TWorkerReports
+    void ReadProgress(const TReadD16 &partial) override { FStored = partial.Ports; }
+    void ReadDone(const TReadD16 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override { FWritten = outcome.Ok; }
 
 private:
     // The ports as read, with a file applied when one was.
@@ -39,6 +39,5 @@ private:
 
     TPortsModelD16::TPorts FStored{};
     std::optional<TPortsModelD16> FModel;
-    bool FWriting = false;
     bool FWritten = false;
 };

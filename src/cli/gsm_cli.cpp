@@ -42,22 +42,22 @@ QString TCliFamilyGsm::Firmware() const
     return FSerialText.section(QStringLiteral(", ПО: "), 1);
 }
 
-void TCliFamilyGsm::SetReadSettings(const TReadSettingsT47 &settings)
+void TCliFamilyGsm::ReadDone(const TReadT47 &read)
 {
-    FRead = settings;
-    // A writer stores what it wrote once it has sent everything.
-    FWritten = FWriting;
+    FRead = read;
+    FSerialText = read.SerialText;
+    HandOverRead();
 }
 
-void TCliFamilyGsm::ShowNotice()
+void TCliFamilyGsm::Notice(const QString &text)
 {
-    PrintError(FNotice + QLatin1Char('\n'));
+    PrintError(text + QLatin1Char('\n'));
 }
 
 TSettingsModelT47 TCliFamilyGsm::Shown() const
 {
     // The frame's meter list: the prompt, the catalogue, the custom entry.
-    return TSettingsModelT47(FState, FRead, DeviceCount);
+    return TSettingsModelT47(FRead.State, FRead.Settings, DeviceCount);
 }
 
 QList<TCliSection> TCliFamilyGsm::ReadSections() const
@@ -100,17 +100,11 @@ QStringList TCliFamilyGsm::ApplyFile(const TIniFile &file)
 
 std::unique_ptr<TLinkWorker> TCliFamilyGsm::CreateWriter(TSerialLink &link)
 {
-    FWriting = true;
-    const TLineCodes chosen = FModel ? FModel->Chosen() : TLineCodes::Of(FRead);
+    if (!FModel)
+        FModel.emplace(Shown());
     if (IsFirmware())
-        return std::make_unique<TWriteConfAssv30FwThread>(link, *this, FRead, chosen);
-    TWriteInputT47 input;
-    input.State = FState;
-    input.Read = FRead;
-    input.Chosen = chosen;
-    input.DeviceKind = FDeviceKind;
-    input.Network = FNetwork;
-    return std::make_unique<TWriteConfT47Thread>(link, *this, input);
+        return std::make_unique<TWriteConfAssv30FwThread>(link, *this, FModel->FirmwareWriteInput());
+    return std::make_unique<TWriteConfT47Thread>(link, *this, FModel->WriteInput(FDeviceKind, FNetwork));
 }
 
 QStringList TCliFamilyGsm::Differences(const TIniFile &file)

@@ -11,7 +11,7 @@
 // second firmware (its port settings; the user restarts it). As in the
 // frame, the device kind decides whose workers run. The signal test is not
 // offered here.
-class TCliFamilyGsm : public TCliFamily, public TFrameT47Operations
+class TCliFamilyGsm : public TCliFamily, public TReportsT47
 {
 public:
     explicit TCliFamilyGsm(int deviceKind);
@@ -29,23 +29,18 @@ public:
     QStringList Differences(const TIniFile &file) override;
     bool RestartsAfterWrite() const override { return !IsFirmware(); }
     // A modem not configured is restarted for its reconfiguration.
-    bool WriterWaitsForRestart() const override { return !IsFirmware() && FState == msNotConfigured; }
+    bool WriterWaitsForRestart() const override
+    {
+        return !IsFirmware() && FRead.State == msNotConfigured;
+    }
 
-    // TFrameT47Operations: what the frame shows is not needed here, but its
-    // notices go to the user.
-    void ShowSerial() override {}
-    void ShowReadSettings() override { HandOverRead(); }
-    void ShowNotConfigured() override { HandOverRead(); }
-    void ShowSignal() override {}
-    void SignalTestFinished() override {}
-    void ShowNotice() override;
-    void ResetFrame() override { FState = msNothingRead; }
-    void LeaveBusy() override {}
-    void SetState(int state) override { FState = state; }
-    void SetReadSettings(const TReadSettingsT47 &settings) override;
-    void SetSerialText(const QString &text) override { FSerialText = text; }
-    void SetSignal(const TTestSignalData &) override {}
-    void SetNotice(const QString &text) override { FNotice = text; }
+    // TReportsT47: what the frame shows is not needed here, but its notices
+    // go to the user.
+    void ReadProgress(const TReadT47 &partial) override { FSerialText = partial.SerialText; }
+    void ReadDone(const TReadT47 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override { FWritten = outcome.Ok; }
+    void SignalMeasured(const TTestSignalData &) override {}
+    void Notice(const QString &text) override;
 
 private:
     bool IsFirmware() const { return FDeviceKind == dkAssv030Firmware; }
@@ -56,11 +51,8 @@ private:
 
     const int FDeviceKind;
     const TNetworkDefaults FNetwork;
-    int FState = msNothingRead;
-    TReadSettingsT47 FRead = EmptyReadSettingsT47;
+    TReadT47 FRead;
     QString FSerialText;
-    QString FNotice;
     std::optional<TSettingsModelT47> FModel;
-    bool FWriting = false;
     bool FWritten = false;
 };

@@ -11,7 +11,7 @@ QString TAtWorker::ShownCommand(const QString &command, const QString &argument,
 
 bool TAtWorker::Query(const QString &command, const QString &prefix, QString &line)
 {
-    Exchange(command, line);
+    Exchange(command, line, TExchangeOptions());
     return line.contains(prefix);
 }
 

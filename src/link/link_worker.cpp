@@ -161,7 +161,7 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrde
 {
     QString answer;
     while (!StopRequested()) {
-        if (!Exchange(QStringLiteral("AT"), answer, 1, 100, true, 5000, false, false))
+        if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise()))
             break;
         if (!PauseUnlessStopped(1000))
             break;

@@ -10,8 +10,6 @@
 #include <QThread>
 
 namespace {
-const int kOpenPolls = 10;
-const int kOpenPollPauseMs = 500;
 const int kBannerCapacity = 65;
 const int kBannerText = 64;
 const int kBannerTimeoutMs = 200;
@@ -51,19 +49,11 @@ bool TSerialLink::OpenPort()
     FConnected = false;
     if (PortName.isEmpty())
         return false;
+    // Connect reports HR_Connect to SerialStatus from inside the call when
+    // the port opened, and leaves an error code when it did not: there is
+    // nothing to wait for afterwards.
     FSerial.Connect(PortName);
-    if (FSerial.LastError() != TBlockSerial::ErrNone)
-        return false;
-    for (int poll = 0; poll < kOpenPolls; ++poll) {
-        if (FConnected)
-            return true;
-        Pause(kOpenPollPauseMs);
-    }
-    // Never wait on the main thread with the port locked: it may itself be
-    // waiting for the lock.
-    lock.unlock();
-    RunOnMainThread([this] { FDisplay.RebuildPortMenu(); });
-    return false;
+    return FSerial.LastError() == TBlockSerial::ErrNone && FConnected;
 }
 
 void TSerialLink::ClosePort()

@@ -3,6 +3,7 @@
 #include "devices/d16/async_d16.h"
 #include "devices/d16/d16_ports.h"
 #include "devices/d16/frame_d16.h"
+#include "devices/common/scripted_user_dialogs.h"
 #include "link/meter_catalogue.h"
 #include "sim_d16.h"
 #include "support/simulated_link.h"
@@ -81,7 +82,7 @@ QStringList ShownLine(int port)
 bool Marked(int port)
 {
     const QLabel *caption = Frame().findChild<QLabel *>(QStringLiteral("lblCaptionPort%1").arg(port));
-    return Frame().PortView(port).Changed && caption->font().bold() && caption->font().italic()
+    return Frame().Ports().IsChanged(port) && caption->font().bold() && caption->font().italic()
         && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
 }
 
@@ -90,7 +91,7 @@ bool NoPortMarked()
     for (int port = 1; port <= 4; ++port) {
         const QLabel *caption =
             Frame().findChild<QLabel *>(QStringLiteral("lblCaptionPort%1").arg(port));
-        if (Frame().PortView(port).Changed || caption->font().bold() || !caption->font().italic())
+        if (Frame().Ports().IsChanged(port) || caption->font().bold() || !caption->font().italic())
             return false;
     }
     return true;
@@ -368,7 +369,7 @@ private slots:
         QCOMPARE(ShownLine(2), (QStringList{"2400", "8", "1", "None"}));
         QVERIFY(!Frame().PortView(2).DetailPanel->isEnabled());
         QVERIFY(Marked(2));
-        QVERIFY(!Frame().PortView(1).Changed);
+        QVERIFY(!Frame().Ports().IsChanged(1));
         QVERIFY(Widget("bWriteSetD16")->isEnabled());
 
         ChooseMeter(2, kCustom);
@@ -403,7 +404,7 @@ private slots:
         QVERIFY(Marked(4));
 
         speed->setCurrentIndex(speed->findText("9600"));
-        QVERIFY(!Frame().PortView(1).Changed);
+        QVERIFY(!Frame().Ports().IsChanged(1));
         QVERIFY(Marked(4));
         List("sParity", 4)->setCurrentIndex(0);
         QVERIFY(NoPortMarked());
@@ -490,7 +491,53 @@ private slots:
         QCOMPARE(Frame().PortSettings(4), TypicalRead(4));
     }
 
-    // The reports of a write, in order, with the frame as the worker's.
+    // After a write the window asks before dropping only what was edited
+    // since: a write the switch took leaves nothing to lose, a refused one
+    // leaves its ports to write again.
+    void question_afterAWrite_onlyForEditsSinceIt_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("editAfter");
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("written, nothing edited since") << false << false << false;
+        QTest::newRow("written, then edited") << false << true << true;
+        QTest::newRow("refused by the switch") << true << false << true;
+    }
+    void question_afterAWrite_onlyForEditsSinceIt()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, editAfter);
+        QFETCH(bool, asked);
+
+        TScriptedUserDialogs dialogs;
+        Form1->SetUserDialogs(&dialogs);
+        TSwitch device;
+        QVERIFY(ReadFirst());
+        if (refused)
+            device.Model->SetWriteStatus(2, d16::kStatusBadSettings);
+        ChooseMeter(2, "СПТ-941");
+        QVERIFY(Press("bWriteSetD16"));
+        QCOMPARE(Status() == kWriteDone, !refused);
+        if (editAfter)
+            List("sParity", 1)->setCurrentIndex(2);
+        QCOMPARE(Frame().HasUnwrittenChanges(), asked);
+
+        dialogs.QuestionAnswers << false; // Нет: the frame stays
+        Form1->miE29Click();
+        QCOMPARE(dialogs.Questions.size(), asked ? 1 : 0);
+        QCOMPARE(Form1->DeviceKind(), asked ? int(dkD16) : int(dkE29));
+        if (asked) {
+            dialogs.QuestionAnswers << true;
+            Form1->miE29Click();
+        }
+        Form1->miD16Click();
+        Form1->SetUserDialogs(nullptr);
+        QVERIFY(FrameIsReset());
+    }
+
+    // The reports of a write, in order, with the frame as the worker's
+    // listener: what it wrote is what the frame stores.
     void write_reportsEachReconfiguredPortThenTheEnd()
     {
         TSimulatedLink<TD16Model> simulated;
@@ -498,9 +545,16 @@ private slots:
         TRecordingDisplay &display = simulated.Display;
         TSerialLink &link = simulated.Link;
 
-        TPortChoices choices = Frame().PortChoices();
-        choices[1] = {{7, 1, 0, 0, CustomDeviceIndex()}, true, CustomDeviceIndex()};
-        choices[3] = {{9, 0, 2, 1, CustomDeviceIndex()}, true, CustomDeviceIndex()};
+        Frame().ResetFrame();
+        ChooseMeter(2, kCustom); // 9600 8N1
+        ChooseMeter(4, kCustom);
+        List("sSpeed", 4)->setCurrentIndex(9);  // 19200
+        List("sBit", 4)->setCurrentIndex(0);    // 7
+        List("sParity", 4)->setCurrentIndex(2); // Even
+        List("sStopBit", 4)->setCurrentIndex(1); // 2
+        const TPortChoices choices = Frame().PortChoices();
+        QCOMPARE(choices[1].Shown, (TPortSettings{7, 1, 0, 0, CustomDeviceIndex()}));
+        QCOMPARE(choices[3].Shown, (TPortSettings{9, 0, 2, 1, CustomDeviceIndex()}));
         QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), choices);
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
@@ -511,7 +565,9 @@ private slots:
                               "Перенастройка 4 порта завершилась успешно.", kWriteDone}));
         QCOMPARE(model->Requests().size(), 1);
         QCOMPARE(display.ProgressPosition, 1);
+        QCOMPARE(Frame().PortSettings(2), choices[1].Shown);
         QCOMPARE(Frame().PortSettings(4), choices[3].Shown);
+        QVERIFY(NoPortMarked());
     }
 
     void write_withNothingMarked_sendsNothing()
@@ -621,7 +677,7 @@ private slots:
             QVERIFY(Press("bWriteSetD16"));
             const QString status = Status();
             QVERIFY2(known.match(status).hasMatch(), qPrintable(reply.toHex() + " gave " + status));
-            QCOMPARE(Frame().PortView(1).Changed, status != kWriteDone);
+            QCOMPARE(Frame().Ports().IsChanged(1), status != kWriteDone);
             QCOMPARE(Frame().PortSettings(1).SpeedIndex, status == kWriteDone ? 4 : -1);
         }
     }

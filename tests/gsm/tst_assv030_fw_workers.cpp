@@ -2,6 +2,7 @@
 // frame serves: read after a restart, port write, signal test.
 
 #include "devices/gsm/async_assv_30_fw.h"
+#include "devices/gsm/t47_settings_model.h"
 #include "sim_assv030_fw.h"
 #include "gsm/modem_rig.h"
 
@@ -20,6 +21,9 @@ struct TAdapterRig
     TRecordingDisplay Display;
     TSerialLink Link{Display};
     TFakeFrameT47 Frame;
+    // What the frame holds of the adapter, as it starts a write and hears
+    // how it went.
+    TSettingsModelT47 Settings{DeviceCount};
 
     TAdapterRig()
     {
@@ -43,10 +47,20 @@ struct TAdapterRig
     }
     void Write(const TLineCodes &chosen)
     {
-        TReadSettingsT47 read = EmptyReadSettingsT47;
-        read.Apn = QStringLiteral("ORTAN.DV");
-        auto writer = RunWorker<TWriteConfAssv30FwThread>(Link, Frame, read, chosen);
+        TReadT47 read;
+        read.State = msDefaultNetwork;
+        read.Settings.Apn = QStringLiteral("ORTAN.DV");
+        Settings.ShowRead(read);
+        TMeterPortValues port = Settings.Port();
+        port.SpeedIndex = chosen.Speed;
+        port.BitsIndex = chosen.Bits;
+        port.ParityIndex = chosen.Parity;
+        port.StopIndex = chosen.Stop;
+        Settings.ChooseLine(port);
+        auto writer = RunWorker<TWriteConfAssv30FwThread>(Link, Frame, Settings.FirmwareWriteInput());
         QVERIFY(writer.Finish());
+        if (!Frame.Writes.isEmpty() && Frame.Writes.last().Ok)
+            Settings.WriteSucceeded();
     }
 };
 } // namespace
@@ -69,9 +83,8 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
         QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}));
         QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345, ПО: 2.05"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
-                                               QStringLiteral("ShowReadSettings"),
-                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
+                                               QStringLiteral("ReadDone")}));
         QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
         const TReadSettingsT47 &read = rig.Frame.Read;
         QCOMPARE(TLineCodes::Of(read), Codes(9600, 8, 'N', 1));
@@ -111,12 +124,12 @@ private slots:
     {
         TAdapterRig rig;
         rig.Model->SetSerial("70012345");
-        rig.Frame.State = msDefaultNetwork;
         rig.Read();
         QCOMPARE(rig.Display.LastStatus(), kWrongAdapter);
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ResetFrame"), QStringLiteral("ShowNotice"),
-                                               QStringLiteral("LeaveBusy")}));
-        QCOMPARE(rig.Frame.Notice, QStringLiteral("Попробуйте перезагрузить устройство."));
+        // Nothing read is handed over: the frame stays as its read click
+        // reset it, with nothing read.
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("Notice")});
+        QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Попробуйте перезагрузить устройство."));
         QCOMPARE(rig.Frame.State, int(msNothingRead));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
     }
@@ -147,13 +160,14 @@ private slots:
                  (QList<QByteArray>{"AT$MDMID?", "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2"}));
         QCOMPARE(rig.Model->Value("baudrate"), QByteArray("19200"));
         QCOMPARE(rig.Model->Value("parity"), QByteArray("e"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"), QStringLiteral("ShowNotice"),
-                                               QStringLiteral("LeaveBusy")}));
-        QCOMPARE(rig.Frame.Notice, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone"),
+                                               QStringLiteral("Notice")}));
+        QVERIFY(rig.Frame.Writes.last().Ok);
+        QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
         QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(19200, 7, 'E', 2));
-        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("ORTAN.DV"));
-        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
+        QCOMPARE(TLineCodes::Of(rig.Settings.Read()), Codes(19200, 7, 'E', 2));
+        QCOMPARE(rig.Settings.Read().Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(rig.Settings.State(), int(msDefaultNetwork));
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -163,7 +177,9 @@ private slots:
         rig.Write(TLineCodes{5, 1, -1, 0});
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выявлены недопустимые настройки"));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Выявлены недопустимые настройки"));
     }
 
     void write_refusedAdapterIsNotWritten()
@@ -174,8 +190,11 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При записи настроек произошла ошибка, команда: "
                                 "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1"));
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowNotice")));
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("Notice")));
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
+        // What the frame holds stays as read.
+        QCOMPARE(TLineCodes::Of(rig.Settings.Read()), TLineCodes());
     }
 
     void signal_operatorAndLevelWithoutAddress()
@@ -195,7 +214,8 @@ private slots:
         QCOMPARE(rig.Frame.Signals.at(1).Errors, 0);
         QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Проверка сигнала..."));
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
+        QCOMPARE(rig.Frame.Calls.first(), QStringLiteral("ReadProgress"));
+        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalMeasured"));
     }
 
     // The same wrong adapter, each worker's own words.
@@ -203,17 +223,17 @@ private slots:
     {
         QTest::addColumn<int>("worker");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("lastCall");
+        QTest::addColumn<QStringList>("calls");
         QTest::newRow("write") << 0 << "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."
-                               << "LeaveBusy";
+                               << QStringList{"WriteDone"};
         QTest::newRow("signal test") << 1 << "Ошибка проверки сигнала: подключенное устройство не соответсвует выбранному"
-                                     << "SignalTestFinished";
+                                     << QStringList();
     }
     void workers_refuseASerialNotBeginningWith8()
     {
         QFETCH(int, worker);
         QFETCH(QString, status);
-        QFETCH(QString, lastCall);
+        QFETCH(QStringList, calls);
         TAdapterRig rig;
         rig.Model->SetSerial("70012345");
         if (worker == 0) {
@@ -224,7 +244,9 @@ private slots:
         }
         QCOMPARE(rig.Display.LastStatus(), status);
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
-        QCOMPARE(rig.Frame.Calls, QStringList{lastCall});
+        QCOMPARE(rig.Frame.Calls, calls);
+        for (const TWriteOutcome &outcome : rig.Frame.Writes)
+            QVERIFY(!outcome.Ok);
     }
 };
 

@@ -324,8 +324,7 @@ private slots:
         signal.ReportedLevel = level;
         signal.Errors = errors;
         signal.IpAddress = address;
-        Frame()->SetSignal(signal);
-        Frame()->ShowSignal();
+        Frame()->SignalMeasured(signal);
         QCOMPARE(Caption("lSignalLevelT47")->text(), QStringLiteral("Уровень сигнала:   ") + levelText);
         QCOMPARE(Caption("lSignalErrorsT47")->text(), QStringLiteral("Ошибки:   ") + errorsText);
         QCOMPARE(Caption("lOperatorT47")->text(), QStringLiteral("Оператор мобильной связи: MTS RUS"));

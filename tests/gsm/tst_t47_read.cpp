@@ -112,8 +112,9 @@ private slots:
         Read(rig);
         QCOMPARE(rig.Watch.Lines().size(), 120);
         QCOMPARE(rig.Display.LastStatus(), kSearchFailed);
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
-        QCOMPARE(rig.Frame.State, int(msNotConfigured));
+        // Nothing is handed over: the frame keeps the state it gave the
+        // read under way.
+        QVERIFY(rig.Frame.Calls.isEmpty());
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -128,7 +129,7 @@ private slots:
         QVERIFY(reader.Finish(5000));
         QVERIFY(rig.Watch.Lines().size() < 40);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+        QVERIFY(rig.Frame.Calls.isEmpty());
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -139,7 +140,7 @@ private slots:
         Read(rig);
         QCOMPARE(rig.Display.Statuses, (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
                                                     QStringLiteral("Соединение с COM портом не удалось")}));
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+        QVERIFY(rig.Frame.Calls.isEmpty());
     }
 
     void read_imeiMustMatchTheChosenModel_data()
@@ -160,8 +161,8 @@ private slots:
         Read(rig);
         QCOMPARE(rig.Display.LastStatus() == kReadDone, accepted);
         QCOMPARE(rig.Display.LastStatus() == kWrongModel, !accepted);
-        QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ShowSerial")), accepted);
-        QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")), accepted);
+        QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ReadProgress")), accepted);
+        QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ReadDone")), accepted);
         // The network is not asked for once the model is refused.
         QCOMPARE(rig.Device.Commands().contains("AT+CGDCONT?"), accepted);
     }
@@ -173,9 +174,8 @@ private slots:
         rig.Model->SetAutobaud(true);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Модем не настроен"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
-                                               QStringLiteral("ShowNotConfigured"),
-                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
+                                               QStringLiteral("ReadDone")}));
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(kT47Imei));
         QCOMPARE(rig.Frame.State, int(msNotConfigured));
         QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(115200, 8, 'N', 1));
@@ -245,9 +245,9 @@ private slots:
         QCOMPARE(read.Server2, QString::fromLatin1(network.Server2));
         QCOMPARE(read.TcpPort, QString::fromLatin1(network.TcpPort));
         QCOMPARE(read.PppAuth, QString::fromLatin1(network.PppAuth));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"),
-                                               QStringLiteral("ShowReadSettings"),
-                                               QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
+                                               QStringLiteral("ReadDone")}));
+        QVERIFY(!rig.Frame.SerialText.isEmpty());
         QCOMPARE(rig.Device.Commands().mid(rig.FormatQueries()),
                  (QList<QByteArray>{"AT+CGSN", "AT+CGDCONT?", "AT$FRIEND?", "AT$FRIEND?",
                                     "AT%CGPPP?", "AT$PADSRC?"}));
@@ -263,8 +263,7 @@ private slots:
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При чтении настроек произошла ошибка, команда: AT%CGPPP?"));
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")));
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("LeaveBusy"));
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("ReadProgress")});
         QVERIFY(!rig.Link.IsPortOpen());
     }
 };

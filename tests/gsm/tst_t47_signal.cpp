@@ -97,9 +97,10 @@ private slots:
         QCOMPARE(levels, (QList<int>{5, 10, 99, 20}));
         QCOMPARE(rig.Frame.SerialText, QStringLiteral("011526000412345"));
         QCOMPARE(rig.Display.LastStatus(), kTesting);
-        QCOMPARE(rig.Frame.Calls.first(), QStringLiteral("ShowSerial"));
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
-        QCOMPARE(rig.Frame.Calls.count(QStringLiteral("SignalTestFinished")), 1);
+        QCOMPARE(rig.Frame.Calls.first(), QStringLiteral("ReadProgress"));
+        QCOMPARE(rig.Frame.Calls.count(QStringLiteral("ReadProgress")), 1);
+        QCOMPARE(rig.Frame.Calls.count(QStringLiteral("SignalMeasured")), rig.Frame.Signals.size());
+        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalMeasured"));
         QCOMPARE(rig.Device.Commands().mid(0, 4),
                  (QList<QByteArray>{"AT+CGSN", "AT+COPS?", "AT+CSQ", "AT$NETIP?"}));
         QCOMPARE(LineText(rig.Watch.Last()), LineText(kLine));
@@ -127,7 +128,7 @@ private slots:
         QVERIFY(test.Finish(10000));
         QCOMPARE(rig.Display.LastStatus(), status);
         QVERIFY(rig.Frame.Signals.isEmpty());
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
+        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("SignalMeasured")));
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(test.Finish(10000));
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При чтении сигнала произошла ошибка, команда: AT+CSQ"));
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("ReadProgress")});
     }
 
     void signal_deviceVanishing_endsTheTest()
@@ -153,7 +154,7 @@ private slots:
                                           QStringLiteral("не удалось прочитать уровень сигнала и ошибки"),
                                           QStringLiteral("не удалось прочитать Ip адрес")};
         QVERIFY2(loopFailures.contains(rig.Display.LastStatus()), qPrintable(rig.Display.LastStatus()));
-        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalTestFinished"));
+        QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalMeasured"));
         QVERIFY(!rig.Link.IsPortOpen());
     }
 };

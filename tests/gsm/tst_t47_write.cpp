@@ -1,6 +1,7 @@
 // The GSM modem write: the format check, the command list for each state
 // of the modem, the line changes that follow the modem, and its failures.
 
+#include "devices/gsm/t47_settings_model.h"
 #include "gsm/modem_rig.h"
 
 #include <QTest>
@@ -155,11 +156,13 @@ private slots:
                        rig.Model->Format().StopBits),
                  chosen);
         QVERIFY(rig.Model->Network() == TSimGsmModem::TNetwork::OrtanDefaults());
-        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), chosen);
-        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("ORTAN.DV"));
-        QCOMPARE(rig.Frame.Read.PppAuth, QStringLiteral("0"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ShowSerial"), QStringLiteral("LeaveBusy")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone")}));
+        QVERIFY(rig.Frame.Writes.last().Ok);
+        // What the frame then holds as the modem's.
+        const TReadSettingsT47 written = WrittenSettingsT47(write.Input);
+        QCOMPARE(TLineCodes::Of(written), chosen);
+        QCOMPARE(written.Apn, QStringLiteral("ORTAN.DV"));
+        QCOMPARE(written.PppAuth, QStringLiteral("0"));
         QCOMPARE(rig.Display.DialogCloses, write.Input.State == msNotConfigured ? 1 : 0);
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -196,7 +199,9 @@ private slots:
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.Watch.Lines().isEmpty());
         QCOMPARE(rig.Display.DialogCloses, dialogCloses);
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("LeaveBusy")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, kRefused);
     }
 
     void write_withoutAReadFormatSendsNothing()
@@ -215,7 +220,8 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
     }
 
     void write_refusedFormatCommandDoesNotStopTheWrite()
@@ -237,7 +243,8 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("При записи настроек произошла ошибка, команда: AT+IFC=0,0"));
         QVERIFY(!rig.Device.Commands().contains("AT&W"));
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
@@ -256,6 +263,50 @@ private slots:
                  QStringLiteral("При записи настроек произошла ошибка, команда: AT%CGPCO=***"));
         for (const QString &status : rig.Display.Statuses)
             QVERIFY2(!status.contains(QStringLiteral("Secr3t")), qPrintable(status));
+        QCOMPARE(rig.Frame.Writes.last().Status, rig.Display.LastStatus());
+    }
+
+    // What the frame holds of the device after a write: what the write sent
+    // once it went through (the modem's network set up as well), the read
+    // otherwise, whatever the choices show meanwhile.
+    void model_holdsWhatASuccessfulWriteSent_data()
+    {
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<bool>("succeeded");
+        QTest::newRow("modem written") << false << true;
+        QTest::newRow("modem write failed") << false << false;
+        QTest::newRow("adapter written") << true << true;
+        QTest::newRow("adapter write failed") << true << false;
+    }
+    void model_holdsWhatASuccessfulWriteSent()
+    {
+        QFETCH(bool, firmware);
+        QFETCH(bool, succeeded);
+        TReadSettingsT47 read = EmptyReadSettingsT47;
+        Codes(19200, 8, 'N', 2).StoreIn(read);
+        read.Apn = QStringLiteral("old.apn");
+        TSettingsModelT47 model(msOtherNetwork, read, 10);
+        TMeterPortValues port = model.Port();
+        const TLineCodes chosen = Codes(9600, 7, 'E', 1);
+        port.SpeedIndex = chosen.Speed;
+        port.BitsIndex = chosen.Bits;
+        port.ParityIndex = chosen.Parity;
+        port.StopIndex = chosen.Stop;
+        model.ChooseLine(port);
+
+        if (firmware)
+            QCOMPARE(model.FirmwareWriteInput(), chosen);
+        else
+            QCOMPARE(model.WriteInput(dkEnfora1318, OrtanNetwork()).Chosen, chosen);
+        // The choices change after the write began; what it sent stays.
+        port.SpeedIndex = SpeedToCode(300);
+        model.ChooseLine(port);
+        if (succeeded)
+            model.WriteSucceeded();
+
+        QCOMPARE(model.State(), succeeded ? int(msDefaultNetwork) : int(msOtherNetwork));
+        QCOMPARE(TLineCodes::Of(model.Read()), succeeded ? chosen : Codes(19200, 8, 'N', 2));
+        QCOMPARE(model.Read().Apn, succeeded && !firmware ? QStringLiteral("ORTAN.DV") : QStringLiteral("old.apn"));
     }
 
     void write_modemThatNeverRestartsIsGivenUp()

@@ -187,6 +187,18 @@ private slots:
         QCOMPARE(display.PortMenuRebuilds, 0);
     }
 
+    // The open reports itself connected from inside the call: the link
+    // neither waits for it nor gives up on a port that did open.
+    void openPort_connectedByTheOpenItself()
+    {
+        TFixture f;
+        QVERIFY(f.Link.OpenPort());
+        QVERIFY(f.Link.IsPortOpen());
+        QCOMPARE(f.Display.PortMenuRebuilds, 0);
+        QString answer;
+        QVERIFY(f.Link.SendAT(QStringLiteral("AT"), 1, 1000, answer));
+    }
+
     void openPort_alreadyOpenKeepsTheLine()
     {
         TFixture f;

@@ -4,39 +4,45 @@
 
 #include <QStringList>
 
-// Stands in for the GSM modem frame: keeps what the workers hand over and
-// remembers, in order, which frame operations they ran.
-class TFakeFrameT47 : public TFrameT47Operations
+// Stands in for the GSM modem frame: keeps what the workers report and
+// remembers, in order, which report points they called.
+class TFakeFrameT47 : public TReportsT47
 {
 public:
     QStringList Calls;
     int State = msNothingRead;
     TReadSettingsT47 Read = EmptyReadSettingsT47;
     QString SerialText;
-    TTestSignalData Signal = EmptyTestSignalData;
     QList<TTestSignalData> Signals; // every measurement shown
-    QString Notice;
+    QList<TWriteOutcome> Writes;
+    QString NoticeText;
 
-    void ShowSerial() override { Calls << QStringLiteral("ShowSerial"); }
-    void ShowReadSettings() override { Calls << QStringLiteral("ShowReadSettings"); }
-    void ShowNotConfigured() override { Calls << QStringLiteral("ShowNotConfigured"); }
-    void ShowSignal() override
+    void ReadProgress(const TReadT47 &partial) override
     {
-        Calls << QStringLiteral("ShowSignal");
-        Signals << Signal;
+        Calls << QStringLiteral("ReadProgress");
+        SerialText = partial.SerialText;
     }
-    void SignalTestFinished() override { Calls << QStringLiteral("SignalTestFinished"); }
-    void ShowNotice() override { Calls << QStringLiteral("ShowNotice"); }
-    void ResetFrame() override
+    void ReadDone(const TReadT47 &read) override
     {
-        Calls << QStringLiteral("ResetFrame");
-        State = msNothingRead;
+        Calls << QStringLiteral("ReadDone");
+        State = read.State;
+        Read = read.Settings;
+        SerialText = read.SerialText;
     }
-    void LeaveBusy() override { Calls << QStringLiteral("LeaveBusy"); }
-
-    void SetState(int state) override { State = state; }
-    void SetReadSettings(const TReadSettingsT47 &settings) override { Read = settings; }
-    void SetSerialText(const QString &text) override { SerialText = text; }
-    void SetSignal(const TTestSignalData &signal) override { Signal = signal; }
-    void SetNotice(const QString &text) override { Notice = text; }
+    void WriteDone(const TWriteOutcome &outcome) override
+    {
+        Calls << QStringLiteral("WriteDone");
+        Writes << outcome;
+    }
+    void LinkLost() override { Calls << QStringLiteral("LinkLost"); }
+    void SignalMeasured(const TTestSignalData &signal) override
+    {
+        Calls << QStringLiteral("SignalMeasured");
+        Signals << signal;
+    }
+    void Notice(const QString &text) override
+    {
+        Calls << QStringLiteral("Notice");
+        NoticeText = text;
+    }
 };

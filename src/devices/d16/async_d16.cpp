@@ -135,25 +135,30 @@ TWriteReplyD16 ReadWriteReplyD16(const quint8 *reply, int length)
     return result;
 }
 
-TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TFrameD16Operations &frame,
-                                       const TPortChoices &ports)
-    : TLinkWorker(link), FFrame(frame), FPorts(ports)
+TD16Worker::TD16Worker(TSerialLink &link, TReportsD16 &reports)
+    : TLinkWorker(link), FReports(reports)
 {
 }
 
-int TReadConfD16Thread::Transact(int requestLength)
+int TD16Worker::Transact(int requestLength)
 {
     AppendCrc(FBuffer, requestLength);
     return FLink.SendReceive(FBuffer, requestLength, FBuffer, d16::kBufferSize, kReplyTimeoutMs);
 }
 
-bool TReadConfD16Thread::OpenAndConfigure(const QString &workingText)
+bool TD16Worker::OpenAndConfigure(const QString &workingText)
 {
     ReportProgress(kProgressMax, 0);
     if (!OpenWithoutBanner())
         return false;
     ReportStatus(workingText);
     return true;
+}
+
+TReadConfD16Thread::TReadConfD16Thread(TSerialLink &link, TReportsD16 &reports,
+                                       int customMeterIndex)
+    : TD16Worker(link, reports), FCustomMeterIndex(customMeterIndex)
+{
 }
 
 void TReadConfD16Thread::Execute()
@@ -172,19 +177,20 @@ void TReadConfD16Thread::Execute()
         ReportStatus(QStringLiteral("не совпала контрольная сумма (считывание настроек портов)"));
         return;
     }
-    // A decoding failure leaves the ports stored so far as they are; the
-    // base reports it with the failure text.
+    // A decoding failure leaves the ports handed over so far as they are;
+    // the base reports it with the failure text.
+    TReadD16 read;
     for (int port = 1; port <= 4; ++port) {
-        TPortSettings settings;
+        TPortSettings &settings = read.Ports[static_cast<size_t>(port - 1)];
         // The switch knows nothing of meters: its ports are shown as set by hand.
-        settings.MeterIndex = FPorts[static_cast<size_t>(port - 1)].CustomMeterIndex;
+        settings.MeterIndex = FCustomMeterIndex;
         settings.SpeedIndex = DecodeSpeed(FBuffer, n, port);
         settings.BitsIndex = DecodeBits(FBuffer, n, port);
         settings.StopIndex = DecodeStop(FBuffer, n, port);
         settings.ParityIndex = DecodeParity(FBuffer, n, port);
-        RunOnMainThread([this, port, settings] { FFrame.SetPortSettings(port, settings); });
+        RunOnMainThread([this, read] { FReports.ReadProgress(read); });
     }
-    RunOnMainThread([this] { FFrame.ShowPortSettings(); });
+    RunOnMainThread([this, read] { FReports.ReadDone(read); });
     ReportStatus(QStringLiteral("Считывание настроек портов завершено."));
     std::memset(FBuffer, 0, sizeof FBuffer);
 }
@@ -194,15 +200,24 @@ QString TReadConfD16Thread::FailureText() const
     return QStringLiteral("При чтении настроек произошла ошибка: ");
 }
 
-void TReadConfD16Thread::EndOfWork()
+TWriteConfD16Thread::TWriteConfD16Thread(TSerialLink &link, TReportsD16 &reports,
+                                         const TPortChoices &ports)
+    : TD16Worker(link, reports), FPorts(ports)
 {
-    FFrame.LeaveBusy();
 }
 
 void TWriteConfD16Thread::Execute()
 {
+    // Every way a write ends is reported; a failure with the status it
+    // ended on.
+    if (!Write())
+        RunOnMainThread([this] { FReports.WriteDone({false, FStatus}); });
+}
+
+bool TWriteConfD16Thread::Write()
+{
     if (!OpenAndConfigure(QStringLiteral("Запись настроек...")))
-        return;
+        return false;
     FBuffer[0] = d16::kWriteCommand;
     int k = 0;
     for (int port = 1; port <= 4; ++port) {
@@ -215,7 +230,7 @@ void TWriteConfD16Thread::Execute()
     }
     if (k == 0) {
         ReportStatus(QStringLiteral("Не выбраны настройки для записи"));
-        return;
+        return false;
     }
     ReportProgress(kProgressMax, 1);
     // n is at most the buffer's 64 bytes, so every pair lies inside it.
@@ -226,14 +241,12 @@ void TWriteConfD16Thread::Execute()
             Pause(100);
     }
     if (!reply.Applied)
-        return;
+        return false;
     // The shown settings of every port, changed or not, are now the switch's.
-    RunOnMainThread([this] {
-        for (int port = 1; port <= 4; ++port)
-            FFrame.SetPortSettings(port, FPorts[static_cast<size_t>(port - 1)].Shown);
-        FFrame.ShowPortSettings();
-    });
-    ReportStatus(QStringLiteral("Настройка завершена."));
+    const TWriteOutcome done{true, QStringLiteral("Настройка завершена.")};
+    RunOnMainThread([this, &done] { FReports.WriteDone(done); });
+    ReportStatus(done.Status);
+    return true;
 }
 
 QString TWriteConfD16Thread::FailureText() const

@@ -2,6 +2,7 @@
 
 #include "link/link_worker.h"
 #include "link/meter_port.h"
+#include "link/worker_reports.h"
 
 #include <QList>
 #include <QString>
@@ -69,49 +70,67 @@ struct TPortChoice
 };
 using TPortChoices = std::array<TPortChoice, 4>;
 
-// What the D16 workers ask of the frame, on the main thread.
-class TFrameD16Operations
+// What a read of the switch found: its four ports (each on the custom
+// meter entry, since the switch knows nothing of meters). A read that
+// fails part way hands over, as it goes, the ports decoded before the
+// failure, the others empty.
+struct TReadD16
 {
-public:
-    virtual ~TFrameD16Operations() = default;
-    // Stores the settings of port 1 to 4 as the switch holds them.
-    virtual void SetPortSettings(int port, const TPortSettings &settings) = 0;
-    // Shows the stored settings in the lists, without change marks.
-    virtual void ShowPortSettings() = 0;
-    virtual void LeaveBusy() = 0;
+    std::array<TPortSettings, 4> Ports{};
 };
 
-// Reads the settings of all four ports. The switch answers at any time, so
-// there is no banner to wait for and nothing to stop.
-class TReadConfD16Thread : public TLinkWorker
+using TReportsD16 = TWorkerReports<TReadD16>;
+
+// The switch's workers: one binary request and its reply, over the line
+// every switch speaks. The switch answers at any time, so there is no
+// banner to wait for and nothing to stop.
+class TD16Worker : public TLinkWorker
 {
     Q_OBJECT
 public:
-    TReadConfD16Thread(TSerialLink &link, TFrameD16Operations &frame, const TPortChoices &ports);
+    TD16Worker(TSerialLink &link, TReportsD16 &reports);
 
 protected:
-    void Execute() override;
-    QString FailureText() const override;
-    void EndOfWork() override;
-
     // Sends the request in FBuffer and receives the reply into it.
     int Transact(int requestLength);
     void ReportStatus(const QString &text) { TLinkWorker::ReportStatus(text); }
     bool OpenAndConfigure(const QString &workingText);
 
     quint8 FBuffer[d16::kBufferSize] = {};
-    TFrameD16Operations &FFrame;
-    const TPortChoices FPorts;
+    TReportsD16 &FReports;
 };
 
-// Writes the ports marked as changed, in ascending port order.
-class TWriteConfD16Thread : public TReadConfD16Thread
+// Reads the settings of all four ports.
+class TReadConfD16Thread : public TD16Worker
 {
     Q_OBJECT
 public:
-    using TReadConfD16Thread::TReadConfD16Thread;
+    // `customMeterIndex`: the last item of the meter lists, on which every
+    // port read is shown.
+    TReadConfD16Thread(TSerialLink &link, TReportsD16 &reports, int customMeterIndex);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
+
+private:
+    const int FCustomMeterIndex;
+};
+
+// Writes the ports marked as changed, in ascending port order, and reports
+// whether the switch took them all.
+class TWriteConfD16Thread : public TD16Worker
+{
+    Q_OBJECT
+public:
+    TWriteConfD16Thread(TSerialLink &link, TReportsD16 &reports, const TPortChoices &ports);
+
+protected:
+    void Execute() override;
+    QString FailureText() const override;
+
+private:
+    bool Write();
+
+    const TPortChoices FPorts;
 };

@@ -9,6 +9,11 @@ size_t Slot(int port)
 {
     return static_cast<size_t>(port - 1);
 }
+
+bool IsPort(int port)
+{
+    return port >= 1 && port <= 4;
+}
 } // namespace
 
 QStringList SpeedItemsD16()
@@ -56,6 +61,74 @@ TPortsModelD16::TPortsModelD16(const TPorts &stored, int meterCount)
 {
 }
 
+void TPortsModelD16::Reset()
+{
+    FStored.fill(EmptyPortSettings);
+    FShown = FStored;
+}
+
+void TPortsModelD16::StoreRead(const TPorts &stored)
+{
+    FStored = stored;
+}
+
+void TPortsModelD16::ShowRead(const TPorts &stored)
+{
+    FStored = stored;
+    FShown = stored;
+}
+
+void TPortsModelD16::ChooseMeter(int port, int meterIndex)
+{
+    if (!IsPort(port))
+        return;
+    TPortSettings &shown = FShown[Slot(port)];
+    shown.MeterIndex = meterIndex;
+    if (meterIndex < 0 || meterIndex > kLastCatalogueIndex)
+        return;
+    // The switch's speed list is not the catalogue's: the speed is found by
+    // its text.
+    const TStructSetDevice &entry = CatalogueEntry(meterIndex);
+    shown.SpeedIndex = int(SpeedItemsD16().indexOf(QString::number(CodeToSpeed(entry.SpeedCode))));
+    shown.BitsIndex = entry.BitsCode;
+    shown.StopIndex = entry.StopCode;
+    shown.ParityIndex = entry.ParityCode;
+}
+
+void TPortsModelD16::ChooseLine(int port, const TPortSettings &shown)
+{
+    if (IsPort(port))
+        FShown[Slot(port)] = shown;
+}
+
+const TPortSettings &TPortsModelD16::Shown(int port) const
+{
+    return IsPort(port) ? FShown[Slot(port)] : EmptyPortSettings;
+}
+
+const TPortSettings &TPortsModelD16::Stored(int port) const
+{
+    return IsPort(port) ? FStored[Slot(port)] : EmptyPortSettings;
+}
+
+bool TPortsModelD16::IsChanged(int port) const
+{
+    return IsPort(port) && IsPortChanged(FShown[Slot(port)], FStored[Slot(port)]);
+}
+
+bool TPortsModelD16::IsDetailOpen(int port) const
+{
+    return IsPort(port) && FCustomIndex > 0 && FShown[Slot(port)].MeterIndex == FCustomIndex;
+}
+
+bool TPortsModelD16::CanWrite() const
+{
+    for (int port = 1; port <= 4; ++port)
+        if (IsChanged(port))
+            return true;
+    return false;
+}
+
 QString TPortsModelD16::Key(int port)
 {
     return QStringLiteral("Port%1").arg(port);
@@ -85,7 +158,7 @@ QStringList TPortsModelD16::ChangedKeys() const
 {
     QStringList keys;
     for (int port = 1; port <= 4; ++port)
-        if (IsPortChanged(FShown[Slot(port)], FStored[Slot(port)]))
+        if (IsChanged(port))
             keys << Key(port);
     return keys;
 }

@@ -24,17 +24,50 @@ bool ParsePortLineTextD16(const QString &text, int meterIndex, TPortSettings &po
 // they differ from what the switch holds (`stored`).
 TPortChoice PortChoiceD16(const TPortSettings &shown, const TPortSettings &stored, int customMeterIndex);
 
-// The four ports as the frame shows them after a read (every meter list on
-// the custom entry), with a settings file applied as a user would apply it:
+// The switch frame's state without widgets: the four ports as the switch
+// holds them (read or last written) and as the frame shows them, with the
+// change marks, the detail panels and the write button that follow from
+// them. The command line applies a settings file to it as a user would:
 // choosing the custom entry and the line of each port the file names.
 class TPortsModelD16
 {
 public:
     using TPorts = std::array<TPortSettings, 4>;
 
-    // `stored` as the switch holds them; `meterCount` is the items of a
-    // meter list (the prompt, the catalogue, the custom entry last).
+    // `stored` as the switch holds them, shown as a read shows them;
+    // `meterCount` is the items of a meter list (the prompt, the catalogue,
+    // the custom entry last).
     TPortsModelD16(const TPorts &stored, int meterCount);
+    // Nothing read yet: every port empty.
+    explicit TPortsModelD16(int meterCount) : TPortsModelD16(TPorts{}, meterCount) {}
+
+    // The frame learns its meter lists' length once the catalogue fills them.
+    void SetMeterCount(int meterCount) { FCustomIndex = meterCount - 1; }
+
+    // Every port empty, stored and shown.
+    void Reset();
+    // Part of a read: the ports decoded so far are the switch's, shown or not.
+    void StoreRead(const TPorts &stored);
+    // The switch's ports, shown as stored (each on the custom entry).
+    void ShowRead(const TPorts &stored);
+    // The write went through: what is shown is what the switch holds now.
+    void WriteSucceeded() { FStored = FShown; }
+
+    // Port 1 to 4 (other numbers are ignored): the meter chosen, with its
+    // catalogue line (the prompt's too); an item beyond the catalogue
+    // leaves the line as it is.
+    void ChooseMeter(int port, int meterIndex);
+    // The port's five lists as the user set them.
+    void ChooseLine(int port, const TPortSettings &shown);
+
+    const TPortSettings &Shown(int port) const;
+    const TPortSettings &Stored(int port) const;
+    // A meter chosen and any list other than the switch holds.
+    bool IsChanged(int port) const;
+    // The port's line is set by hand: its meter list is on the custom entry.
+    bool IsDetailOpen(int port) const;
+    // Some port is changed; after a successful write or a read none is.
+    bool CanWrite() const;
 
     // The section of the settings file and its keys "Port1" to "Port4".
     static const char *Section() { return "Port settings D16"; }
@@ -53,7 +86,7 @@ public:
     TPortChoices Choices() const;
 
 private:
-    const TPorts FStored;
-    const int FCustomIndex;
+    TPorts FStored;
+    int FCustomIndex;
     TPorts FShown;
 };

@@ -3,21 +3,6 @@
 #include "ui_frame_d16.h"
 
 #include "devices/common/frame_looks.h"
-#include "devices/d16/d16_ports.h"
-
-
-namespace {
-
-size_t Slot(int port)
-{
-    return static_cast<size_t>(port - 1);
-}
-
-bool IsPort(int port)
-{
-    return port >= 1 && port <= 4;
-}
-} // namespace
 
 TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameD16>())
@@ -25,22 +10,27 @@ TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
     ui->setupUi(this);
     FPortViews = {{
         {{ui->sSpeed1D16, ui->sBit1D16, ui->sParity1D16, ui->sStopBit1D16, ui->sDevice1D16},
-         ui->pOtherSetPort1D16, ui->lblCaptionPort1, false},
+         ui->pOtherSetPort1D16, ui->lblCaptionPort1},
         {{ui->sSpeed2D16, ui->sBit2D16, ui->sParity2D16, ui->sStopBit2D16, ui->sDevice2D16},
-         ui->pOtherSetPort2D16, ui->lblCaptionPort2, false},
+         ui->pOtherSetPort2D16, ui->lblCaptionPort2},
         {{ui->sSpeed3D16, ui->sBit3D16, ui->sParity3D16, ui->sStopBit3D16, ui->sDevice3D16},
-         ui->pOtherSetPort3D16, ui->lblCaptionPort3, false},
+         ui->pOtherSetPort3D16, ui->lblCaptionPort3},
         {{ui->sSpeed4D16, ui->sBit4D16, ui->sParity4D16, ui->sStopBit4D16, ui->sDevice4D16},
-         ui->pOtherSetPort4D16, ui->lblCaptionPort4, false},
+         ui->pOtherSetPort4D16, ui->lblCaptionPort4},
     }};
 
-    for (const TPortView &view : FPortViews) {
-        QComboBox *meters = view.MeterList;
-        connect(meters, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this, meters] { sDeviceChange(meters); });
+    for (int port = 1; port <= 4; ++port) {
+        const TPortView &view = PortView(port);
+        connect(view.MeterList, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this, port](int index) {
+                    FPorts.ChooseMeter(port, index);
+                    Paint();
+                });
         for (QComboBox *list : {view.SpeedList, view.BitsList, view.ParityList, view.StopList})
-            connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                    &TFrameD16::onSettingsChange);
+            connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, port] {
+                FPorts.ChooseLine(port, TMeterPortChoice(PortView(port)).Shown());
+                Paint();
+            });
     }
     connect(ui->bReadSetD16, &QPushButton::clicked, this, &TFrameD16::bReadSetD16Click);
     connect(ui->bWriteSetD16, &QPushButton::clicked, this, &TFrameD16::bWriteSetD16Click);
@@ -67,96 +57,63 @@ void TFrameD16::EnableLinkControls()
     SetLinkControlsEnabled(true);
 }
 
-void TFrameD16::ShowChangeMark(TPortView &view, bool changed)
+int TFrameD16::MeterCount() const
 {
-    view.Changed = changed;
-    QFont font = view.CaptionLabel->font();
-    font.setItalic(true);
-    view.CaptionLabel->setFont(font);
-    ShowChangedLook(view.CaptionLabel, changed);
+    // The catalogue fills the meter lists after the frame is made.
+    return ui->sDevice1D16->count();
+}
+
+void TFrameD16::Paint()
+{
+    FPorts.SetMeterCount(MeterCount());
+    for (int port = 1; port <= 4; ++port) {
+        const TPortView &view = PortView(port);
+        TMeterPortChoice(view).Show(FPorts.Shown(port));
+        QFont font = view.CaptionLabel->font();
+        font.setItalic(true);
+        view.CaptionLabel->setFont(font);
+        ShowChangedLook(view.CaptionLabel, FPorts.IsChanged(port));
+        view.DetailPanel->setEnabled(FPorts.IsDetailOpen(port));
+    }
+    ui->bWriteSetD16->setEnabled(FPorts.CanWrite());
 }
 
 void TFrameD16::ResetFrame()
 {
-    for (size_t i = 0; i < FPortViews.size(); ++i) {
-        FPortSettings[i] = EmptyPortSettings;
-        TMeterPortChoice(FPortViews[i]).Show(FPortSettings[i]);
-        ShowChangeMark(FPortViews[i], false);
-        FPortViews[i].DetailPanel->setEnabled(false);
-    }
-    ui->bWriteSetD16->setEnabled(false);
-}
-
-bool TFrameD16::HasUnwrittenChanges() const
-{
-    for (const TPortView &view : FPortViews)
-        if (view.Changed)
-            return true;
-    return false;
-}
-
-void TFrameD16::SetPortSettings(int port, const TPortSettings &settings)
-{
-    if (IsPort(port))
-        FPortSettings[Slot(port)] = settings;
-}
-
-TPortSettings TFrameD16::PortSettings(int port) const
-{
-    return IsPort(port) ? FPortSettings[Slot(port)] : EmptyPortSettings;
-}
-
-void TFrameD16::ShowPortSettings()
-{
-    for (size_t i = 0; i < FPortViews.size(); ++i) {
-        TMeterPortChoice(FPortViews[i]).Show(FPortSettings[i]);
-        FPortViews[i].Changed = false;
-    }
-    onSettingsChange();
+    FPorts.Reset();
+    Paint();
 }
 
 const TPortView &TFrameD16::PortView(int port) const
 {
-    return FPortViews[Slot(IsPort(port) ? port : 1)];
+    return FPortViews[static_cast<size_t>(port >= 1 && port <= 4 ? port - 1 : 0)];
 }
 
-TPortChoices TFrameD16::PortChoices() const
+TPortChoices TFrameD16::PortChoices()
 {
-    TPortChoices choices;
-    for (size_t i = 0; i < FPortViews.size(); ++i) {
-        const TMeterPortValues shown = TMeterPortChoice(FPortViews[i]).Shown();
-        choices[i] = PortChoiceD16(shown, FPortSettings[i], shown.CustomIndex());
-    }
-    return choices;
+    FPorts.SetMeterCount(MeterCount());
+    return FPorts.Choices();
 }
 
-void TFrameD16::sDeviceChange(QComboBox *sender)
+void TFrameD16::ReadProgress(const TReadD16 &partial)
 {
-    EncoderIndexDevice(sender->currentIndex(), sender);
-    onSettingsChange();
+    // Stored, not shown: a read that fails later leaves the frame reset.
+    FPorts.StoreRead(partial.Ports);
 }
 
-void TFrameD16::EncoderIndexDevice(int index, QComboBox *sender)
+void TFrameD16::ReadDone(const TReadD16 &read)
 {
-    if (index < 0 || index > kLastCatalogueIndex)
+    FPorts.ShowRead(read.Ports);
+    Paint();
+}
+
+void TFrameD16::WriteDone(const TWriteOutcome &outcome)
+{
+    // A refused write keeps the marks for another try.
+    if (!outcome.Ok)
         return;
-    for (const TPortView &view : FPortViews)
-        if (view.MeterList == sender)
-            TMeterPortChoice(view).ApplyMeterProfile(index);
-}
-
-void TFrameD16::onSettingsChange()
-{
-    bool anyChanged = false;
-    for (size_t i = 0; i < FPortViews.size(); ++i) {
-        TPortView &view = FPortViews[i];
-        const TMeterPortValues shown = TMeterPortChoice(view).Shown();
-        const bool changed = IsPortChanged(shown, FPortSettings[i]);
-        ShowChangeMark(view, changed);
-        anyChanged = anyChanged || changed;
-        view.DetailPanel->setEnabled(shown.CustomIndex() > 0 && shown.HoldsCustomEntry());
-    }
-    ui->bWriteSetD16->setEnabled(anyChanged);
+    FPorts.WriteSucceeded();
+    Paint();
 }
 
 void TFrameD16::ShowBusy(bool busy)
@@ -167,7 +124,7 @@ void TFrameD16::ShowBusy(bool busy)
 void TFrameD16::bReadSetD16Click()
 {
     ResetFrame();
-    StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, PortChoices()),
+    StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, MeterCount() - 1),
                 NoRebootWait());
 }
 

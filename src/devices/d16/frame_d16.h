@@ -3,7 +3,7 @@
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
 #include "devices/d16/async_d16.h"
-#include "link/meter_port.h"
+#include "devices/d16/d16_ports.h"
 
 #include <array>
 #include <memory>
@@ -15,17 +15,16 @@ namespace Ui {
 class TFrameD16;
 }
 
-// The controls of one port (its five lists and these) and whether the port
-// differs from the switch.
+// The controls of one port: its five lists, its detail panel and caption.
 struct TPortView : TPortLists
 {
     QWidget *DetailPanel = nullptr;
     QLabel *CaptionLabel = nullptr;
-    bool Changed = false;
 };
 
-// The four ports of the D14/D16 interface switch side by side.
-class TFrameD16 : public TDeviceFrame, public TFrameD16Operations
+// The four ports of the D14/D16 interface switch side by side: a view of
+// the ports model, which its lists' changes go to and which it paints.
+class TFrameD16 : public TDeviceFrame, public TReportsD16
 {
     Q_OBJECT
 public:
@@ -35,30 +34,32 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
-    bool HasUnwrittenChanges() const override;
+    bool HasUnwrittenChanges() const override { return FPorts.CanWrite(); }
 
-    // Ports are numbered 1 to 4; other numbers are ignored.
-    void SetPortSettings(int port, const TPortSettings &settings) override;
-    TPortSettings PortSettings(int port) const;
-    void ShowPortSettings() override;
+    const TPortsModelD16 &Ports() const { return FPorts; }
+    // The settings of port 1 to 4 as the switch holds them.
+    TPortSettings PortSettings(int port) const { return FPorts.Stored(port); }
     const TPortView &PortView(int port) const;
-    TPortChoices PortChoices() const;
+    TPortChoices PortChoices();
 
-    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
+    // TWorkerReports, on the main thread.
+    void ReadProgress(const TReadD16 &partial) override;
+    void ReadDone(const TReadD16 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
 
 public slots:
     void bReadSetD16Click();
     void bWriteSetD16Click();
-    void onSettingsChange();
 
 private:
-    void sDeviceChange(QComboBox *sender);
-    void EncoderIndexDevice(int index, QComboBox *sender);
     void ShowBusy(bool busy) override;
     void SetLinkControlsEnabled(bool enabled);
-    void ShowChangeMark(TPortView &view, bool changed);
+    // Lists, change marks, detail panels and the write button as the model
+    // has them.
+    void Paint();
+    int MeterCount() const;
 
     std::unique_ptr<Ui::TFrameD16> ui;
-    std::array<TPortSettings, 4> FPortSettings;
     std::array<TPortView, 4> FPortViews;
+    TPortsModelD16 FPorts{0};
 };

@@ -40,9 +40,9 @@ void ReadVzlSettings(const QString &answer, TReadSettingsT47 &settings)
     settings.ParityCode = ParityToCode(value("parity"));
 }
 
-TReadConfAssv30FwThread::TReadConfAssv30FwThread(TSerialLink &link, TFrameT47Operations &frame,
+TReadConfAssv30FwThread::TReadConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports,
                                                  QObject *parent)
-    : TGsmWorker(link, frame, parent)
+    : TGsmWorker(link, reports, parent)
 {
 }
 
@@ -51,32 +51,10 @@ QString TReadConfAssv30FwThread::FailureText() const
     return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 }
 
-void TReadConfAssv30FwThread::EndOfWork()
-{
-    FFrame.LeaveBusy();
-}
-
-bool TReadConfAssv30FwThread::IsAdapterSerial(const QString &serial)
-{
-    return serial.startsWith(QLatin1Char('8'));
-}
-
-bool TReadConfAssv30FwThread::OpenCommandPort()
-{
-    return OpenWithoutBanner(TLineSettings());
-}
-
-QString TReadConfAssv30FwThread::QuerySerial()
-{
-    QString serial;
-    Exchange(QStringLiteral("AT$MDMID?"), serial, Usual().Line(0));
-    return IsAdapterSerial(serial) ? serial : QString();
-}
-
 void TReadConfAssv30FwThread::Execute()
 {
-    TReadSettingsT47 settings = EmptyReadSettingsT47;
-    RunOnMainThread([this] { FFrame.SetState(msNothingRead); });
+    // The listener has nothing read while this runs (the read click reset it).
+    TReadT47 read;
     TBannerWait wait;
     wait.Attempts = kAttempts;
     wait.AcceptedTypes = {dtAssv030Firmware};
@@ -84,36 +62,29 @@ void TReadConfAssv30FwThread::Execute()
         return;
 
     ReportProgress(3, 0);
-    const QString serial = QuerySerial();
+    const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
         ReportStatus(QStringLiteral(
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
-        RunOnMainThread([this] {
-            FFrame.ResetFrame();
-            FFrame.SetNotice(QStringLiteral("Попробуйте перезагрузить устройство."));
-            FFrame.ShowNotice();
-        });
+        RunOnMainThread([this] { FReports.Notice(QStringLiteral("Попробуйте перезагрузить устройство.")); });
         return;
     }
     QString answer;
     Exchange(QStringLiteral("AT$VZLVERSION"), answer, Usual().Line(0));
-    ShowSerial(serial + QStringLiteral(", ПО: ") + answer);
+    read.SerialText = serial + QStringLiteral(", ПО: ") + answer;
+    ShowSerial(read.SerialText);
 
     Exchange(QStringLiteral("AT$VZLREAD"), answer, Usual().Line(0));
-    ReadVzlSettings(answer, settings);
+    ReadVzlSettings(answer, read.Settings);
 
-    RunOnMainThread([&] {
-        FFrame.SetState(msDefaultNetwork);
-        FFrame.SetReadSettings(settings);
-        FFrame.ShowReadSettings();
-    });
+    read.State = msDefaultNetwork;
+    RunOnMainThread([&] { FReports.ReadDone(read); });
     ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
 }
 
-TWriteConfAssv30FwThread::TWriteConfAssv30FwThread(TSerialLink &link, TFrameT47Operations &frame,
-                                                   const TReadSettingsT47 &read,
+TWriteConfAssv30FwThread::TWriteConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports,
                                                    const TLineCodes &chosen, QObject *parent)
-    : TReadConfAssv30FwThread(link, frame, parent), FRead(read), FChosen(chosen)
+    : TGsmWorker(link, reports, parent), FChosen(chosen)
 {
 }
 
@@ -124,47 +95,50 @@ QString TWriteConfAssv30FwThread::FailureText() const
 
 void TWriteConfAssv30FwThread::Execute()
 {
-    TReadSettingsT47 settings = FRead;
+    ReportWriteEnd([this] { return Write(); });
+}
+
+bool TWriteConfAssv30FwThread::Write()
+{
     ReportProgress(0, 0);
     // A choice without selection would send "baudrate=0" and the like, which
     // the adapter may take for a setting: nothing is sent then.
     if (!FChosen.IsComplete()) {
         ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
-        return;
+        return false;
     }
     if (!OpenCommandPort())
-        return;
+        return false;
     ReportStatus(QStringLiteral("Запись настроек..."));
     ReportProgress(2, 0);
-    const QString serial = QuerySerial();
+    const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."));
-        return;
+        return false;
     }
     ShowSerial(serial);
     SendSetting(VzlWriteCommand(FChosen), QString(), false, Usual().Pause(2000));
 
-    FChosen.StoreIn(settings);
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetState(msDefaultNetwork);
-    });
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    // The listener knows the codes it asked for: the port runs them now.
+    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    RunOnMainThread([&] { FReports.WriteDone(done); });
+    ReportStatus(done.Status);
     RunOnMainThread([this] {
-        FFrame.SetNotice(QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
-        FFrame.ShowNotice();
+        FReports.Notice(QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
     });
+    return true;
+}
+
+TTestSignalAssv30FwThread::TTestSignalAssv30FwThread(TSerialLink &link, TReportsT47 &reports,
+                                                     QObject *parent)
+    : TGsmWorker(link, reports, parent)
+{
 }
 
 QString TTestSignalAssv30FwThread::FailureText() const
 {
     return QStringLiteral("При чтении сигнала произошла ошибка, команда: ");
-}
-
-void TTestSignalAssv30FwThread::EndOfWork()
-{
-    FFrame.SignalTestFinished();
 }
 
 void TTestSignalAssv30FwThread::Execute()

@@ -21,30 +21,20 @@ class TReadConfAssv30FwThread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TReadConfAssv30FwThread(TSerialLink &link, TFrameT47Operations &frame, QObject *parent = nullptr);
+    TReadConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports, QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
-
-    // Opens the command port, which runs at 115200 baud 8N1.
-    bool OpenCommandPort();
-    // "AT$MDMID?" as the reader and writer exchange it; empty when the
-    // serial number is not this adapter's.
-    QString QuerySerial();
-    static bool IsAdapterSerial(const QString &serial);
 };
 
 // Writes the interface port settings chosen in the frame.
-class TWriteConfAssv30FwThread : public TReadConfAssv30FwThread
+class TWriteConfAssv30FwThread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    // `read`: the frame's settings as last read; `chosen`: its four port
-    // choices when the write was clicked.
-    TWriteConfAssv30FwThread(TSerialLink &link, TFrameT47Operations &frame,
-                             const TReadSettingsT47 &read, const TLineCodes &chosen,
+    // `chosen`: the frame's four port choices when the write was clicked.
+    TWriteConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports, const TLineCodes &chosen,
                              QObject *parent = nullptr);
 
 protected:
@@ -52,19 +42,19 @@ protected:
     QString FailureText() const override;
 
 private:
-    const TReadSettingsT47 FRead;
+    bool Write();
+
     const TLineCodes FChosen;
 };
 
 // Shows operator, signal and bit errors until it is stopped.
-class TTestSignalAssv30FwThread : public TReadConfAssv30FwThread
+class TTestSignalAssv30FwThread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    using TReadConfAssv30FwThread::TReadConfAssv30FwThread;
+    TTestSignalAssv30FwThread(TSerialLink &link, TReportsT47 &reports, QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
 };

@@ -184,8 +184,30 @@ bool IsT47Imei(const QString &imei)
     return imei.contains(QLatin1String("01152600"));
 }
 
-TGsmWorker::TGsmWorker(TSerialLink &link, TFrameT47Operations &frame, QObject *parent)
-    : TAtWorker(link, parent), FFrame(frame)
+QString PppAuthOf(const TNetworkDefaults &network)
+{
+    if (network.Login.isEmpty() || network.Password.isEmpty())
+        return QStringLiteral("0");
+    return network.Login + QLatin1Char(',') + network.Password;
+}
+
+TReadSettingsT47 WrittenSettingsT47(const TWriteInputT47 &input)
+{
+    const TNetworkDefaults &net = input.Network;
+    TReadSettingsT47 settings = input.Read;
+    settings.Apn = net.Apn;
+    settings.Server1 = net.Server1;
+    settings.Server2 = net.Server2;
+    settings.Login = net.Login;
+    settings.Password = net.Password;
+    settings.TcpPort = net.TcpPort;
+    settings.PppAuth = PppAuthOf(net);
+    input.Chosen.StoreIn(settings);
+    return settings;
+}
+
+TGsmWorker::TGsmWorker(TSerialLink &link, TReportsT47 &reports, QObject *parent)
+    : TAtWorker(link, parent), FReports(reports)
 {
 }
 
@@ -210,18 +232,14 @@ bool TGsmWorker::MeasureSignal(TTestSignalData &signal)
 
 void TGsmWorker::ShowSignal(const TTestSignalData &signal)
 {
-    RunOnMainThread([&] {
-        FFrame.SetSignal(signal);
-        FFrame.ShowSignal();
-    });
+    RunOnMainThread([&] { FReports.SignalMeasured(signal); });
 }
 
 void TGsmWorker::ShowSerial(const QString &text)
 {
-    RunOnMainThread([&] {
-        FFrame.SetSerialText(text);
-        FFrame.ShowSerial();
-    });
+    TReadT47 partial;
+    partial.SerialText = text;
+    RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
 void TGsmWorker::ConfigureLine(const TLineCodes &line)
@@ -229,25 +247,55 @@ void TGsmWorker::ConfigureLine(const TLineCodes &line)
     FLink.ConfigurePortByCodes(line.Speed, line.Bits, line.Stop, line.Parity);
 }
 
-TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+bool TGsmWorker::IsWrongModel(const QString &imei, int deviceKind)
+{
+    return deviceKind == dkEnfora1318 && IsT47Imei(imei);
+}
+
+bool TGsmWorker::OpenCommandPort()
+{
+    return OpenWithoutBanner(TLineSettings());
+}
+
+bool TGsmWorker::IsAdapterSerial(const QString &serial)
+{
+    return serial.startsWith(QLatin1Char('8'));
+}
+
+QString TGsmWorker::QueryAdapterSerial()
+{
+    QString serial;
+    Exchange(QStringLiteral("AT$MDMID?"), serial, Usual().Line(0));
+    return IsAdapterSerial(serial) ? serial : QString();
+}
+
+void TGsmWorker::ReportWriteEnd(const std::function<bool()> &write)
+{
+    const auto failed = [this](const QString &status) {
+        RunOnMainThread([this, &status] { FReports.WriteDone({false, status}); });
+    };
+    try {
+        if (!write())
+            failed(FStatus);
+    } catch (const TExchangeFailure &failure) {
+        // The failure's text, not the command sent: it hides secrets.
+        failed(FailureText() + failure.Command());
+        throw;
+    } catch (const std::exception &failure) {
+        failed(FailureText() + QString::fromUtf8(failure.what()));
+        throw;
+    }
+}
+
+TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports,
                                        const TNetworkDefaults &network, QObject *parent)
-    : TGsmWorker(link, frame, parent), FNetwork(network)
+    : TGsmWorker(link, reports, parent), FNetwork(network)
 {
 }
 
 QString TReadConfT47Thread::FailureText() const
 {
     return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
-}
-
-void TReadConfT47Thread::EndOfWork()
-{
-    FFrame.LeaveBusy();
-}
-
-bool TReadConfT47Thread::IsWrongModel(const QString &imei, int deviceKind) const
-{
-    return deviceKind == dkEnfora1318 && IsT47Imei(imei);
 }
 
 std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
@@ -294,9 +342,10 @@ void TReadConfT47Thread::ReadNetwork(TReadSettingsT47 &settings)
 
 void TReadConfT47Thread::Execute()
 {
-    TReadSettingsT47 settings = EmptyReadSettingsT47;
+    // The listener counts the modem as not configured while a read runs.
+    TReadT47 read;
+    TReadSettingsT47 &settings = read.Settings;
     ReportProgress(0, 0);
-    RunOnMainThread([this] { FFrame.SetState(msNotConfigured); });
     FLink.FDeviceType = dtNone;
     if (!OpenWithStatus())
         return;
@@ -327,20 +376,18 @@ void TReadConfT47Thread::Execute()
         // Automatic speed: the write will set the modem up from scratch at
         // its factory line.
         TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}.StoreIn(settings);
-        RunOnMainThread([&] { FFrame.SetReadSettings(settings); });
+        read.State = msNotConfigured;
+        read.SerialText = imei;
         ReportStatus(QStringLiteral("Модем не настроен"));
-        RunOnMainThread([this] { FFrame.ShowNotConfigured(); });
+        RunOnMainThread([&] { FReports.ReadDone(read); });
         return;
     }
 
     ReportProgress(7, 1);
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReadNetwork(settings);
-    const int state = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
-    RunOnMainThread([&] {
-        FFrame.SetState(state);
-        FFrame.SetReadSettings(settings);
-        FFrame.ShowReadSettings();
-    });
+    read.State = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
+    read.SerialText = imei;
+    RunOnMainThread([&] { FReports.ReadDone(read); });
     ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
 }

@@ -2,10 +2,12 @@
 
 #include "link/at_worker.h"
 #include "link/network_defaults.h"
+#include "link/worker_reports.h"
 
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <optional>
 
 // What a read of an Enfora 1318 or T47 modem found: its serial format as
@@ -122,30 +124,27 @@ QString ServerFromAnswer(const QString &answer);
 // The T47 answers the Enfora's commands and is told apart by its IMEI.
 bool IsT47Imei(const QString &imei);
 
+// What a read of the device found: the frame's state (TModemState), its
+// serial format and network configuration, and its serial number (IMEI,
+// or the adapter's number with its firmware version).
+struct TReadT47
+{
+    int State = msNothingRead;
+    TReadSettingsT47 Settings = EmptyReadSettingsT47;
+    QString SerialText;
+};
+
 // What the GSM modem workers (and those of the ASSV030 second firmware,
-// which the same frame serves) ask of the frame. Every call runs on the main
-// thread; the frame is busy meanwhile, so its data cannot change under them.
-class TFrameT47Operations
+// which the same frame serves) report, on the main thread. ReadProgress
+// carries the serial number alone, as soon as a read, a write or a signal
+// test has it; a write's listener knows what it asked the write to send.
+class TReportsT47 : public TWorkerReports<TReadT47>
 {
 public:
-    virtual ~TFrameT47Operations() = default;
-
-    // Operations of the frame.
-    virtual void ShowSerial() = 0;
-    virtual void ShowReadSettings() = 0;
-    virtual void ShowNotConfigured() = 0;
-    virtual void ShowSignal() = 0;
-    virtual void SignalTestFinished() = 0;
-    virtual void ShowNotice() = 0;
-    virtual void ResetFrame() = 0;
-    virtual void LeaveBusy() = 0;
-
-    // The frame's data.
-    virtual void SetState(int state) = 0;                              // FState
-    virtual void SetReadSettings(const TReadSettingsT47 &settings) = 0; // FReadSettings
-    virtual void SetSerialText(const QString &text) = 0;               // FSerialText
-    virtual void SetSignal(const TTestSignalData &signal) = 0;          // FSignal
-    virtual void SetNotice(const QString &text) = 0;                   // FNotice
+    // One measurement of a signal test, shown as it comes in.
+    virtual void SignalMeasured(const TTestSignalData &signal) = 0;
+    // A message the user must see (the adapter's switch П1:1).
+    virtual void Notice(const QString &text) = 0;
 };
 
 // What a modem write works from, taken from the frame when it is clicked.
@@ -159,13 +158,21 @@ struct TWriteInputT47
     TNetworkDefaults Network;
 };
 
+// The PPP authentication a write sets up: the login and password pair of
+// the profile, or "0" (none) unless it has both.
+QString PppAuthOf(const TNetworkDefaults &network);
+// What the modem holds once a write of `input` went through: the default
+// network profile, the chosen format and that authentication.
+TReadSettingsT47 WrittenSettingsT47(const TWriteInputT47 &input);
+
 // The workers of a device with a GSM modem: the operator and signal queries
-// of the signal tests, and the hand-over of what they found to the frame.
+// of the signal tests, the adapter's serial number, and the hand-over of
+// what they found to their listener.
 class TGsmWorker : public TAtWorker
 {
     Q_OBJECT
 public:
-    TGsmWorker(TSerialLink &link, TFrameT47Operations &frame, QObject *parent = nullptr);
+    TGsmWorker(TSerialLink &link, TReportsT47 &reports, QObject *parent = nullptr);
 
 protected:
     // How these devices' commands are usually exchanged: answer line 1,
@@ -178,26 +185,37 @@ protected:
     void ShowSignal(const TTestSignalData &signal);
     void ShowSerial(const QString &text);
     void ConfigureLine(const TLineCodes &line);
+    // The chosen model is the Enfora 1318 but the IMEI is a T47's.
+    static bool IsWrongModel(const QString &imei, int deviceKind);
 
-    TFrameT47Operations &FFrame;
+    // The ASSV030 second firmware: its command port runs at 115200 baud
+    // 8N1; its serial number begins with "8".
+    bool OpenCommandPort();
+    static bool IsAdapterSerial(const QString &serial);
+    // "AT$MDMID?" as the adapter's reader and writer exchange it; empty
+    // when the serial number is not the adapter's.
+    QString QueryAdapterSerial();
+
+    // Runs a write sequence (true: everything accepted, reported by the
+    // sequence itself) and reports every other end, with the status it ended
+    // on; a failure raised goes on to the base, which shows it.
+    void ReportWriteEnd(const std::function<bool()> &write);
+
+    TReportsT47 &FReports;
 };
 
 // Finds the modem's serial format, checks its IMEI against the chosen model
-// and tells the frame whether it runs the default network profile.
+// and tells whether it runs the default network profile.
 class TReadConfT47Thread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TReadConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
-                       const TNetworkDefaults &network, QObject *parent = nullptr);
+    TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, const TNetworkDefaults &network,
+                       QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
-
-    // The chosen model is the Enfora 1318 but the IMEI is a T47's.
-    bool IsWrongModel(const QString &imei, int deviceKind) const;
 
 private:
     // The first format at which the modem answers "AT+IPR?", with that
@@ -210,18 +228,19 @@ private:
 
 // Sets the chosen serial format and, for a modem not configured to the
 // default network profile, reconfigures it from factory defaults.
-class TWriteConfT47Thread : public TReadConfT47Thread
+class TWriteConfT47Thread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TWriteConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
-                        const TWriteInputT47 &input, QObject *parent = nullptr);
+    TWriteConfT47Thread(TSerialLink &link, TReportsT47 &reports, const TWriteInputT47 &input,
+                        QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
 
 private:
+    bool Write();
     bool Connect();
     void ResetToNetworkDefaults(const QString &imei);
     void WriteFormat(const TSetModem &format, TLineCodes &modemLine);
@@ -232,17 +251,16 @@ private:
 };
 
 // Shows operator, signal, bit errors and IP address until it is stopped.
-class TTestSignalT47Thread : public TReadConfT47Thread
+class TTestSignalT47Thread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TTestSignalT47Thread(TSerialLink &link, TFrameT47Operations &frame, const TLineCodes &line,
+    TTestSignalT47Thread(TSerialLink &link, TReportsT47 &reports, const TLineCodes &line,
                          QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
 
 private:
     const TLineCodes FLine;

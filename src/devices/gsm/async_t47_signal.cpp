@@ -2,20 +2,15 @@
 
 #include "link/time_scale.h"
 
-TTestSignalT47Thread::TTestSignalT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+TTestSignalT47Thread::TTestSignalT47Thread(TSerialLink &link, TReportsT47 &reports,
                                            const TLineCodes &line, QObject *parent)
-    : TReadConfT47Thread(link, frame, TNetworkDefaults(), parent), FLine(line)
+    : TGsmWorker(link, reports, parent), FLine(line)
 {
 }
 
 QString TTestSignalT47Thread::FailureText() const
 {
     return QStringLiteral("При чтении сигнала произошла ошибка, команда: ");
-}
-
-void TTestSignalT47Thread::EndOfWork()
-{
-    FFrame.SignalTestFinished();
 }
 
 void TTestSignalT47Thread::Execute()

@@ -14,9 +14,9 @@ QString Quoted(const QString &text)
 }
 } // namespace
 
-TWriteConfT47Thread::TWriteConfT47Thread(TSerialLink &link, TFrameT47Operations &frame,
+TWriteConfT47Thread::TWriteConfT47Thread(TSerialLink &link, TReportsT47 &reports,
                                          const TWriteInputT47 &input, QObject *parent)
-    : TReadConfT47Thread(link, frame, input.Network, parent), FInput(input)
+    : TGsmWorker(link, reports, parent), FInput(input)
 {
 }
 
@@ -132,14 +132,12 @@ void TWriteConfT47Thread::WriteT47Events()
 
 void TWriteConfT47Thread::Execute()
 {
+    ReportWriteEnd([this] { return Write(); });
+}
+
+bool TWriteConfT47Thread::Write()
+{
     const TNetworkDefaults &net = FInput.Network;
-    TReadSettingsT47 settings = FInput.Read;
-    settings.Apn = net.Apn;
-    settings.Server1 = net.Server1;
-    settings.Server2 = net.Server2;
-    settings.Login = net.Login;
-    settings.Password = net.Password;
-    settings.TcpPort = net.TcpPort;
     ReportProgress(0, 0);
 
     const bool waitsForBanner = FInput.State == msNotConfigured;
@@ -148,14 +146,14 @@ void TWriteConfT47Thread::Execute()
         FittingFormat(FInput.Formats, chosen.Bits, chosen.Stop, chosen.Parity);
     // Without a speed, or without the line the read found, there is no line
     // to talk on either.
-    if (!format || !chosen.IsComplete() || !TLineCodes::Of(settings).IsComplete()) {
+    if (!format || !chosen.IsComplete() || !TLineCodes::Of(FInput.Read).IsComplete()) {
         if (waitsForBanner)
             CloseRebootWaitDialog();
         ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
-        return;
+        return false;
     }
     if (!Connect())
-        return;
+        return false;
 
     ReportStatus(QStringLiteral("Запись настроек..."));
     ReportProgress(kProgressMax, 0);
@@ -164,11 +162,11 @@ void TWriteConfT47Thread::Execute()
     if (IsWrongModel(imei, FInput.DeviceKind)) {
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
-        return;
+        return false;
     }
     ShowSerial(imei);
 
-    TLineCodes modemLine = TLineCodes::Of(settings);
+    TLineCodes modemLine = TLineCodes::Of(FInput.Read);
     if (FInput.State != msDefaultNetwork) {
         ResetToNetworkDefaults(imei);
         // The factory reset took the modem to its factory line; the format
@@ -180,22 +178,17 @@ void TWriteConfT47Thread::Execute()
         WriteT47Events();
 
     ReportProgress(kProgressMax, 50);
-    if (!net.Login.isEmpty() && !net.Password.isEmpty()) {
-        settings.PppAuth = net.Login + QLatin1Char(',') + net.Password;
-        SendSetting(QStringLiteral("AT%CGPCO="), QStringLiteral("1,") + Quoted(settings.PppAuth)
-                        + QStringLiteral(",1"),
-                    true, Usual());
-    } else {
-        settings.PppAuth = QStringLiteral("0");
-    }
+    if (!net.Login.isEmpty() && !net.Password.isEmpty())
+        SendSetting(QStringLiteral("AT%CGPCO="),
+                    QStringLiteral("1,") + Quoted(PppAuthOf(net)) + QStringLiteral(",1"), true,
+                    Usual());
     ReportProgress(kProgressMax, 51);
     Send(QStringLiteral("AT&W"), Usual().Pause(8000));
     Send(QStringLiteral("AT$RESET"), Usual().Line(0).Timeout(10000));
 
-    chosen.StoreIn(settings);
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetState(msDefaultNetwork);
-    });
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    // The listener knows what it asked to be written (WrittenSettingsT47).
+    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    RunOnMainThread([&] { FReports.WriteDone(done); });
+    ReportStatus(done.Status);
+    return true;
 }

@@ -69,6 +69,11 @@ TFrameT47::TFrameT47(TFrameHost &host, QWidget *parent)
     connect(ui->bSignalDiagStopT47, &QPushButton::clicked, this, &TFrameT47::bSignalDiagStopT47Click);
     connect(ui->bClearIpT47, &QPushButton::clicked, this, &TFrameT47::bClearIpT47Click);
     connect(ui->sDeviceT47, qOverload<int>(&QComboBox::activated), this, &TFrameT47::sDeviceChange);
+    // The format choices run no rule of their own: the model only follows
+    // them, for the write and the signal test.
+    for (QComboBox *list : {ui->sSpeedT47, ui->sBitT47, ui->sParityT47, ui->sStopBitT47})
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this] { Model().ChooseLine(PortChoice().Shown()); });
     ResetPortChoice();
 }
 
@@ -95,24 +100,14 @@ TFrameT47::TRole TFrameT47::Role() const
 
 const TSetModem &TFrameT47::FindFormat(int number) const
 {
-    return ::FindFormat(FFormats, number);
+    return ::FindFormat(ModemFormats(), number);
 }
 
-TLineCodes TFrameT47::ChosenLine() const
+TSettingsModelT47 &TFrameT47::Model()
 {
-    return LineCodesOfChoice(PortChoice().Shown());
-}
-
-TWriteInputT47 TFrameT47::WriteInput() const
-{
-    TWriteInputT47 input;
-    input.State = FState;
-    input.Read = FReadSettings;
-    input.Chosen = ChosenLine();
-    input.DeviceKind = FHost.DeviceKind();
-    input.Formats = FFormats;
-    input.Network = FHost.DefaultNetwork();
-    return input;
+    // The catalogue fills the meter list after the frame is made.
+    FModel.SetMeterCount(ui->sDeviceT47->count());
+    return FModel;
 }
 
 void TFrameT47::DisableLinkControls()
@@ -129,14 +124,15 @@ void TFrameT47::EnableLinkControls()
 
 void TFrameT47::ResetPortChoice()
 {
-    PortChoice().Reset();
+    Model().ResetPort();
+    PortChoice().Show(FModel.Port());
     ui->eImeiT47->clear();
     ui->eIpAddressT47->clear();
 }
 
 void TFrameT47::ResetFrame()
 {
-    FState = msNothingRead;
+    Model().Reset();
     ResetPortChoice();
     for (QWidget *control : std::initializer_list<QWidget *>{
              ui->pSetPortT47, ui->bWriteSetT47, ui->bSignalDiagStartT47, ui->bSignalDiagStopT47,
@@ -166,12 +162,13 @@ void TFrameT47::ShowTestRunning(bool running)
 
 void TFrameT47::EncoderIndexDevice(int index)
 {
-    PortChoice().ApplyMeterProfile(index);
+    Model().ChooseMeter(index);
+    PortChoice().Show(FModel.Port());
 }
 
 void TFrameT47::VerifyChangePort()
 {
-    const bool ready = IsFormatChosenT47(PortChoice().Shown()) && !FHost.Link().PortName.isEmpty();
+    const bool ready = FModel.CanWrite() && !FHost.Link().PortName.isEmpty();
     ui->bWriteSetT47->setEnabled(ready);
     ui->bSignalDiagStartT47->setEnabled(ready);
 }
@@ -191,6 +188,7 @@ void TFrameT47::bReadSetT47Click()
         return;
     ResetFrame();
     if (role == TRole::Modem) {
+        FModel.StartModemRead();
         StartReader(std::make_unique<TReadConfT47Thread>(FHost.Link(), *this, FHost.DefaultNetwork()),
                     NoRebootWait());
     } else {
@@ -202,24 +200,24 @@ void TFrameT47::bReadSetT47Click()
 void TFrameT47::bWriteSetT47Click()
 {
     const TRole role = Role();
-    if (FState == msNothingRead || role == TRole::None)
+    if (State() == msNothingRead || role == TRole::None)
         return;
     if (role == TRole::Modem) {
         // A modem that was not configured is restarted by the user now.
-        StartWriter(std::make_unique<TWriteConfT47Thread>(FHost.Link(), *this, WriteInput()),
-                    FState == msNotConfigured ? StandardRebootWait() : NoRebootWait());
+        const TWriteInputT47 input = Model().WriteInput(FHost.DeviceKind(), FHost.DefaultNetwork());
+        StartWriter(std::make_unique<TWriteConfT47Thread>(FHost.Link(), *this, input),
+                    input.State == msNotConfigured ? StandardRebootWait() : NoRebootWait());
     } else {
-        StartWriter(std::make_unique<TWriteConfAssv30FwThread>(FHost.Link(), *this, FReadSettings,
-                                                               ChosenLine()));
+        StartWriter(std::make_unique<TWriteConfAssv30FwThread>(FHost.Link(), *this,
+                                                               Model().FirmwareWriteInput()));
     }
 }
 
 void TFrameT47::bSignalDiagStartT47Click()
 {
     const TRole role = Role();
-    if (FState == msNothingRead || role == TRole::None)
+    if (State() == msNothingRead || role == TRole::None)
         return;
-    FSignal = EmptyTestSignalData;
     ShowSignalBars(0, 0);
     ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel));
     ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors));
@@ -228,7 +226,7 @@ void TFrameT47::bSignalDiagStartT47Click()
     ui->eIpAddressT47->clear();
     ui->eImeiT47->clear();
     if (role == TRole::Modem)
-        StartTest(std::make_unique<TTestSignalT47Thread>(FHost.Link(), *this, ChosenLine()));
+        StartTest(std::make_unique<TTestSignalT47Thread>(FHost.Link(), *this, FModel.Chosen()));
     else
         StartTest(std::make_unique<TTestSignalAssv30FwThread>(FHost.Link(), *this));
 }
@@ -252,14 +250,29 @@ void TFrameT47::bClearIpT47Click()
     ShowRegistration(-1);
 }
 
-void TFrameT47::ShowSerial()
+void TFrameT47::ReadProgress(const TReadT47 &partial)
 {
-    ui->eImeiT47->setText(FSerialText);
+    ui->eImeiT47->setText(partial.SerialText);
+}
+
+void TFrameT47::ReadDone(const TReadT47 &read)
+{
+    Model().ShowRead(read);
+    if (read.State == msNotConfigured)
+        ShowNotConfigured();
+    else
+        ShowReadSettings();
+}
+
+void TFrameT47::WriteDone(const TWriteOutcome &outcome)
+{
+    if (outcome.Ok)
+        FModel.WriteSucceeded();
 }
 
 void TFrameT47::ShowReadSettings()
 {
-    PortChoice().Show(ReadPortChoiceT47(FReadSettings, ui->sDeviceT47->count()));
+    PortChoice().Show(FModel.Port());
     ui->pOtherSetPortT47->setEnabled(true);
     for (QWidget *control : std::initializer_list<QWidget *>{
              ui->bWriteSetT47, ui->sDeviceT47, ui->bSignalDiagStartT47, ui->pSetPortT47,
@@ -281,20 +294,20 @@ QString TFrameT47::PercentText(double percent, const QLocale &locale)
     return plain.toString(percent, 'f', 2) + QLatin1Char('%');
 }
 
-void TFrameT47::ShowSignal()
+void TFrameT47::SignalMeasured(const TTestSignalData &signal)
 {
-    ShowSignalBars(FSignal.Level, FSignal.Errors);
-    ui->lOperatorT47->setText(QString::fromUtf8(kOperator) + QLatin1Char(' ') + FSignal.Operator);
+    ShowSignalBars(signal.Level, signal.Errors);
+    ui->lOperatorT47->setText(QString::fromUtf8(kOperator) + QLatin1Char(' ') + signal.Operator);
     const QLocale locale = QLocale::system();
     ui->lSignalLevelT47->setText(QString::fromUtf8(kLevel) + QStringLiteral("   ")
-                                 + PercentText(FSignal.Level * 0.03125 * 100, locale));
+                                 + PercentText(signal.Level * 0.03125 * 100, locale));
     ui->lSignalErrorsT47->setText(QString::fromUtf8(kErrors) + QStringLiteral("   ")
-                                  + PercentText(FSignal.Errors / 7.0 * 100, locale));
-    ui->eIpAddressT47->setText(FSignal.IpAddress);
-    const bool registered = !FSignal.IpAddress.isEmpty()
-                         && FSignal.IpAddress != QLatin1String(kNoAddress);
+                                  + PercentText(signal.Errors / 7.0 * 100, locale));
+    ui->eIpAddressT47->setText(signal.IpAddress);
+    const bool registered = !signal.IpAddress.isEmpty()
+                         && signal.IpAddress != QLatin1String(kNoAddress);
     ShowRegistration(registered ? 1 : 0);
-    ui->SignalHistoryT47->AddMeasurement(FSignal.ReportedLevel);
+    ui->SignalHistoryT47->AddMeasurement(signal.ReportedLevel);
 }
 
 void TFrameT47::ShowSignalBars(int level, int errors)
@@ -313,9 +326,9 @@ void TFrameT47::ShowRegistration(int picture)
     ui->iRegistrationT47->setPixmap(picture >= 0 ? ImageList1[size_t(picture)] : QPixmap());
 }
 
-void TFrameT47::ShowNotice()
+void TFrameT47::Notice(const QString &text)
 {
-    const QString notice = FNotice;
+    const QString notice = text;
     TUserDialogs &dialogs = FHost.Dialogs();
     // Raised inside a worker's call: the box waits until the worker is free.
     FHost.Link().ShowWhenWorkerFree([&dialogs, notice] {

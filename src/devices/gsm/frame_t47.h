@@ -17,7 +17,7 @@ class TFrameT47;
 // adapter's second firmware: the serial format of the device's meter port,
 // its IMEI or serial number, and the signal diagnostics. The device chosen
 // in the window when a button is pressed decides whose workers it starts.
-class TFrameT47 : public TDeviceFrame, public TFrameT47Operations
+class TFrameT47 : public TDeviceFrame, public TReportsT47
 {
     Q_OBJECT
 public:
@@ -34,27 +34,18 @@ public:
     // whole format are chosen.
     void VerifyChangePort();
     void ResetPortChoice();
-    // Around a signal test: its stop button alone stays usable.
-    void SignalTestStarted() { EnterTestRunning(); }
     // The character format `number`; format 1 for a number outside 1 to 6.
     const TSetModem &FindFormat(int number) const;
 
-    // TFrameT47Operations, on the main thread.
-    void ShowSerial() override;
-    void ShowReadSettings() override;
-    void ShowNotConfigured() override;
-    void ShowSignal() override;
-    void SignalTestFinished() override { LeaveTestRunning(); }
-    void ShowNotice() override;
-    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
-    void SetState(int state) override { FState = state; }
-    void SetReadSettings(const TReadSettingsT47 &settings) override { FReadSettings = settings; }
-    void SetSerialText(const QString &text) override { FSerialText = text; }
-    void SetSignal(const TTestSignalData &signal) override { FSignal = signal; }
-    void SetNotice(const QString &text) override { FNotice = text; }
+    // TReportsT47, on the main thread.
+    void ReadProgress(const TReadT47 &partial) override;
+    void ReadDone(const TReadT47 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void SignalMeasured(const TTestSignalData &signal) override;
+    void Notice(const QString &text) override;
 
-    int State() const { return FState; }
-    const TReadSettingsT47 &ReadSettings() const { return FReadSettings; }
+    int State() const { return FModel.State(); }
+    const TReadSettingsT47 &ReadSettings() const { return FModel.Read(); }
     // The registration picture shown: 0 not registered, 1 registered, -1 none.
     int RegistrationPicture() const { return FRegistrationPicture; }
 
@@ -78,18 +69,15 @@ private:
     enum class TRole { None, Modem, Firmware };
     TRole Role() const;
     TMeterPortChoice PortChoice() const;
-    TLineCodes ChosenLine() const;
-    TWriteInputT47 WriteInput() const;
+    // The model, knowing the meter list's length.
+    TSettingsModelT47 &Model();
+    void ShowReadSettings();
+    void ShowNotConfigured();
     void ShowSignalBars(int level, int errors);
     void ShowRegistration(int picture);
 
     std::unique_ptr<Ui::TFrameT47> ui;
-    int FState = msNothingRead;
-    QString FSerialText;
-    TReadSettingsT47 FReadSettings = EmptyReadSettingsT47;
-    TTestSignalData FSignal = EmptyTestSignalData;
-    TModemFormats FFormats = ModemFormats();
-    QString FNotice;
+    TSettingsModelT47 FModel;
     std::array<QPixmap, 2> ImageList1;
     int FRegistrationPicture = -1;
 };

@@ -25,12 +25,74 @@ TLineCodes LineCodesOfChoice(const TPortSettings &shown)
     return {shown.SpeedIndex, shown.BitsIndex, shown.ParityIndex, shown.StopIndex};
 }
 
-TSettingsModelT47::TSettingsModelT47(int state, const TReadSettingsT47 &read, int meterCount)
-    : FState(state), FRead(read)
+TSettingsModelT47::TSettingsModelT47(int meterCount)
 {
     FPort.MeterCount = meterCount;
-    if (state != msNotConfigured)
-        FPort = PortValuesOfCodes(ReadPortChoiceT47(read, meterCount), meterCount);
+}
+
+TSettingsModelT47::TSettingsModelT47(int state, const TReadSettingsT47 &read, int meterCount)
+    : TSettingsModelT47(meterCount)
+{
+    TReadT47 handedOver;
+    handedOver.State = state;
+    handedOver.Settings = read;
+    ShowRead(handedOver);
+}
+
+void TSettingsModelT47::Reset()
+{
+    const int meterCount = FPort.MeterCount;
+    *this = TSettingsModelT47(meterCount);
+}
+
+void TSettingsModelT47::ResetPort()
+{
+    const int meterCount = FPort.MeterCount;
+    FPort = TMeterPortValues();
+    FPort.MeterCount = meterCount;
+}
+
+void TSettingsModelT47::ShowRead(const TReadT47 &read)
+{
+    FState = read.State;
+    FRead = read.Settings;
+    if (read.State != msNotConfigured)
+        FPort = PortValuesOfCodes(ReadPortChoiceT47(read.Settings, FPort.MeterCount), FPort.MeterCount);
+}
+
+void TSettingsModelT47::ChooseMeter(int meterIndex)
+{
+    FPort = PortValuesOfEntry(meterIndex, FPort.MeterCount);
+}
+
+TWriteInputT47 TSettingsModelT47::WriteInput(int deviceKind, const TNetworkDefaults &network)
+{
+    TWriteInputT47 input;
+    input.State = FState;
+    input.Read = FRead;
+    input.Chosen = Chosen();
+    input.DeviceKind = deviceKind;
+    input.Network = network;
+    FPendingWrite = WrittenSettingsT47(input);
+    return input;
+}
+
+TLineCodes TSettingsModelT47::FirmwareWriteInput()
+{
+    // The adapter keeps its network values; only its port changes.
+    TReadSettingsT47 written = FRead;
+    Chosen().StoreIn(written);
+    FPendingWrite = written;
+    return Chosen();
+}
+
+void TSettingsModelT47::WriteSucceeded()
+{
+    if (!FPendingWrite)
+        return;
+    FRead = *FPendingWrite;
+    FState = msDefaultNetwork;
+    FPendingWrite.reset();
 }
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT47::PortValues() const
