@@ -75,7 +75,10 @@ int TReadConfAssv30Thread::ReadProfile(TSettingsASSV30 &settings)
     return DecimalOrFail(settings.Profile, FCommand);
 }
 
-void TReadConfAssv30Thread::ReadPortLine(TSettingsASSV30 &settings)
+// The record keeps the line's texts: a value that is no number fails the
+// read on this command (HandOverPort), which the shared port-line reader's
+// -1 for "none" could not tell from a number read.
+void TReadConfAssv30Thread::QueryPortLine(TSettingsASSV30 &settings)
 {
     QString line;
     if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
@@ -122,7 +125,7 @@ void TReadConfAssv30Thread::Execute()
         settings.Version = VersionFromDevice(line);
     }
     const int profile = ReadProfile(settings);
-    ReadPortLine(settings);
+    QueryPortLine(settings);
     HandOverPort(profile, settings);
 
     QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);

@@ -48,7 +48,7 @@ protected:
 
 private:
     int ReadProfile(TSettingsASSV30 &settings);
-    void ReadPortLine(TSettingsASSV30 &settings);
+    void QueryPortLine(TSettingsASSV30 &settings);
     void HandOverPort(int profile, TSettingsASSV30 &settings);
 
     const int FMeterCount;

@@ -135,7 +135,6 @@ void TFrameAssv030::sDevice1Assv30Change()
     if (FModel.ChooseMeter(ui->sDevice1Assv30->currentIndex()))
         ShowChangedLook(ui->Label6, FModel.Changes().Port);
     PaintPort();
-    Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
     UpdateWriteButton();
 }
 
@@ -178,9 +177,11 @@ void TFrameAssv030::PaintSettings(bool withSerial)
     UpdateWriteButton();
 }
 
+// The custom entry opens the line for editing.
 void TFrameAssv030::PaintPort()
 {
     TMeterPortChoice choice = Port();
+    choice.SetLineEnabled(FModel.Port().HoldsCustomEntry());
     choice.Show(FModel.Port());
     choice.ShowHeadingEnabled(!FHost.Link().PortName.isEmpty());
 }
@@ -206,7 +207,6 @@ void TFrameAssv030::SetPanelsEnabled(bool enabled)
 void TFrameAssv030::ReadProgress(const TReadAssv30 &partial)
 {
     FModel.ShowReadPort(partial);
-    Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
     // A heading left greyed by an earlier prompt choice follows the meter read.
     PaintPort();
 }
@@ -217,11 +217,6 @@ void TFrameAssv030::ReadDone(const TReadAssv30 &read)
     ui->eVersionAssv30->setText(read.Version);
     PaintSettings(true);
     SetPanelsEnabled(true);
-}
-
-void TFrameAssv030::ReadSettled()
-{
-    DisableWriteButton();
 }
 
 void TFrameAssv030::WriteDone(const TWriteOutcome &outcome)

@@ -56,7 +56,6 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
-    void ReadSettled() override;
 
 private:
     // A text entry bound to the model's entry it shows.
