@@ -634,6 +634,39 @@ private slots:
         QVERIFY(!Frame()->Model().Changes().Apn);
         QCOMPARE(FDialogs->Messages.last().Text, QStringLiteral("Настройки успешно загружены!"));
     }
+
+    // A value that fits no position of its masked entry refuses the file at
+    // its key; what the file set before it stays shown and marked.
+    void settingsFile_refusedValueKeepsWhatCameBefore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown"); // the refused entry keeps the value read
+        QTest::newRow("dispatcher number with letters")
+            << "Abonent" << "+7(9OO)123-45-67" << "eAbonentAssv30" << "+7(900)123-45-67";
+        QTest::newRow("dispatcher server too long")
+            << "AbonentServer" << "010.001.020.003.4" << "eAbonentServerAssv30" << "010.001.020.003";
+    }
+    void settingsFile_refusedValueKeepsWhatCameBefore()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        ConnectAndRead();
+        const QString path = FilePath("assv030-refused.ini");
+        WriteAll(path, QStringLiteral("[Network setting ASSV030]\nApn=m2m\n%1=%2\n")
+                           .arg(key, value)
+                           .toUtf8());
+        FDialogs->FileAnswers << path;
+        Frame()->miLoadNetworkSetASSV030Click();
+        QVERIFY2(LastMessage().contains(key + QStringLiteral(": недопустимое значение")), qPrintable(LastMessage()));
+        QCOMPARE(Edit(QStringLiteral("eApnAssv30"))->text(), QStringLiteral("m2m"));
+        QVERIFY(LooksChanged(Caption(QStringLiteral("lApnAssv30"))));
+        QVERIFY(Frame()->Model().Changes().Apn);
+        QCOMPARE(Masked(edit)->Text(), shown);
+    }
 };
 
 QTEST_MAIN(TAssv030FrameTest)
