@@ -18,31 +18,19 @@ QString PortSection()
 
 std::unique_ptr<TLinkWorker> TCliFamilyAssv030::CreateReader(TSerialLink &link)
 {
-    return std::make_unique<TReadConfAssv30Thread>(link, *this);
+    return std::make_unique<TReadConfAssv30Thread>(link, *this, DeviceCount);
 }
 
-void TCliFamilyAssv030::ShowReadSettings()
+void TCliFamilyAssv030::ReadDone(const TReadAssv30 &read)
 {
-    FModel.reset();
+    FModel.SetMeterCount(DeviceCount);
+    FModel.ShowRead(read);
     HandOverRead();
-}
-
-int TCliFamilyAssv030::MeterCount() const
-{
-    // The frame's meter list: the prompt, the catalogue, the custom entry.
-    return DeviceCount;
-}
-
-TSettingsModelAssv30 &TCliFamilyAssv030::Model()
-{
-    if (!FModel)
-        FModel.emplace(FRead, MeterCount());
-    return *FModel;
 }
 
 QList<TCliSection> TCliFamilyAssv030::ReadSections() const
 {
-    const TSettingsModelAssv30 shown(FRead, MeterCount());
+    const TSettingsModelAssv30 shown(FModel.Read(), DeviceCount);
     return {{NetworkSection(), shown.NetworkValues()}, {PortSection(), shown.PortValues()}};
 }
 
@@ -88,27 +76,22 @@ QStringList TCliFamilyAssv030::Apply(TSettingsModelAssv30 &model, const TIniFile
 
 QStringList TCliFamilyAssv030::ApplyFile(const TIniFile &file)
 {
-    return Apply(Model(), file);
+    return Apply(FModel, file);
 }
 
 std::unique_ptr<TLinkWorker> TCliFamilyAssv030::CreateWriter(TSerialLink &link)
 {
-    FWriteLink = &link;
-    return std::make_unique<TWriteConfAssv30Thread>(link, *this, Model().WriteInput());
-}
-
-bool TCliFamilyAssv030::WriteSucceeded() const
-{
-    return FWriteLink && FWriteLink->StatusText() == QString::fromUtf8(TWriteConfAssv30Thread::kWritten);
+    return std::make_unique<TWriteConfAssv30Thread>(link, *this, FModel.WriteInput());
 }
 
 QStringList TCliFamilyAssv030::Differences(const TIniFile &file)
 {
-    TSettingsModelAssv30 readBack(FRead, MeterCount());
+    const TSettingsASSV30 &read = FModel.Read();
+    TSettingsModelAssv30 readBack(read, DeviceCount);
     QStringList differing;
     for (const QString &key : Apply(readBack, file)) {
         if (key == QLatin1String(NetworkKeyName(TNetworkKeyAssv30::SimPin))
-            && PinStateHolds(FRead.SimPinState, readBack.Pending().SimPin))
+            && PinStateHolds(read.SimPinState, readBack.Pending().SimPin))
             continue;
         differing << key;
     }

@@ -2,48 +2,36 @@
 
 #include "cli/cli_family.h"
 #include "devices/assv030/assv030_settings_model.h"
-
-#include <optional>
+#include "devices/assv030/async_assv30.h"
 
 // The ASSV030 adapter in its core firmware on the command line: the
 // family's workers report to this adapter instead of the settings frame,
-// and the settings model applies settings files with the frame's rules.
-class TCliFamilyAssv030 : public TCliFamily, public TFrameAssv030Operations
+// and the frame's settings model holds the read and applies settings files.
+class TCliFamilyAssv030 : public TCliFamily, public TWorkerReports<TReadAssv30>
 {
 public:
     TCliFamilyAssv030() = default;
 
     // TCliFamily
     std::unique_ptr<TLinkWorker> CreateReader(TSerialLink &link) override;
-    QString SerialNumber() const override { return FRead.Mdmid; }
-    QString Firmware() const override { return FRead.Version; }
+    QString SerialNumber() const override { return FModel.Read().Mdmid; }
+    QString Firmware() const override { return FModel.Read().Version; }
     QList<TCliSection> ReadSections() const override;
     QString SectionOfKey(const QString &key) const override;
     void CheckFile(const TIniFile &file) const override;
     QStringList ApplyFile(const TIniFile &file) override;
     std::unique_ptr<TLinkWorker> CreateWriter(TSerialLink &link) override;
-    // The writer reports no success to its frame; its last status does.
-    bool WriteSucceeded() const override;
+    bool WriteSucceeded() const override { return FWritten; }
     QStringList Differences(const TIniFile &file) override;
 
-    // TFrameAssv030Operations: what the frame shows is not needed here.
-    void SetPortChoiceEnabled(bool) override {}
-    void ShowPortSettings() override {}
-    void ShowReadSettings() override;
-    void LeaveBusy() override {}
-    void DisableWriteButton() override {}
-    void DisablePortsPanel() override {}
-    void DisableNetworkPanel() override {}
-    void SetReadSettings(const TSettingsASSV30 &settings) override { FRead = settings; }
-    void SetPendingSettings(const TSettingsASSV30 &) override {}
-    void SetChangeSet(const TChangeSetAssv30 &) override {}
-    int MeterCount() const override;
+    // The workers' reports.
+    void ReadDone(const TReadAssv30 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override { FWritten = outcome.Ok; }
 
 private:
-    TSettingsModelAssv30 &Model();
     QStringList Apply(TSettingsModelAssv30 &model, const TIniFile &file) const;
 
-    TSettingsASSV30 FRead = EmptySettingsASSV030;
-    std::optional<TSettingsModelAssv30> FModel;
-    const TSerialLink *FWriteLink = nullptr;
+    // The frame's meter list: the prompt, the catalogue, the custom entry.
+    TSettingsModelAssv30 FModel{DeviceCount};
+    bool FWritten = false;
 };

@@ -9,6 +9,7 @@
 #include "support/frame_test_support.h"
 #include "support/test_files.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -65,6 +66,14 @@ void Apply(const QString &name, const QString &value)
 }
 
 using TSettings = QList<QPair<QString, QString>>;
+
+// Marked changed also while its panel is off (a disabled caption paints
+// with its disabled colours).
+bool KeepsChangedMark(const QLabel *caption)
+{
+    return caption->font().bold()
+        && caption->palette().color(QPalette::Active, QPalette::WindowText) == QColor(0, 125, 0);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
@@ -169,8 +178,8 @@ private slots:
         QVERIFY(!WriteButton()->isEnabled());
         for (QLabel *caption : Frame()->findChildren<QLabel *>())
             QVERIFY2(!LooksChanged(caption), qPrintable(caption->objectName()));
-        QVERIFY(!Frame()->ChangeSet().Any());
-        QVERIFY(!Frame()->Errors().Any());
+        QVERIFY(!Frame()->Model().Changes().Any());
+        QVERIFY(!Frame()->Model().Errors().Any());
     }
 
     void read_version_data()
@@ -255,8 +264,8 @@ private slots:
         QCOMPARE(Masked(QStringLiteral("eAbonentServerAssv30"))->Text(), address);
         // A value the frame cannot lay out shows as nothing entered, which
         // is what was read: no change to write.
-        QVERIFY(!Frame()->ChangeSet().Any());
-        QVERIFY(!Frame()->Errors().Any());
+        QVERIFY(!Frame()->Model().Changes().Any());
+        QVERIFY(!Frame()->Model().Errors().Any());
     }
 
     void read_answersItCannotTake_data()
@@ -370,12 +379,12 @@ private slots:
         QLabel *heading = Caption(QStringLiteral("Label6"));
         Apply(QStringLiteral("sDevice1Assv30"), QStringLiteral("8"));
         QVERIFY(LooksChanged(heading));
-        QCOMPARE(Frame()->PendingSettings().Profile, QStringLiteral("8"));
+        QCOMPARE(Frame()->Model().Pending().Profile, QStringLiteral("8"));
         QCOMPARE(Choice(QStringLiteral("sSpeed1Assv30"))->currentText(), QStringLiteral("2400"));
         QVERIFY(!IsOn(Choice(QStringLiteral("sSpeed1Assv30"))));
         Apply(QStringLiteral("sDevice1Assv30"), QStringLiteral("1"));
         QVERIFY(!LooksChanged(heading));
-        QVERIFY(!Frame()->ChangeSet().Port);
+        QVERIFY(!Frame()->Model().Changes().Port);
         // The custom entry shows the line read and opens it.
         Apply(QStringLiteral("sDevice1Assv30"), QString::number(kCustom));
         QVERIFY(IsOn(Choice(QStringLiteral("sSpeed1Assv30"))));
@@ -395,9 +404,9 @@ private slots:
         FModel->SetValue("PROFILE1", profile);
         QVERIFY(Read());
         Apply(QStringLiteral("sDevice1Assv30"), QStringLiteral("5"));
-        QVERIFY(Frame()->ChangeSet().Port);
+        QVERIFY(Frame()->Model().Changes().Port);
         Apply(QStringLiteral("sDevice1Assv30"), QString::number(kCustom));
-        QVERIFY(!Frame()->ChangeSet().Port);
+        QVERIFY(!Frame()->Model().Changes().Port);
         QVERIFY(!LooksChanged(Caption(QStringLiteral("Label6"))));
     }
 
@@ -438,7 +447,7 @@ private slots:
         Apply(QStringLiteral("eSimpinAssv30"), pin);
         QCOMPARE(LooksChanged(Caption(QStringLiteral("lSimpinAssv30"))), changed);
         QCOMPARE(LooksInvalid(Edit(QStringLiteral("eSimpinAssv30"))), invalid);
-        QCOMPARE(Frame()->PendingSettings().SimPin, pending);
+        QCOMPARE(Frame()->Model().Pending().SimPin, pending);
         QCOMPARE(WriteButton()->isEnabled(), changed && !invalid);
     }
 
@@ -541,6 +550,61 @@ private slots:
         QVERIFY(Panel(QStringLiteral("pAssv30"))->isEnabled());
     }
 
+    // The change marks stay after a write until the next read; the window
+    // asks before dropping edits only for those made since the last
+    // successful write (or read).
+    void unwrittenChanges_askedOnlyForEditsSinceTheWrite_data()
+    {
+        QTest::addColumn<QString>("action"); // device or port
+        QTest::addColumn<QString>("write");  // none, done or refused
+        QTest::addColumn<bool>("editAfter");
+        QTest::addColumn<bool>("asked");
+        for (const char *action : {"device", "port"}) {
+            QTest::addRow("%s: edit, no write", action) << action << "none" << false << true;
+            QTest::addRow("%s: edit, written", action) << action << "done" << false << false;
+            QTest::addRow("%s: edit, written, new edit", action) << action << "done" << true << true;
+            QTest::addRow("%s: edit, write refused", action) << action << "refused" << false << true;
+        }
+    }
+    void unwrittenChanges_askedOnlyForEditsSinceTheWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, write);
+        QFETCH(bool, editAfter);
+        QFETCH(bool, asked);
+        ConnectAndRead();
+        Apply(QStringLiteral("eApnAssv30"), QStringLiteral("m2m"));
+        if (write != QLatin1String("none")) {
+            const bool refused = write == QLatin1String("refused");
+            if (refused)
+                FDevice->SetErrorOn("AT$APN=m2m");
+            QVERIFY(Write().contains("AT$APN=m2m"));
+            QCOMPARE(Status(), refused ? kWriteFailed + "AT$APN=m2m" : kWriteDone);
+        }
+        QVERIFY(Frame()->Model().Changes().Apn);
+        QVERIFY(KeepsChangedMark(Caption(QStringLiteral("lApnAssv30"))));
+        if (editAfter)
+            Apply(QStringLiteral("eKeepaliveAssv30"), QStringLiteral("120"));
+
+        FDialogs->Questions.clear();
+        FDialogs->QuestionAnswers = {false}; // Нет: stay
+        bool stayed = false;
+        if (action == QLatin1String("device")) {
+            Form1->miEnforaClick();
+            stayed = Form1->DeviceKind() == dkAssv030Core;
+        } else {
+            QAction other;
+            other.setData(FDevice->PortPath() + QStringLiteral("-other"));
+            Form1->MenuPortClick(&other);
+            stayed = Form1->Link().PortName == FDevice->PortPath();
+        }
+        FDialogs->QuestionAnswers.clear();
+        QCOMPARE(FDialogs->Questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(FDialogs->Questions.first().Text, QStringLiteral("Есть незаписанные изменения. Продолжить?"));
+        QCOMPARE(stayed, asked);
+    }
+
     void settingsFile_savesTheLayoutAndLoadsItBack()
     {
         ConnectAndRead();
@@ -559,16 +623,49 @@ private slots:
         // Read again (unmarked), then load the edits back from the file.
         QVERIFY(Read());
         QCOMPARE(Status(), kReadDone);
-        QVERIFY(!Frame()->ChangeSet().Any());
+        QVERIFY(!Frame()->Model().Changes().Any());
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetASSV030Click();
         QCOMPARE(Masked(QStringLiteral("eAbonentServerAssv30"))->Text(), QStringLiteral("   .   .   .   "));
         QCOMPARE(Masked(QStringLiteral("eAbonentAssv30"))->Text(), QStringLiteral("+7(900)123-45-67"));
-        QVERIFY(Frame()->ChangeSet().AbonServer);
-        QVERIFY(Frame()->ChangeSet().SimPin);
-        QVERIFY(!Frame()->ChangeSet().Abonent);
-        QVERIFY(!Frame()->ChangeSet().Apn);
+        QVERIFY(Frame()->Model().Changes().AbonServer);
+        QVERIFY(Frame()->Model().Changes().SimPin);
+        QVERIFY(!Frame()->Model().Changes().Abonent);
+        QVERIFY(!Frame()->Model().Changes().Apn);
         QCOMPARE(FDialogs->Messages.last().Text, QStringLiteral("Настройки успешно загружены!"));
+    }
+
+    // A value that fits no position of its masked entry refuses the file at
+    // its key; what the file set before it stays shown and marked.
+    void settingsFile_refusedValueKeepsWhatCameBefore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown"); // the refused entry keeps the value read
+        QTest::newRow("dispatcher number with letters")
+            << "Abonent" << "+7(9OO)123-45-67" << "eAbonentAssv30" << "+7(900)123-45-67";
+        QTest::newRow("dispatcher server too long")
+            << "AbonentServer" << "010.001.020.003.4" << "eAbonentServerAssv30" << "010.001.020.003";
+    }
+    void settingsFile_refusedValueKeepsWhatCameBefore()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        ConnectAndRead();
+        const QString path = FilePath("assv030-refused.ini");
+        WriteAll(path, QStringLiteral("[Network setting ASSV030]\nApn=m2m\n%1=%2\n")
+                           .arg(key, value)
+                           .toUtf8());
+        FDialogs->FileAnswers << path;
+        Frame()->miLoadNetworkSetASSV030Click();
+        QVERIFY2(LastMessage().contains(key + QStringLiteral(": недопустимое значение")), qPrintable(LastMessage()));
+        QCOMPARE(Edit(QStringLiteral("eApnAssv30"))->text(), QStringLiteral("m2m"));
+        QVERIFY(LooksChanged(Caption(QStringLiteral("lApnAssv30"))));
+        QVERIFY(Frame()->Model().Changes().Apn);
+        QCOMPARE(Masked(edit)->Text(), shown);
     }
 };
 

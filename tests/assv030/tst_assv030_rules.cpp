@@ -1,6 +1,6 @@
 // The ASSV030 frame's rules without widgets, and the masked edit its
 // dispatcher fields use.
-#include "devices/assv030/frame_assv030_rules.h"
+#include "devices/assv030/assv030_rules.h"
 #include "devices/common/mask_edit1.h"
 
 #include <QApplication>

@@ -1,32 +1,34 @@
 #pragma once
 
 #include "devices/assv030/async_assv30.h"
-#include "link/meter_catalogue.h"
 
+#include <QList>
 #include <QStringList>
 
-// Stands in for the ASSV030 settings frame: keeps the records the workers
-// hand over and remembers, in order, which frame operations they ran.
-class TFakeFrameAssv030 : public TFrameAssv030Operations
+// Stands in for the ASSV030 settings frame: keeps what the workers report,
+// and the reports' names in the order they came.
+class TFakeFrameAssv030 : public TWorkerReports<TReadAssv30>
 {
 public:
-    QStringList Calls;
-    TSettingsASSV30 Read = EmptySettingsASSV030;
-    TSettingsASSV30 Pending = EmptySettingsASSV030;
-    TChangeSetAssv30 Changes;
+    QStringList Reports;
+    TReadAssv30 Partial = EmptySettingsASSV030;
+    TReadAssv30 Read = EmptySettingsASSV030;
+    QList<TWriteOutcome> Writes;
 
-    void SetPortChoiceEnabled(bool on) override
+    void ReadProgress(const TReadAssv30 &partial) override
     {
-        Calls << QStringLiteral("SetPortChoiceEnabled(%1)").arg(on);
+        Partial = partial;
+        Reports << QStringLiteral("ReadProgress");
     }
-    void ShowPortSettings() override { Calls << QStringLiteral("ShowPortSettings"); }
-    void ShowReadSettings() override { Calls << QStringLiteral("ShowReadSettings"); }
-    void LeaveBusy() override { Calls << QStringLiteral("LeaveBusy"); }
-    void DisableWriteButton() override { Calls << QStringLiteral("DisableWriteButton"); }
-    void DisablePortsPanel() override { Calls << QStringLiteral("DisablePortsPanel"); }
-    void DisableNetworkPanel() override { Calls << QStringLiteral("DisableNetworkPanel"); }
-    void SetReadSettings(const TSettingsASSV30 &s) override { Read = s; }
-    void SetPendingSettings(const TSettingsASSV30 &s) override { Pending = s; }
-    void SetChangeSet(const TChangeSetAssv30 &c) override { Changes = c; }
-    int MeterCount() const override { return DeviceCount; }
+    void ReadDone(const TReadAssv30 &read) override
+    {
+        Read = read;
+        Reports << QStringLiteral("ReadDone");
+    }
+    void WriteDone(const TWriteOutcome &outcome) override
+    {
+        Writes << outcome;
+        Reports << QStringLiteral("WriteDone");
+    }
+    void LinkLost() override { Reports << QStringLiteral("LinkLost"); }
 };

@@ -5,8 +5,6 @@
 #include "link/setting_rules.h"
 #include "link/time_scale.h"
 
-const TSettingsASSV30 EmptySettingsASSV030{};
-
 namespace {
 const QChar kColon = QLatin1Char(':');
 
@@ -21,21 +19,20 @@ int DecimalOrFail(const QString &text, const QString &command)
 }
 } // namespace
 
-TReadConfAssv30Thread::TReadConfAssv30Thread(TSerialLink &link, TFrameAssv030Operations &frame,
-                                             QObject *parent)
-    : TAtWorker(link, parent), FFrame(frame)
+TAssv30Worker::TAssv30Worker(TSerialLink &link, TWorkerReports<TReadAssv30> &reports, QObject *parent)
+    : TAtWorker(link, parent), FReports(reports)
+{
+}
+
+TReadConfAssv30Thread::TReadConfAssv30Thread(TSerialLink &link, TWorkerReports<TReadAssv30> &reports,
+                                             int meterCount, QObject *parent)
+    : TAssv30Worker(link, reports, parent), FMeterCount(meterCount)
 {
 }
 
 QString TReadConfAssv30Thread::FailureText() const
 {
     return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
-}
-
-void TReadConfAssv30Thread::EndOfWork()
-{
-    FFrame.LeaveBusy();
-    FFrame.DisableWriteButton();
 }
 
 QString TReadConfAssv30Thread::AbonentFromDevice(const QString &value)
@@ -78,7 +75,10 @@ int TReadConfAssv30Thread::ReadProfile(TSettingsASSV30 &settings)
     return DecimalOrFail(settings.Profile, FCommand);
 }
 
-void TReadConfAssv30Thread::ReadPortLine(TSettingsASSV30 &settings)
+// The record keeps the line's texts: a value that is no number fails the
+// read on this command (HandOverPort), which the shared port-line reader's
+// -1 for "none" could not tell from a number read.
+void TReadConfAssv30Thread::QueryPortLine(TSettingsASSV30 &settings)
 {
     QString line;
     if (Query(QStringLiteral("AT$PORT1?"), QStringLiteral("PORT1: "), line)) {
@@ -96,8 +96,7 @@ void TReadConfAssv30Thread::ReadPortLine(TSettingsASSV30 &settings)
 
 void TReadConfAssv30Thread::HandOverPort(int profile, TSettingsASSV30 &settings)
 {
-    int last = 0;
-    RunOnMainThread([&] { last = FFrame.MeterCount() - 1; });
+    const int last = FMeterCount - 1;
     // The frame shows the line by its numbers; a line without them (no
     // answer, or one that is not numeric) cannot be shown, so the read fails
     // here, on the command that brought it.
@@ -106,22 +105,12 @@ void TReadConfAssv30Thread::HandOverPort(int profile, TSettingsASSV30 &settings)
     const int bits = DecimalOrFail(settings.DataBits, command);
     const int stop = DecimalOrFail(settings.StopBits, command);
     settings.MeterIndex = MeterOfProfile(profile, last, {speed, bits, stop, settings.Parity});
-    const bool custom = settings.MeterIndex == last;
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetPortChoiceEnabled(custom);
-        FFrame.ShowPortSettings();
-    });
+    RunOnMainThread([&] { FReports.ReadProgress(settings); });
 }
 
 void TReadConfAssv30Thread::Execute()
 {
     TSettingsASSV30 settings = EmptySettingsASSV030;
-    RunOnMainThread([this] {
-        FFrame.SetPendingSettings(EmptySettingsASSV030);
-        FFrame.SetReadSettings(EmptySettingsASSV030);
-    });
-
     TBannerWait wait;
     wait.AcceptedTypes = {dtAssv030Core};
     if (!WaitForDevice(wait))
@@ -136,7 +125,7 @@ void TReadConfAssv30Thread::Execute()
         settings.Version = VersionFromDevice(line);
     }
     const int profile = ReadProfile(settings);
-    ReadPortLine(settings);
+    QueryPortLine(settings);
     HandOverPort(profile, settings);
 
     QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);
@@ -152,26 +141,12 @@ void TReadConfAssv30Thread::Execute()
         settings.AbonServer = AbonServerFromDevice(Field(line, kColon, 1));
     QueryText(QStringLiteral("AT$ABONTIME?"), QStringLiteral("ABONTIME: "), settings.AbonTime);
 
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetChangeSet(TChangeSetAssv30{});
-        FFrame.ShowReadSettings();
-    });
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
-    ReportProgress(1, 1);
-    RunOnMainThread([this] {
-        FFrame.LeaveBusy();
-        FFrame.DisableWriteButton();
-    });
-    WatchLink([this] {
-        FFrame.DisablePortsPanel();
-        FFrame.DisableNetworkPanel();
-    });
+    FinishRead([&] { FReports.ReadDone(settings); }, [this] { FReports.LinkLost(); });
 }
 
-TWriteConfAssv30Thread::TWriteConfAssv30Thread(TSerialLink &link, TFrameAssv030Operations &frame,
+TWriteConfAssv30Thread::TWriteConfAssv30Thread(TSerialLink &link, TWorkerReports<TReadAssv30> &reports,
                                                const TWriteInputAssv30 &input, QObject *parent)
-    : TReadConfAssv30Thread(link, frame, parent), FInput(input)
+    : TAssv30Worker(link, reports, parent), FInput(input)
 {
 }
 
@@ -248,4 +223,10 @@ void TWriteConfAssv30Thread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     ReportStatus(QString::fromUtf8(kWritten));
+    FWritten = true;
+}
+
+void TWriteConfAssv30Thread::EndOfWork()
+{
+    FReports.WriteDone({FWritten, FStatus});
 }

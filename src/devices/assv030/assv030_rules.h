@@ -1,12 +1,12 @@
 #pragma once
 
-#include "devices/assv030/async_assv30.h"
+#include "devices/assv030/assv030_records.h"
 #include "link/setting_rules.h"
 
 #include <QList>
 #include <QString>
 
-// The rules by which the ASSV030 frame judges its entries, free of widgets.
+// The rules by which the ASSV030 settings are judged, free of widgets.
 
 // Which entries are marked invalid; the write button stays off while any is.
 struct TErrorSetAssv30

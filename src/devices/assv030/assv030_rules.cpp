@@ -1,4 +1,4 @@
-#include "devices/assv030/frame_assv030_rules.h"
+#include "devices/assv030/assv030_rules.h"
 
 namespace {
 QString WithoutBlanks(const QString &text)
