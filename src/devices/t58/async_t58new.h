@@ -147,7 +147,8 @@ struct TWriteInputT58
     bool operator==(const TWriteInputT58 &) const = default;
 };
 
-// What the family's workers share: whom they report to.
+// What the family's workers share: the listener they report to, a settings
+// frame or the command line.
 class TT58Worker : public TAtWorker
 {
     Q_OBJECT
@@ -180,8 +181,9 @@ private:
     const int FMeterCount;
 };
 
-// Sends the settings changed since the last read, then "AT$SAVE". Relies on
-// the device still being in command mode from the reader's link watch.
+// Sends the settings changed since the last read, then "AT$SAVE", and
+// reports whether every command was accepted. Relies on the device still
+// being in command mode from the reader's link watch.
 class TWriteConfT58newThread : public TT58Worker
 {
     Q_OBJECT

@@ -38,7 +38,6 @@ public:
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
 
-    const TSettingsModelT58 &Model() const { return FModel; }
     TChangeSetT58 ChangeSet() const { return FModel.Changes(); }
     TSettingsT58 PendingSettings() const { return FModel.Pending(); }
     bool CanWrite() const { return FModel.CanWrite(); }
