@@ -39,7 +39,7 @@ int ToIntOr(const QString &text, int fallback)
 void CheckT58(const QString &line)
 {
     const QString values = AnswerField(line, QLatin1Char(':'), 1);
-    const std::optional<TPortLine> port = ReadPortLineT58(values);
+    const std::optional<TPortLine> port = ReadPortLine(values);
     const std::optional<TPortLineTexts> texts = PortLineTexts(values);
     FUZZ_CHECK(port.has_value() == texts.has_value());
     const int profile = ProfileNumberT58(values);

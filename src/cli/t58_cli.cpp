@@ -14,35 +14,28 @@ bool IsPinKey(const QString &key)
 
 std::unique_ptr<TLinkWorker> TCliFamilyT58::CreateReader(TSerialLink &link)
 {
-    return std::make_unique<TReadConfT58newThread>(link, *this);
+    // The frame's meter lists hold the prompt, the catalogue and the custom
+    // entry.
+    return std::make_unique<TReadConfT58newThread>(link, *this, DeviceCount);
 }
 
-void TCliFamilyT58::ShowReadSettings()
+void TCliFamilyT58::ReadDone(const TReadT58 &read)
 {
+    FRead = read;
     FModel.reset();
     HandOverRead();
-}
-
-TPortChoiceT58 TCliFamilyT58::PortChoice(int port) const
-{
-    // What the frame's meter lists hold: the prompt, the catalogue, the
-    // custom entry last; the reader only needs their length.
-    TPortChoiceT58 choice;
-    choice.MeterCount = DeviceCount;
-    Q_UNUSED(port)
-    return choice;
 }
 
 TSettingsModelT58 &TCliFamilyT58::Model()
 {
     if (!FModel)
-        FModel.emplace(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+        FModel.emplace(FDeviceKind, FRead, DeviceCount);
     return *FModel;
 }
 
 QList<TCliSection> TCliFamilyT58::ReadSections() const
 {
-    const TSettingsModelT58 shown(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+    const TSettingsModelT58 shown(FDeviceKind, FRead, DeviceCount);
     return {{QString::fromUtf8(kNetworkSectionT58), shown.NetworkValues()},
             {QLatin1String(TSettingsModelT58::PortSection()), shown.PortValues()}};
 }
@@ -104,13 +97,13 @@ std::unique_ptr<TLinkWorker> TCliFamilyT58::CreateWriter(TSerialLink &link)
 
 QStringList TCliFamilyT58::Differences(const TIniFile &file)
 {
-    TSettingsModelT58 readBack(FDeviceKind, FDeviceType, FFirmwareCmp, FRead, DeviceCount);
+    TSettingsModelT58 readBack(FDeviceKind, FRead, DeviceCount);
     QStringList differing;
     for (const QString &key : Apply(readBack, file)) {
         const bool sms = key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin));
         if (IsPinKey(key)) {
             const QString pending = sms ? readBack.Pending().SmsPin : readBack.Pending().SimPin;
-            if (PinStateHolds(sms ? FRead.SmsPinState : FRead.SimPinState, pending))
+            if (PinStateHolds(sms ? FRead.Settings.SmsPinState : FRead.Settings.SimPinState, pending))
                 continue;
         }
         differing << key;

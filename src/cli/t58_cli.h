@@ -7,17 +7,17 @@
 #include <optional>
 
 // The T58, T58Lite and E29 on the command line: the family's workers report
-// to this adapter instead of the settings frame, and the settings model
-// applies settings files with the frame's rules.
-class TCliFamilyT58 : public TCliFamily, public TFrameT58Operations
+// to this adapter as they do to the settings frame, and the same settings
+// model applies settings files.
+class TCliFamilyT58 : public TCliFamily, public TWorkerReports<TReadT58>
 {
 public:
     explicit TCliFamilyT58(int deviceKind) : FDeviceKind(deviceKind) {}
 
     // TCliFamily
     std::unique_ptr<TLinkWorker> CreateReader(TSerialLink &link) override;
-    QString SerialNumber() const override { return FRead.Mdmid; }
-    QString Firmware() const override { return FRead.Version; }
+    QString SerialNumber() const override { return FRead.Settings.Mdmid; }
+    QString Firmware() const override { return FRead.Settings.Version; }
     QList<TCliSection> ReadSections() const override;
     QString SectionOfKey(const QString &key) const override;
     void CheckFile(const TIniFile &file) const override;
@@ -26,28 +26,10 @@ public:
     bool WriteSucceeded() const override { return FWritten; }
     QStringList Differences(const TIniFile &file) override;
 
-    // TFrameT58Operations: what the frame shows is not needed here.
-    void ResetPortChoice() override {}
-    void EnterBusy() override {}
-    void LeaveBusy() override {}
-    void SetPort1ChoiceEnabled(bool) override {}
-    void ShowPort1Settings() override {}
-    void SetPort2ChoiceEnabled(bool) override {}
-    void ShowPort2Settings() override {}
-    void ShowReadSettings() override;
-    void ResetChangeMarks() override { FWritten = true; }
-    void DisableWriteButton() override {}
-    void DisablePortsPanel() override {}
-    void DisableNetworkPanel() override {}
-    TSettingsT58 ReadSettings() const override { return FRead; }
-    void SetReadSettings(const TSettingsT58 &settings) override { FRead = settings; }
-    TSettingsT58 PendingSettings() const override { return FPending; }
-    void SetPendingSettings(const TSettingsT58 &settings) override { FPending = settings; }
-    TChangeSetT58 ChangeSet() const override { return FChanges; }
-    void SetChangeSet(const TChangeSetT58 &changes) override { FChanges = changes; }
-    void SetFirmwareCmp(int comparison) override { FFirmwareCmp = comparison; }
-    void SetDeviceType(int deviceType) override { FDeviceType = deviceType; }
-    TPortChoiceT58 PortChoice(int port) const override;
+    // TWorkerReports
+    void ReadProgress(const TReadT58 &partial) override { FRead = partial; }
+    void ReadDone(const TReadT58 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override { FWritten = outcome.Ok; }
 
 private:
     // The read as the frame shows it, with a file applied when one was.
@@ -55,11 +37,7 @@ private:
     QStringList Apply(TSettingsModelT58 &model, const TIniFile &file) const;
 
     const int FDeviceKind;
-    int FDeviceType = dtNone;
-    int FFirmwareCmp = 0;
-    TSettingsT58 FRead = EmptySettingsT58;
-    TSettingsT58 FPending = EmptySettingsT58;
-    TChangeSetT58 FChanges;
+    TReadT58 FRead;
     std::optional<TSettingsModelT58> FModel;
     bool FWritten = false;
 };

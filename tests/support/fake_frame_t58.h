@@ -5,56 +5,55 @@
 
 #include <QStringList>
 
-// Stands in for the settings frame: keeps the records the workers hand over
-// and remembers, in order, which frame operations they ran.
-class TFakeFrameT58 : public TFrameT58Operations
+// Stands in for the settings frame as the T58 workers' listener: keeps what
+// they report, and remembers the reports in order. Its records and port
+// choices are what a write is given, as the frame's model would give them.
+class TFakeReportsT58 : public TWorkerReports<TReadT58>
 {
 public:
+    // "ReadProgress(port,custom)" (a port read, its line open for editing
+    // when it runs the custom entry), "ReadDone", "WriteDone(ok)",
+    // "LinkLost".
     QStringList Calls;
-    TSettingsT58 Read = EmptySettingsT58;
+    TSettingsT58 Read = EmptySettingsT58; // as last reported, partly or whole
     TSettingsT58 Pending = EmptySettingsT58;
     TChangeSetT58 Changes;
     int FirmwareCmp = -2;
     int DeviceType = -1;
+    TWriteOutcome Written;
     TPortChoiceT58 Ports[2];
 
-    TFakeFrameT58()
+    TFakeReportsT58()
     {
         for (TPortChoiceT58 &port : Ports)
             port.MeterCount = DeviceCount;
     }
 
-    void ResetPortChoice() override { Calls << QStringLiteral("ResetPortChoice"); }
-    void EnterBusy() override { Calls << QStringLiteral("EnterBusy"); }
-    void LeaveBusy() override { Calls << QStringLiteral("LeaveBusy"); }
-    void SetPort1ChoiceEnabled(bool on) override
+    void ReadProgress(const TReadT58 &partial) override
     {
-        Calls << QStringLiteral("SetPort1ChoiceEnabled(%1)").arg(on);
+        const bool second = partial.Settings.MeterIndex2 >= 0;
+        const int meter = second ? partial.Settings.MeterIndex2 : partial.Settings.MeterIndex1;
+        Calls << QStringLiteral("ReadProgress(%1,%2)").arg(second ? 2 : 1).arg(meter == DeviceCount - 1);
+        Read = partial.Settings;
+        DeviceType = partial.DeviceType;
     }
-    void ShowPort1Settings() override { Calls << QStringLiteral("ShowPort1Settings"); }
-    void SetPort2ChoiceEnabled(bool on) override
+    void ReadDone(const TReadT58 &read) override
     {
-        Calls << QStringLiteral("SetPort2ChoiceEnabled(%1)").arg(on);
+        Calls << QStringLiteral("ReadDone");
+        Read = read.Settings;
+        DeviceType = read.DeviceType;
+        FirmwareCmp = read.FirmwareCmp;
     }
-    void ShowPort2Settings() override { Calls << QStringLiteral("ShowPort2Settings"); }
-    void ShowReadSettings() override { Calls << QStringLiteral("ShowReadSettings"); }
-    void ResetChangeMarks() override { Calls << QStringLiteral("ResetChangeMarks"); }
-    void DisableWriteButton() override { Calls << QStringLiteral("DisableWriteButton"); }
-    void DisablePortsPanel() override { Calls << QStringLiteral("DisablePortsPanel"); }
-    void DisableNetworkPanel() override { Calls << QStringLiteral("DisableNetworkPanel"); }
+    void WriteDone(const TWriteOutcome &outcome) override
+    {
+        Calls << QStringLiteral("WriteDone(%1)").arg(outcome.Ok);
+        Written = outcome;
+    }
+    void LinkLost() override { Calls << QStringLiteral("LinkLost"); }
 
-    TSettingsT58 ReadSettings() const override { return Read; }
-    void SetReadSettings(const TSettingsT58 &s) override { Read = s; }
-    TSettingsT58 PendingSettings() const override { return Pending; }
-    void SetPendingSettings(const TSettingsT58 &s) override { Pending = s; }
-    TChangeSetT58 ChangeSet() const override { return Changes; }
-    void SetChangeSet(const TChangeSetT58 &c) override { Changes = c; }
-    void SetFirmwareCmp(int c) override { FirmwareCmp = c; }
-    void SetDeviceType(int type) override { DeviceType = type; }
     // What the frame hands a writer when the write is clicked.
     TWriteInputT58 WriteInput(int deviceType) const
     {
         return {Pending, Changes, Read, Ports[0], Ports[1], deviceType};
     }
-    TPortChoiceT58 PortChoice(int port) const override { return Ports[port - 1]; }
 };

@@ -87,9 +87,9 @@ private slots:
         TRecordingDisplay &display = rig.Display;
         TSerialLink &link = rig.Link;
         link.FDeviceKind = dkE29;
-        TFakeFrameT58 frame;
+        TFakeReportsT58 frame;
 
-        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame));
+        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, DeviceCount));
         ReadThroughBanner(*reader, device, display, kMaxWaitMs);
         QVERIFY(display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно")));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));

@@ -12,6 +12,7 @@
 #include "support/test_support.h"
 #include "support/test_files.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -523,6 +524,51 @@ private slots:
         QVERIFY(!Button("bWriteSetT58")->isEnabled());
         QVERIFY(!Control<QWidget>("pNetworkSetT58")->isEnabled());
         QVERIFY(Control<QWidget>("pT58")->isEnabled());
+    }
+
+    // Choosing another device asks about unwritten edits only for edits that
+    // no successful write has sent; the change flags themselves stay until
+    // the next read.
+    void unwrittenChanges_askedOnlyForWhatNoWriteSent_data()
+    {
+        QTest::addColumn<QByteArray>("refused"); // the device refuses this command
+        QTest::addColumn<QString>("editAfter");  // an APN typed after the write, or none
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("written") << QByteArray() << QString() << false;
+        QTest::newRow("written, then edited") << QByteArray() << QStringLiteral("m2m.new") << true;
+        QTest::newRow("written, then edited back to the value written")
+            << QByteArray() << QStringLiteral("m2m.ru") << false;
+        QTest::newRow("write refused") << QByteArray("AT$APN=m2m.ru") << QString() << true;
+    }
+    void unwrittenChanges_askedOnlyForWhatNoWriteSent()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(QString, editAfter);
+        QFETCH(bool, asked);
+        ConnectAndRead(TVariant::T58);
+        Edit("eApnT58")->setText("m2m.ru");
+        QVERIFY(Frame()->HasUnwrittenChanges());
+        if (!refused.isEmpty())
+            FDevice->SetErrorOn(refused);
+        QVERIFY(Write());
+        QCOMPARE(Status() == kWriteDone, refused.isEmpty());
+        QVERIFY(Frame()->ChangeSet().Apn);
+        if (!editAfter.isEmpty()) {
+            // The panels wait for a read; an edit still reaches the model.
+            Edit("eApnT58")->setText(QStringLiteral("m2m.other"));
+            Edit("eApnT58")->setText(editAfter);
+        }
+        QCOMPARE(Frame()->HasUnwrittenChanges(), asked);
+
+        FDialogs->Questions.clear();
+        FDialogs->QuestionAnswers = {false};
+        Form1->findChild<QAction *>(QStringLiteral("miE29"))->trigger();
+        QCOMPARE(FDialogs->Questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(FDialogs->Questions.first().Text, QStringLiteral("Есть незаписанные изменения. Продолжить?"));
+        // Нет keeps the device; with nothing to ask the choice takes place.
+        QCOMPARE(Form1->DeviceKind(), asked ? int(dkT58) : int(dkE29));
+        FDialogs->QuestionAnswers.clear();
     }
 
     // A write click replaces the reader in its link watch by the writer. A

@@ -19,14 +19,14 @@ const int kMaxWaitMs = 15000;
 using TReaderHandle = TWorkerHandle<TReadConfT58newThread>;
 
 // One simulated controller on its line, the link the workers use and the
-// fake frame they report to.
+// listener they report to.
 struct TRig
 {
     std::shared_ptr<TSimT58> Model;
     TSimDevice Device;
     TRecordingDisplay Display;
     TSerialLink Link{Display};
-    TFakeFrameT58 Frame;
+    TFakeReportsT58 Reports;
 
     explicit TRig(TVariant variant, int kind = -1)
         : Model(std::make_shared<TSimT58>(variant)), Device(Model)
@@ -46,7 +46,7 @@ struct TRig
     // its banner; returns once the reader is in its link watch or has ended.
     TReaderHandle Read()
     {
-        TReaderHandle reader(new TReadConfT58newThread(Link, Frame));
+        TReaderHandle reader(new TReadConfT58newThread(Link, Reports, DeviceCount));
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
@@ -59,7 +59,7 @@ struct TRig
     {
         Link.FDeviceType = deviceType;
         std::unique_ptr<TWriteConfT58newThread, TWorkerDeleter> writer(
-            new TWriteConfT58newThread(Link, Frame, Frame.WriteInput(deviceType)));
+            new TWriteConfT58newThread(Link, Reports, Reports.WriteInput(deviceType)));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
     }
@@ -192,31 +192,25 @@ private slots:
         QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
         QCOMPARE(rig.ReadCommands(), expected);
         QCOMPARE(int(rig.Link.FDeviceType), finalType);
-        QCOMPARE(rig.Frame.FirmwareCmp, firmwareCmp);
-        QCOMPARE(rig.Frame.Read.Version, QString::fromLatin1(firmware));
-        QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("internet"));
-        QCOMPARE(rig.Frame.Read.Login, QStringLiteral("gdata"));
-        QCOMPARE(rig.Frame.Read.Mdmid, QStringLiteral("358000123456789"));
+        QCOMPARE(rig.Reports.FirmwareCmp, firmwareCmp);
+        QCOMPARE(rig.Reports.Read.Version, QString::fromLatin1(firmware));
+        QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("internet"));
+        QCOMPARE(rig.Reports.Read.Login, QStringLiteral("gdata"));
+        QCOMPARE(rig.Reports.Read.Mdmid, QStringLiteral("358000123456789"));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
     }
 
-    void read_frameOperationsInOrder()
+    // Each port as it is read (port 1 before port 2), then the whole read,
+    // then the end of the link watch.
+    void read_reportsInOrder()
     {
         TRig rig{TVariant::E29};
-        rig.Frame.Changes.Apn = true;
-        rig.Frame.Pending.Apn = QStringLiteral("left over");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        const QStringList expected = {
-            "ResetPortChoice", "EnterBusy",
-            "SetPort1ChoiceEnabled(0)", "ShowPort1Settings",
-            "SetPort2ChoiceEnabled(0)", "ShowPort2Settings",
-            "ShowReadSettings", "LeaveBusy", "DisableWriteButton",
-            "DisablePortsPanel", "DisableNetworkPanel", "LeaveBusy", "DisableWriteButton"};
-        QCOMPARE(rig.Frame.Calls, expected);
-        QCOMPARE(rig.Frame.Pending, EmptySettingsT58);
-        QVERIFY(!rig.Frame.Changes.Any());
-        const TSettingsT58 &read = rig.Frame.Read;
+        const QStringList expected = {"ReadProgress(1,0)", "ReadProgress(2,0)", "ReadDone", "LinkLost"};
+        QCOMPARE(rig.Reports.Calls, expected);
+        QCOMPARE(rig.Reports.DeviceType, int(dtE29));
+        const TSettingsT58 &read = rig.Reports.Read;
         QCOMPARE(read.MeterIndex1, 1);
         QCOMPARE(read.MeterIndex2, 8);
         QCOMPARE(read.Speed2, 2400);
@@ -268,10 +262,9 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
-        QCOMPARE(rig.Frame.Read.MeterIndex1, meterIndex);
-        QCOMPARE(rig.Frame.Read.Profile1, profileRead);
-        QVERIFY(rig.Frame.Calls.contains(
-            QStringLiteral("SetPort1ChoiceEnabled(%1)").arg(choicesEnabled)));
+        QCOMPARE(rig.Reports.Read.MeterIndex1, meterIndex);
+        QCOMPARE(rig.Reports.Read.Profile1, profileRead);
+        QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,%1)").arg(choicesEnabled)));
     }
 
     void read_type7KeepsTcpPortInProfile1()
@@ -281,10 +274,10 @@ private slots:
         rig.Model->SetValue("PROFILE1", "6502");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Frame.Read.TcpPort, QStringLiteral("6502"));
-        QCOMPARE(rig.Frame.Read.Profile1, 52);
-        QCOMPARE(rig.Frame.Read.MeterIndex1, 52);
-        QVERIFY(rig.Frame.Calls.contains(QStringLiteral("SetPort1ChoiceEnabled(1)")));
+        QCOMPARE(rig.Reports.Read.TcpPort, QStringLiteral("6502"));
+        QCOMPARE(rig.Reports.Read.Profile1, 52);
+        QCOMPARE(rig.Reports.Read.MeterIndex1, 52);
+        QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,1)")));
     }
 
     void read_t58LiteAtReferenceFirmwareHasUnknownSmsPin()
@@ -293,8 +286,8 @@ private slots:
         rig.Model->SetFirmware("1.5.552.2922");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Frame.Read.SmsPinState, QStringLiteral("UNKNOWN"));
-        QCOMPARE(rig.Frame.Read.SimPinState, QString());
+        QCOMPARE(rig.Reports.Read.SmsPinState, QStringLiteral("UNKNOWN"));
+        QCOMPARE(rig.Reports.Read.SimPinState, QString());
     }
 
     void read_serverQueryFollowsMode_data()
@@ -322,7 +315,7 @@ private slots:
         }
         QCOMPARE(asked, serverQueries);
         if (mode == "2")
-            QCOMPARE(rig.Frame.Read.Server, QStringLiteral("srv.example"));
+            QCOMPARE(rig.Reports.Read.Server, QStringLiteral("srv.example"));
     }
 
     void read_malformedAnswers_data()
@@ -361,13 +354,13 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         QVERIFY2(rig.HasStatus(status), qPrintable(rig.Display.Statuses.join(" | ")));
         if (command == "AT$MDMID?")
-            QCOMPARE(rig.Frame.Read.Mdmid, QString());
+            QCOMPARE(rig.Reports.Read.Mdmid, QString());
         if (command == "AT$APN?" && status == ok)
-            QCOMPARE(rig.Frame.Read.Apn, QStringLiteral("my"));
+            QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("my"));
         if (status != ok) {
-            QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")));
-            QCOMPARE(rig.Frame.Calls.mid(rig.Frame.Calls.size() - 2),
-                     (QStringList{"LeaveBusy", "DisableWriteButton"}));
+            // Neither the read nor a link watch: the frame keeps its panels off.
+            QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
+            QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("LinkLost")));
             QCOMPARE(rig.Display.ProgressPosition, 1);
         }
     }
@@ -391,9 +384,9 @@ private slots:
         rig.Model->SetRawAnswer("AT$VERSION?", {"5.3.4724.26034"});
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Frame.Read.Version, QString());
+        QCOMPARE(rig.Reports.Read.Version, QString());
         QVERIFY(rig.ReadCommands().contains("AT$DEVMODE?"));
-        QCOMPARE(rig.Frame.FirmwareCmp, 1);
+        QCOMPARE(rig.Reports.FirmwareCmp, 1);
     }
 
     void read_errorMidwayStopsWithTheCommand()
@@ -407,8 +400,9 @@ private slots:
         QCOMPARE(rig.ReadCommands().last(), QByteArray("AT$KEEPALIVE?"));
         QVERIFY(!rig.Device.Commands().contains("AT"));
         // What was read before the failure stays with the frame.
-        QCOMPARE(rig.Frame.Read.MeterIndex2, 8);
-        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ShowReadSettings")));
+        QCOMPARE(rig.Reports.Read.MeterIndex2, 8);
+        QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
+        QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("LinkLost")));
     }
 
     void read_wrongDeviceIsRefusedUntouched()
@@ -418,14 +412,13 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Calls, (QStringList{"ResetPortChoice", "EnterBusy", "LeaveBusy",
-                                               "DisableWriteButton"}));
+        QVERIFY(rig.Reports.Calls.isEmpty());
     }
 
     void read_silentDeviceGivesUp()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Frame));
+        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, 30000));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к устройству"));
@@ -436,7 +429,7 @@ private slots:
     void read_stopWhileWaitingForBanner()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Frame));
+        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
@@ -454,9 +447,7 @@ private slots:
         // The watch ends by itself when "AT" goes unanswered.
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
-        const QStringList tail = rig.Frame.Calls.mid(rig.Frame.Calls.size() - 4);
-        QCOMPARE(tail, (QStringList{"DisablePortsPanel", "DisableNetworkPanel", "LeaveBusy",
-                                    "DisableWriteButton"}));
+        QCOMPARE(rig.Reports.Calls, (QStringList{"ReadProgress(1,0)", "ReadDone", "LinkLost"}));
     }
 
     void linkWatch_stopSendsNoFurtherAt()
@@ -613,31 +604,31 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Model->SetKnowsEverything(true);
-        rig.Frame.Read = input.Read;
-        rig.Frame.Pending = input.Pending;
-        rig.Frame.Changes = input.Changes;
-        rig.Frame.Ports[0] = input.Port1;
-        rig.Frame.Ports[1] = input.Port2;
+        rig.Reports.Read = input.Read;
+        rig.Reports.Pending = input.Pending;
+        rig.Reports.Changes = input.Changes;
+        rig.Reports.Ports[0] = input.Port1;
+        rig.Reports.Ports[1] = input.Port2;
         rig.Write(input.Type);
 
         QCOMPARE(rig.Device.Commands(), expected);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{"EnterBusy", "ResetChangeMarks", "LeaveBusy",
-                                               "DisableWriteButton"}));
+        QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(1)"}));
+        QCOMPARE(rig.Reports.Written.Status, QStringLiteral("Запись настроек завершилась успешно"));
         QCOMPARE(rig.Model->SaveCount(), 1);
         QCOMPARE(rig.Display.ProgressPosition, 1);
         // The records themselves are left alone.
-        QCOMPARE(rig.Frame.Pending, input.Pending);
-        QCOMPARE(rig.Frame.Changes, input.Changes);
+        QCOMPARE(rig.Reports.Pending, input.Pending);
+        QCOMPARE(rig.Reports.Changes, input.Changes);
     }
 
     void write_deviceKeepsWhatWasSaved()
     {
         TRig rig{TVariant::E29};
-        rig.Frame.Read.Login = QStringLiteral("gdata");
-        rig.Frame.Changes.Password = rig.Frame.Changes.Apn = true;
-        rig.Frame.Pending.Password = QStringLiteral("newpass");
-        rig.Frame.Pending.Apn = QStringLiteral("inet.new");
+        rig.Reports.Read.Login = QStringLiteral("gdata");
+        rig.Reports.Changes.Password = rig.Reports.Changes.Apn = true;
+        rig.Reports.Pending.Password = QStringLiteral("newpass");
+        rig.Reports.Pending.Apn = QStringLiteral("inet.new");
         rig.Write(dtE29);
         rig.Model->PowerCycle();
         QCOMPARE(rig.Model->Value("APN"), QByteArray("inet.new"));
@@ -668,15 +659,16 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Device.SetErrorOn(refused);
-        rig.Frame.Read.Password = QStringLiteral("secret");
-        rig.Frame.Changes.Apn = rig.Frame.Changes.CTimeout = true;
-        rig.Frame.Pending.Apn = apn;
-        rig.Frame.Pending.CTimeout = QStringLiteral("30");
+        rig.Reports.Read.Password = QStringLiteral("secret");
+        rig.Reports.Changes.Apn = rig.Reports.Changes.CTimeout = true;
+        rig.Reports.Pending.Apn = apn;
+        rig.Reports.Pending.CTimeout = QStringLiteral("30");
         rig.Write(dtE29);
 
         QCOMPARE(rig.Display.LastStatus(), status);
         QVERIFY(!rig.Display.Statuses.join('|').contains(QStringLiteral("secret")));
-        QCOMPARE(rig.Frame.Calls, (QStringList{"EnterBusy", "LeaveBusy", "DisableWriteButton"}));
+        QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
+        QCOMPARE(rig.Reports.Written.Status, status);
         QCOMPARE(rig.Model->SaveCount(), 0);
         if (!refused.isEmpty())
             QCOMPARE(rig.Device.Commands().last(), refused);
@@ -689,12 +681,12 @@ private slots:
     {
         TRig rig{TVariant::E29};
         rig.Link.PortName = QStringLiteral("/dev/ortandesk-no-such-port");
-        rig.Frame.Changes.Apn = true;
-        rig.Frame.Pending.Apn = QStringLiteral("inet");
+        rig.Reports.Changes.Apn = true;
+        rig.Reports.Pending.Apn = QStringLiteral("inet");
         rig.Write(dtE29);
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Calls, (QStringList{"EnterBusy", "LeaveBusy", "DisableWriteButton"}));
+        QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
     }
 
     void readThenWrite_followsTheLinkWatch()
@@ -703,8 +695,8 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         rig.Device.ClearRecord();
-        rig.Frame.Changes.Apn = true;
-        rig.Frame.Pending.Apn = QStringLiteral("inet.new");
+        rig.Reports.Changes.Apn = true;
+        rig.Reports.Pending.Apn = QStringLiteral("inet.new");
         rig.Write(rig.Link.FDeviceType);
         QCOMPARE(rig.Device.Commands(),
                  (QList<QByteArray>{"AT$APN=inet.new", "AT$LOGIN=gdata", "AT$PASSW=gdata", "AT$SAVE"}));

@@ -81,23 +81,7 @@ namespace {
 // The progress bar's positions during a read.
 const int kReadPositions = 21;
 
-int DecimalOrNone(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : -1;
-}
-
 } // namespace
-
-std::optional<TPortLine> ReadPortLineT58(const QString &text)
-{
-    const std::optional<TPortLineTexts> values = PortLineTexts(text);
-    if (!values)
-        return std::nullopt;
-    return TPortLine{DecimalOrNone(values->Speed), DecimalOrNone(values->DataBits),
-                     DecimalOrNone(values->StopBits), values->Parity};
-}
 
 TVersionAnswerT58 ReadVersionT58(const QString &text, TFirmwareVersion &version)
 {
@@ -117,12 +101,19 @@ TVersionAnswerT58 ReadVersionT58(const QString &text, TFirmwareVersion &version)
 
 int ProfileNumberT58(const QString &text)
 {
-    return DecimalOrNone(text);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : -1;
 }
 
-TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
-                                             QObject *parent)
-    : TAtWorker(link, parent), FFrame(frame)
+TT58Worker::TT58Worker(TSerialLink &link, TWorkerReports<TReadT58> &reports, QObject *parent)
+    : TAtWorker(link, parent), FReports(reports)
+{
+}
+
+TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports,
+                                             int meterCount, QObject *parent)
+    : TT58Worker(link, reports, parent), FMeterCount(meterCount)
 {
 }
 
@@ -131,19 +122,13 @@ QString TReadConfT58newThread::FailureText() const
     return QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 }
 
-void TReadConfT58newThread::EndOfWork()
-{
-    FFrame.LeaveBusy();
-    FFrame.DisableWriteButton();
-}
-
 void TReadConfT58newThread::QueryPortLine(int port, TSettingsT58 &settings)
 {
     const QString name = QStringLiteral("PORT%1").arg(port);
     QString line;
     if (!Query(QStringLiteral("AT$%1?").arg(name), name + QStringLiteral(": "), line))
         return;
-    const std::optional<TPortLine> values = ReadPortLineT58(Field(line, QLatin1Char(':'), 1));
+    const std::optional<TPortLine> values = ReadPortLine(Field(line, QLatin1Char(':'), 1));
     if (!values)
         throw TExchangeFailure(FCommand);
     if (port == 1) {
@@ -163,9 +148,7 @@ void TReadConfT58newThread::QueryPortLine(int port, TSettingsT58 &settings)
 
 void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
 {
-    TPortChoiceT58 choice;
-    RunOnMainThread([&] { choice = FFrame.PortChoice(port); });
-    const int last = choice.CustomIndex();
+    const int last = FMeterCount - 1;
     int &profile = port == 1 ? settings.Profile1 : settings.Profile2;
     const QString name = QStringLiteral("PROFILE%1").arg(port);
     const QString command = QStringLiteral("AT$%1?").arg(name);
@@ -186,38 +169,21 @@ void TReadConfT58newThread::ReadPort(int port, TSettingsT58 &settings)
     }
     QueryPortLine(port, settings);
 
-    int meterIndex;
     if (port == 1) {
-        meterIndex = MeterOfProfile(number, last, {settings.Speed1, settings.DataBits1,
+        settings.MeterIndex1 = MeterOfProfile(number, last, {settings.Speed1, settings.DataBits1,
                                                    settings.StopBits1, settings.Parity1});
-        settings.MeterIndex1 = meterIndex;
     } else {
-        meterIndex = MeterOfProfile(number, last, {settings.Speed2, settings.DataBits2,
+        settings.MeterIndex2 = MeterOfProfile(number, last, {settings.Speed2, settings.DataBits2,
                                                    settings.StopBits2, settings.Parity2});
-        settings.MeterIndex2 = meterIndex;
     }
-    const bool custom = meterIndex == last;
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetDeviceType(FLink.FDeviceType);
-        if (port == 1) {
-            FFrame.SetPort1ChoiceEnabled(custom);
-            FFrame.ShowPort1Settings();
-        } else {
-            FFrame.SetPort2ChoiceEnabled(custom);
-            FFrame.ShowPort2Settings();
-        }
-    });
+    // The port is shown while the rest is read.
+    const TReadT58 partial{settings, FLink.FDeviceType, 0};
+    RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
 void TReadConfT58newThread::Execute()
 {
     TSettingsT58 settings = EmptySettingsT58;
-    RunOnMainThread([this] {
-        FFrame.SetPendingSettings(EmptySettingsT58);
-        FFrame.ResetPortChoice();
-        FFrame.EnterBusy();
-    });
 
     TBannerWait wait;
     wait.AcceptedTypes = AcceptedTypesT58(FLink.FDeviceKind);
@@ -302,21 +268,6 @@ void TReadConfT58newThread::Execute()
     QueryText(QStringLiteral("AT$LOGIN?"), QStringLiteral("LOGIN: "), settings.Login);
     QueryText(QStringLiteral("AT$PASSW?"), QStringLiteral("PASSW: "), settings.Password);
 
-    RunOnMainThread([&] {
-        FFrame.SetReadSettings(settings);
-        FFrame.SetFirmwareCmp(comparison);
-        FFrame.SetDeviceType(type);
-        FFrame.SetChangeSet(TChangeSetT58{});
-        FFrame.ShowReadSettings();
-    });
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
-    ReportProgress(1, 1);
-    RunOnMainThread([this] {
-        FFrame.LeaveBusy();
-        FFrame.DisableWriteButton();
-    });
-    WatchLink([this] {
-        FFrame.DisablePortsPanel();
-        FFrame.DisableNetworkPanel();
-    });
+    const TReadT58 read{settings, type, comparison};
+    FinishRead([&] { FReports.ReadDone(read); }, [this] { FReports.LinkLost(); });
 }

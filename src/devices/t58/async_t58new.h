@@ -2,10 +2,10 @@
 
 #include "link/at_worker.h"
 #include "link/meter_port.h"
+#include "link/worker_reports.h"
 
 #include <QString>
 #include <QVector>
-#include <optional>
 
 // Settings of a T58-family controller (T58, T58Lite, E29). Strings are the
 // texts as exchanged with the device; -1 in an integer field means that no
@@ -103,11 +103,6 @@ int CompareFirmware(const TFirmwareVersion &version, int deviceType);
 // The same for the global FirmwareVersion.
 int CompareFirmware(int deviceType);
 
-// The values of a port answer ("PORT1: 9600,8,N,1") after its colon; a
-// number that is no decimal reads as -1. None when the answer holds fewer
-// than four values.
-std::optional<TPortLine> ReadPortLineT58(const QString &values);
-
 // The version answer ("VERSION: 5.3.4724.26034") after its colon, read part
 // by part: NotNumeric at the first part that is no decimal number, Short
 // when the parts end before the fourth; `version` is set only for a
@@ -124,50 +119,22 @@ int ProfileNumberT58(const QString &text);
 QVector<int> AcceptedTypesT58(int deviceKind);
 bool IsAcceptedT58(int deviceKind, int deviceType);
 
-// What the workers need to know about one meter port's choices on the
-// frame (sDevice1T58 or sDevice2T58 and the four port choices).
+// One meter port's choices on the frame (sDevice1T58 or sDevice2T58 and the
+// four port choices) as plain values.
 using TPortChoiceT58 = TMeterPortValues;
 
-// What the T58 workers ask of the settings frame. Every call runs on the main
-// thread (the workers go through RunOnMainThread); the frame is busy while a
-// worker reads or writes its records, so the values cannot change meanwhile.
-class TFrameT58Operations
+// What a read learnt: the settings, the type the device turned out to be
+// (type 6 may become 7 by its firmware) and its firmware against the
+// reference of that type.
+struct TReadT58
 {
-public:
-    virtual ~TFrameT58Operations() = default;
-
-    // Operations of the frame.
-    virtual void ResetPortChoice() = 0;
-    virtual void EnterBusy() = 0;
-    virtual void LeaveBusy() = 0;
-    virtual void SetPort1ChoiceEnabled(bool enabled) = 0;
-    virtual void ShowPort1Settings() = 0;
-    virtual void SetPort2ChoiceEnabled(bool enabled) = 0;
-    virtual void ShowPort2Settings() = 0;
-    virtual void ShowReadSettings() = 0;
-    virtual void ResetChangeMarks() = 0;
-    virtual void DisableWriteButton() = 0;     // bWriteSetT58
-    // The link-lost operations of the link watch, called in this order, so
-    // that a write needs a new read.
-    virtual void DisablePortsPanel() = 0;      // pSetAllPortsT58
-    virtual void DisableNetworkPanel() = 0;    // pNetworkSetT58
-
-    // The frame's data.
-    virtual TSettingsT58 ReadSettings() const = 0;            // FReadSettings
-    virtual void SetReadSettings(const TSettingsT58 &settings) = 0;
-    virtual TSettingsT58 PendingSettings() const = 0;         // FPendingSettings
-    virtual void SetPendingSettings(const TSettingsT58 &settings) = 0;
-    virtual TChangeSetT58 ChangeSet() const = 0;
-    virtual void SetChangeSet(const TChangeSetT58 &changes) = 0;
-    virtual void SetFirmwareCmp(int comparison) = 0;          // FFirmwareCmp
-    // The type of the device read, handed over with the read record.
-    virtual void SetDeviceType(int deviceType) = 0;
-    // Port 1 (sDevice1T58 and its choices) or port 2 (sDevice2T58 ...).
-    virtual TPortChoiceT58 PortChoice(int port) const = 0;
+    TSettingsT58 Settings = EmptySettingsT58;
+    int DeviceType = dtNone;
+    int FirmwareCmp = 0;
 };
 
-// What a write sends, taken from the frame when the write is clicked: the
-// frame stays busy until the write ends, so it cannot go stale.
+// What a write sends, taken when the write is clicked: the frame stays busy
+// until the write ends, so it cannot go stale.
 struct TWriteInputT58
 {
     TSettingsT58 Pending;
@@ -176,36 +143,52 @@ struct TWriteInputT58
     TPortChoiceT58 Port1;
     TPortChoiceT58 Port2;
     int DeviceType = dtNone;
+
+    bool operator==(const TWriteInputT58 &) const = default;
 };
 
-// Reads a T58-family controller after it has been restarted, hands the
-// settings to the frame, then keeps the link alive until it is stopped or
-// the device stops answering.
-class TReadConfT58newThread : public TAtWorker
+// What the family's workers share: the listener they report to, a settings
+// frame or the command line.
+class TT58Worker : public TAtWorker
 {
     Q_OBJECT
 public:
-    TReadConfT58newThread(TSerialLink &link, TFrameT58Operations &frame, QObject *parent = nullptr);
+    TT58Worker(TSerialLink &link, TWorkerReports<TReadT58> &reports, QObject *parent = nullptr);
+
+protected:
+    TWorkerReports<TReadT58> &FReports;
+};
+
+// Reads a T58-family controller after it has been restarted, reporting each
+// meter port as it is read and then the whole read, and keeps the link alive
+// until it is stopped or the device stops answering. `meterCount` is the
+// items of a meter list (the prompt, the catalogue, the custom entry last).
+class TReadConfT58newThread : public TT58Worker
+{
+    Q_OBJECT
+public:
+    TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports, int meterCount,
+                          QObject *parent = nullptr);
 
 protected:
     void Execute() override;
     QString FailureText() const override;
-    void EndOfWork() override;
-
-    TFrameT58Operations &FFrame;
 
 private:
     void QueryPortLine(int port, TSettingsT58 &settings);
     void ReadPort(int port, TSettingsT58 &settings);
+
+    const int FMeterCount;
 };
 
-// Sends the settings changed since the last read, then "AT$SAVE". Relies on
-// the device still being in command mode from the reader's link watch.
-class TWriteConfT58newThread : public TReadConfT58newThread
+// Sends the settings changed since the last read, then "AT$SAVE", and
+// reports whether every command was accepted. Relies on the device still
+// being in command mode from the reader's link watch.
+class TWriteConfT58newThread : public TT58Worker
 {
     Q_OBJECT
 public:
-    TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
+    TWriteConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports,
                            const TWriteInputT58 &input, QObject *parent = nullptr);
 
     // The commands of a write in the order sent, as a table.
@@ -214,7 +197,9 @@ public:
 protected:
     void Execute() override;
     QString FailureText() const override;
+    void EndOfWork() override;
 
 private:
     const TWriteInputT58 FInput;
+    bool FWritten = false;
 };

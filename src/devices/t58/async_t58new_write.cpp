@@ -13,9 +13,9 @@ int ProfileToWrite(int pendingProfile, const TPortChoiceT58 &choice)
 }
 } // namespace
 
-TWriteConfT58newThread::TWriteConfT58newThread(TSerialLink &link, TFrameT58Operations &frame,
+TWriteConfT58newThread::TWriteConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports,
                                                const TWriteInputT58 &input, QObject *parent)
-    : TReadConfT58newThread(link, frame, parent), FInput(input)
+    : TT58Worker(link, reports, parent), FInput(input)
 {
 }
 
@@ -77,12 +77,16 @@ TWriteSlots TWriteConfT58newThread::WriteTable(const TWriteInputT58 &in)
 
 void TWriteConfT58newThread::Execute()
 {
-    RunOnMainThread([this] { FFrame.EnterBusy(); });
     ReportProgress(0, 0);
     if (!OpenWithoutBanner())
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
-    RunOnMainThread([this] { FFrame.ResetChangeMarks(); });
+    FWritten = true;
     ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+}
+
+void TWriteConfT58newThread::EndOfWork()
+{
+    FReports.WriteDone({FWritten, FStatus});
 }

@@ -2,7 +2,6 @@
 #include "ui_frame_t58.h"
 
 #include "devices/common/frame_looks.h"
-#include "devices/common/ini_file.h"
 #include "devices/common/key_filter.h"
 #include "devices/common/network_file_picture.h"
 #include "devices/common/silent_setters.h"
@@ -11,11 +10,12 @@
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <tuple>
 #include <QStyle>
 
 TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()),
-      FNetworkFile(QString::fromUtf8(kNetworkSectionT58), host.Dialogs())
+      FNetworkFile(QString::fromUtf8(kNetworkSectionT58), host.Dialogs()), FModel(dkT58, 0)
 {
     ui->setupUi(this);
 
@@ -25,30 +25,26 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu1"),
         {ui->miSaveNetworkSetT58, ui->miLoadNetworkSetT58, ui->miPrevNetworkSetT58});
 
-    // The edit and caption of each text setting, in the order of their keys.
-    const std::pair<QLineEdit *, QLabel *> textControls[] = {
-        {ui->eApnT58, ui->lApnT58},           {ui->eTCPportT58, ui->lTCPportT58},
-        {ui->eServer1T58, ui->lServer1T58},   {ui->ePasswordT58, ui->lPasswordT58},
-        {ui->eLoginT58, ui->lLoginT58},       {ui->eKeepaliveT58, ui->lKeepaliveT58},
-        {ui->eCTimeountT58, ui->lCTimeoutT58}, {ui->eInittimeT58, ui->lInittimeT58},
-        {ui->eWpwrupT58, ui->lWpwrupT58},     {ui->ePwrdntimeT58, ui->lPwrdntimeT58},
-    };
-    for (size_t i = 0; i < TextSettingsT58().size(); ++i) {
-        const TTextSettingT58 &setting = TextSettingsT58()[i];
-        FEdits << TEditBindingT58{textControls[i].first, textControls[i].second, setting.Field,
-                                  setting.Changed, setting.Error, setting.Rule};
-    }
-    FSmsPin = {ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->lSmspinT58, &TSettingsT58::SmsPinState,
-               &TSettingsT58::SmsPin, true, &TChangeSetT58::SmsPin, &TErrorSetT58::SmsPin};
-    FSimPin = {ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->lSimpinT58, &TSettingsT58::SimPinState,
-               &TSettingsT58::SimPin, false, &TChangeSetT58::SimPin, &TErrorSetT58::SimPin};
-    // In the order of the key table.
-    FNetworkKeys = TNetworkKeys(
-        NetworkKeyNamesT58(),
-        {ui->eApnT58, ui->eTCPportT58, ui->eServer1T58, ui->ePasswordT58, ui->eLoginT58,
-         ui->eKeepaliveT58, ui->eCTimeountT58, ui->eInittimeT58, ui->eWpwrupT58, ui->ePwrdntimeT58,
-         ui->cbDevmodeT58, ui->cbActiveportT58, ui->cbOnOffSmspinT58, ui->eSmspinT58,
-         ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->cbOnOffMonitorT58});
+    FControls = {ui->eApnT58, ui->eTCPportT58, ui->eServer1T58, ui->ePasswordT58, ui->eLoginT58,
+                 ui->eKeepaliveT58, ui->eCTimeountT58, ui->eInittimeT58, ui->eWpwrupT58,
+                 ui->ePwrdntimeT58, ui->cbDevmodeT58, ui->cbActiveportT58, ui->cbOnOffSmspinT58,
+                 ui->eSmspinT58, ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->cbOnOffMonitorT58};
+    using C = TChangeSetT58;
+    FCaptions = {{ui->lApnT58, &C::Apn},           {ui->lTCPportT58, &C::TcpPort},
+                 {ui->lServer1T58, &C::Server},     {ui->lPasswordT58, &C::Password},
+                 {ui->lLoginT58, &C::Login},        {ui->lKeepaliveT58, &C::Keepalive},
+                 {ui->lCTimeoutT58, &C::CTimeout},  {ui->lInittimeT58, &C::Inittime},
+                 {ui->lWpwrupT58, &C::Wpwrup},      {ui->lPwrdntimeT58, &C::Pwrdntime},
+                 {ui->lDevmodeT58, &C::DevMode},    {ui->lActiveportT58, &C::ActPort},
+                 {ui->lSmspinT58, &C::SmsPin},      {ui->lSimpinT58, &C::SimPin},
+                 {ui->lOnOffMonitorT58, &C::Monitor}, {ui->lSetPort1T58, &C::Port1},
+                 {ui->lSetPort2T58, &C::Port2}};
+    using E = TErrorSetT58;
+    FInvalidMarks = {{ui->eApnT58, &E::Apn},           {ui->eServer1T58, &E::Server},
+                     {ui->eKeepaliveT58, &E::Keepalive}, {ui->eCTimeountT58, &E::CTimeout},
+                     {ui->eTCPportT58, &E::TcpPort},   {ui->eWpwrupT58, &E::Wpwrup},
+                     {ui->eInittimeT58, &E::Inittime}, {ui->ePwrdntimeT58, &E::Pwrdntime},
+                     {ui->eSmspinT58, &E::SmsPin},     {ui->eSimpinT58, &E::SimPin}};
 
     for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>())
         LimitTyping(edit);
@@ -68,30 +64,39 @@ void TFrameT58::ConnectHandlers()
     connect(ui->miSaveNetworkSetT58, &QAction::triggered, this, &TFrameT58::miSaveNetworkSetT58Click);
     connect(ui->miLoadNetworkSetT58, &QAction::triggered, this, &TFrameT58::miLoadNetworkSetT58Click);
     connect(ui->miPrevNetworkSetT58, &QAction::triggered, this, &TFrameT58::miPrevNetworkSetT58Click);
-    for (const TEditBindingT58 &binding : FEdits) {
-        QLineEdit *edit = binding.Edit;
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
-    }
     // Values put into the controls from code do not run these handlers
-    // (their signals are blocked meanwhile); where an evaluation has to
-    // follow, the code runs it itself.
-    const auto onIndex = [this](QComboBox *choice, void (TFrameT58::*handler)()) {
-        connect(choice, &QComboBox::currentIndexChanged, this, handler);
-    };
-    onIndex(ui->cbDevmodeT58, &TFrameT58::cbDevmodeT58Change);
-    onIndex(ui->cbActiveportT58, &TFrameT58::cbActiveportT58Change);
-    onIndex(ui->sDevice1T58, &TFrameT58::sDevice1T58Change);
-    onIndex(ui->sDevice2T58, &TFrameT58::sDevice2T58Change);
-    for (QComboBox *choice : {ui->sSpeed1T58, ui->sBit1T58, ui->sStopBit1T58, ui->sParity1T58})
-        onIndex(choice, &TFrameT58::advancedSettingsPort1Change);
-    for (QComboBox *choice : {ui->sSpeed2T58, ui->sBit2T58, ui->sStopBit2T58, ui->sParity2T58})
-        onIndex(choice, &TFrameT58::advancedSettingsPort2Change);
-    connect(ui->cbOnOffMonitorT58, &QCheckBox::toggled, this, &TFrameT58::cbOnOffMonitorT58Change);
-    // cbOnOffSmspinT58Change, eSmspinT58Change, cbOnOffSimpinT58Change,
-    // eSimpinT58Change.
-    for (const TPinBindingT58 *pin : {&FSmsPin, &FSimPin}) {
-        connect(pin->Box, &QCheckBox::toggled, this, [this, pin] { EvaluatePin(*pin); });
-        connect(pin->Edit, &QLineEdit::textChanged, this, [this, pin] { EvaluatePin(*pin); });
+    // (their signals are blocked meanwhile).
+    for (int i = 0; i < FControls.size(); ++i) {
+        const K key = K(i);
+        if (auto *edit = qobject_cast<QLineEdit *>(FControls[i])) {
+            connect(edit, &QLineEdit::textChanged, this, [this, key](const QString &text) {
+                Report(FModel.SetText(key, text));
+                Paint();
+            });
+        } else if (auto *box = qobject_cast<QCheckBox *>(FControls[i])) {
+            connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+                FModel.SetChecked(key, on);
+                Paint();
+            });
+        }
+    }
+    // cbDevmodeT58Change, cbActiveportT58Change.
+    connect(ui->cbDevmodeT58, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Report(FModel.SetMode(index));
+        Paint();
+    });
+    connect(ui->cbActiveportT58, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Report(FModel.SetActivePort(index));
+        Paint();
+    });
+    // sDevice1T58Change, advancedSettingsPort1Change, and those of port 2.
+    for (int port : {1, 2}) {
+        const TPortLists lists = port == 1
+            ? TPortLists{ui->sSpeed1T58, ui->sBit1T58, ui->sParity1T58, ui->sStopBit1T58, ui->sDevice1T58}
+            : TPortLists{ui->sSpeed2T58, ui->sBit2T58, ui->sParity2T58, ui->sStopBit2T58, ui->sDevice2T58};
+        connect(lists.MeterList, &QComboBox::currentIndexChanged, this, [this, port] { MeterChange(port); });
+        for (QComboBox *choice : {lists.SpeedList, lists.BitsList, lists.StopList, lists.ParityList})
+            connect(choice, &QComboBox::currentIndexChanged, this, [this, port] { LineChange(port); });
     }
 }
 
@@ -108,137 +113,60 @@ bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
     return TDeviceFrame::eventFilter(watched, event);
 }
 
-bool TFrameT58::IsOn(const QWidget *control) const
-{
-    // The control's own setting, whatever its panels are set to.
-    return control->isEnabledTo(ui->pNetworkSetT58);
-}
-
-// ---- evaluations -------------------------------------------------------
-
 void TFrameT58::Report(const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
-        FHost.Link().ShowWhenWorkerFree(
-            [this, text = evaluation.FailureText()] { ShowErrorMessage(FHost.Dialogs(), text); });
+        ReportAll({evaluation.FailureText()});
 }
 
-const TFrameT58::TEditBindingT58 &TFrameT58::Binding(const QLineEdit *edit) const
+void TFrameT58::ReportAll(const QStringList &failures)
 {
-    for (const TEditBindingT58 &binding : FEdits)
-        if (binding.Edit == edit)
-            return binding;
-    Q_UNREACHABLE();
+    for (const QString &text : failures)
+        FHost.Link().ShowWhenWorkerFree([this, text] { ShowErrorMessage(FHost.Dialogs(), text); });
 }
 
-TEvaluation TFrameT58::EvaluateEdit(const TEditBindingT58 &binding)
-{
-    const TEvaluation evaluation =
-        ::EvaluateEdit(binding, FReadSettings, FPendingSettings, FChanges, FErrors);
-    UpdateWriteButton();
-    return evaluation;
-}
+// ---- painting ----------------------------------------------------------
 
-void TFrameT58::EditChange(QLineEdit *edit)
+void TFrameT58::Paint()
 {
-    Report(EvaluateEdit(Binding(edit)));
-}
-
-void TFrameT58::SetEditText(QLineEdit *edit, const QString &text)
-{
-    SetTextSilently(edit, text);
-    EditChange(edit);
-}
-
-void TFrameT58::cbDevmodeT58Change()
-{
-    Report(EvaluateDevmode());
-}
-
-TEvaluation TFrameT58::EvaluateDevmode()
-{
-    const TModeEffectT58 effect = ModeEffectT58(ui->cbDevmodeT58->currentIndex(), FDeviceType);
-    if (!effect.Modem) {
-        for (QWidget *control : std::initializer_list<QWidget *>{
-                 ui->eApnT58, ui->eServer1T58, ui->eLoginT58, ui->ePasswordT58, ui->eKeepaliveT58})
-            control->setEnabled(true);
-        ApplyModelRules();
-    } else {
-        for (QWidget *control : std::initializer_list<QWidget *>{
-                 ui->eApnT58, ui->eServer1T58, ui->eLoginT58, ui->ePasswordT58, ui->eTCPportT58,
-                 ui->eKeepaliveT58, ui->eCTimeountT58, ui->eWpwrupT58, ui->eInittimeT58,
-                 ui->ePwrdntimeT58, ui->cbActiveportT58, ui->cbOnOffSimpinT58, ui->eSimpinT58,
-                 ui->cbOnOffSmspinT58, ui->eSmspinT58, ui->cbOnOffMonitorT58})
-            control->setEnabled(false);
+    for (int i = 0; i < FControls.size(); ++i) {
+        const K key = K(i);
+        QWidget *control = FControls[i];
+        control->setEnabled(FModel.IsOn(key));
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            if (edit->text() != FModel.Text(key))
+                SetTextSilently(edit, FModel.Text(key));
+        } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            CheckSilently(box, FModel.IsChecked(key));
+        }
     }
-    SelectSilently(ui->cbActiveportT58, effect.OffersActivePort ? 0 : -1);
-    ui->cbActiveportT58->setEnabled(effect.OffersActivePort);
-    ui->eTCPportT58->setEnabled(effect.TcpPortOn);
+    SelectSilently(ui->cbDevmodeT58, FModel.Mode());
+    SelectSilently(ui->cbActiveportT58, FModel.ActivePort());
+    for (const auto &[edit, flag] : FInvalidMarks)
+        ShowInvalidLook(edit, FModel.IsInvalid(flag));
+    PaintMarks();
+    PaintPortPanels();
+    ui->bWriteSetT58->setEnabled(FModel.CanWrite());
+}
 
-    bool judged = false;
-    const TChoiceVerdictT58 mode =
-        DevModeVerdict(FReadSettings.DevMode, ui->cbDevmodeT58->currentIndex(), judged);
-    if (!mode.Evaluation.Ok())
-        return mode.Evaluation;
-    if (judged) {
-        FChanges.DevMode = mode.Changed;
-        ShowChangedLook(ui->lDevmodeT58, FChanges.DevMode);
-        FPendingSettings.DevMode = mode.Pending;
+void TFrameT58::PaintMarks()
+{
+    for (const auto &[caption, flag] : FCaptions)
+        ShowChangedLook(caption, FModel.IsMarked(flag));
+}
+
+void TFrameT58::PaintPortPanels()
+{
+    // The headings are also the meter choices' to enable: only a new
+    // evaluation of the active port overrides them.
+    if (FPortPanelsPainted == FModel.PortPanelsEvaluated())
+        return;
+    FPortPanelsPainted = FModel.PortPanelsEvaluated();
+    for (auto [panel, heading, port] : {std::tuple{ui->pSetPort1T58, ui->lSetPort1T58, 1},
+                                        std::tuple{ui->pSetPort2T58, ui->lSetPort2T58, 2}}) {
+        panel->setEnabled(FModel.IsPortPanelOn(port));
+        heading->setEnabled(FModel.IsPortPanelOn(port));
     }
-    const TEvaluation activePort = EvaluateActiveport();
-    if (activePort.Ok())
-        UpdateWriteButton();
-    return activePort;
-}
-
-void TFrameT58::cbActiveportT58Change()
-{
-    Report(EvaluateActiveport());
-}
-
-TEvaluation TFrameT58::EvaluateActiveport()
-{
-    const int selected = ui->cbActiveportT58->currentIndex();
-    const int mode = ui->cbDevmodeT58->currentIndex();
-    bool port1 = true;
-    bool port2 = true;
-    if (selected == 0) {
-        port2 = false;
-    } else if (selected == 1) {
-        port1 = false;
-    } else if (mode == 3) {
-        port1 = port2 = false;
-    }
-    ui->pSetPort1T58->setEnabled(port1);
-    ui->lSetPort1T58->setEnabled(port1);
-    ui->pSetPort2T58->setEnabled(port2);
-    ui->lSetPort2T58->setEnabled(port2);
-
-    const TChoiceVerdictT58 verdict = ActivePortVerdict(FReadSettings.ActPort, mode, selected);
-    if (!verdict.Evaluation.Ok())
-        return verdict.Evaluation;
-    const bool changed = verdict.Changed;
-    ShowChangedLook(ui->lActiveportT58, changed);
-    FChanges.ActPort = changed;
-    FPendingSettings.ActPort = verdict.Pending;
-    UpdateWriteButton();
-    return TEvaluation::Done();
-}
-
-void TFrameT58::cbOnOffMonitorT58Change()
-{
-    const TChoiceVerdictT58 verdict =
-        MonitorVerdict(ui->cbOnOffMonitorT58->isChecked(), FReadSettings.Monitor);
-    FChanges.Monitor = verdict.Changed;
-    ShowChangedLook(ui->lOnOffMonitorT58, FChanges.Monitor);
-    FPendingSettings.Monitor = verdict.Pending;
-    UpdateWriteButton();
-}
-
-void TFrameT58::EvaluatePin(const TPinBindingT58 &pin)
-{
-    ::EvaluatePin(pin, FReadSettings, FPendingSettings, FChanges, FErrors);
-    UpdateWriteButton();
 }
 
 // ---- meter ports -------------------------------------------------------
@@ -254,227 +182,86 @@ TMeterPortChoice TFrameT58::Port(int port) const
         ui->lSetPort2T58);
 }
 
-TPortLine TFrameT58::ReadLine(int port) const
-{
-    const TSettingsT58 &read = FReadSettings;
-    if (port == 1)
-        return {read.Speed1, read.DataBits1, read.StopBits1, read.Parity1};
-    return {read.Speed2, read.DataBits2, read.StopBits2, read.Parity2};
-}
-
-int TFrameT58::ReadMeterIndex(int port) const
-{
-    return port == 1 ? FReadSettings.MeterIndex1 : FReadSettings.MeterIndex2;
-}
-
-bool TFrameT58::KeepsProfile(int port) const
-{
-    return KeepsProfileT58(port, FDeviceType);
-}
-
-void TFrameT58::sDevice1T58Change()
-{
-    MeterChange(1);
-}
-
-void TFrameT58::sDevice2T58Change()
-{
-    MeterChange(2);
-}
-
 void TFrameT58::MeterChange(int port)
 {
     TMeterPortChoice choice = Port(port);
-    choice.FollowMeter(ReadLine(port), !FHost.Link().PortName.isEmpty());
-    const int readProfile = port == 1 ? FReadSettings.Profile1 : FReadSettings.Profile2;
-    if (readProfile != -1) {
-        const bool unchanged =
-            IsProfileUnchanged(choice.MeterIndex(), choice.HoldsCustomEntry(), readProfile);
-        bool &changed = port == 1 ? FChanges.Port1 : FChanges.Port2;
-        changed = !unchanged;
-        ShowChangedLook(choice.Heading(), changed);
-        if (KeepsProfile(port))
-            (port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2) =
-                unchanged ? -1 : choice.MeterIndex();
-    }
-    UpdateWriteButton();
+    FModel.ChooseMeter(port, choice.MeterIndex());
+    choice.Show(FModel.Port(port));
+    choice.ShowHeadingEnabled(!FHost.Link().PortName.isEmpty());
+    choice.SetLineEnabled(FModel.Port(port).HoldsCustomEntry());
+    Paint();
 }
 
-void TFrameT58::advancedSettingsPort1Change()
+void TFrameT58::LineChange(int port)
 {
-    PortSettingsChange(1);
+    FModel.ChooseLine(port, Port(port).Shown());
+    Paint();
 }
 
-void TFrameT58::advancedSettingsPort2Change()
+void TFrameT58::ShowPortRead(int port)
 {
-    PortSettingsChange(2);
+    TMeterPortChoice choice = Port(port);
+    choice.SetLineEnabled(FModel.Port(port).HoldsCustomEntry());
+    choice.Show(FModel.Port(port));
 }
 
-void TFrameT58::PortSettingsChange(int port)
+// ---- what the workers report -------------------------------------------
+
+void TFrameT58::ReadProgress(const TReadT58 &partial)
 {
-    const TMeterPortChoice choice = Port(port);
-    bool &changed = port == 1 ? FChanges.Port1 : FChanges.Port2;
-    changed = !IsLineUnchanged(choice.Shown(), ReadLine(port), ReadMeterIndex(port));
-    ShowChangedLook(choice.Heading(), changed);
-    if (changed && KeepsProfile(port))
-        (port == 1 ? FPendingSettings.Profile1 : FPendingSettings.Profile2) = choice.MeterIndex();
-    UpdateWriteButton();
+    FModel.ShowReadPorts(partial);
+    if (partial.Settings.MeterIndex2 >= 0)
+        ShowPortRead(2);
+    else if (partial.Settings.MeterIndex1 >= 0)
+        ShowPortRead(1);
 }
 
-void TFrameT58::ShowPortSettings(int port)
+void TFrameT58::ReadDone(const TReadT58 &read)
 {
-    Port(port).ShowLine(ReadLine(port), ReadMeterIndex(port));
-}
-
-void TFrameT58::ShowPort1Settings()
-{
-    ShowPortSettings(1);
-}
-
-void TFrameT58::ShowPort2Settings()
-{
-    ShowPortSettings(2);
-}
-
-void TFrameT58::SetPort1ChoiceEnabled(bool enabled)
-{
-    Port(1).SetLineEnabled(enabled);
-}
-
-void TFrameT58::SetPort2ChoiceEnabled(bool enabled)
-{
-    Port(2).SetLineEnabled(enabled);
-}
-
-TPortChoiceT58 TFrameT58::PortChoice(int port) const
-{
-    return Port(port).Shown();
-}
-
-// ---- device and write button -------------------------------------------
-
-void TFrameT58::ApplyModelRules()
-{
-    TModelRulesT58 rules;
-    if (!ModelRulesT58(FDeviceType, FFirmwareCmp, rules))
-        return;
-    ui->cbDevmodeT58->setEnabled(rules.Devmode);
-    ui->eCTimeountT58->setEnabled(rules.CTimeout);
-    ui->eTCPportT58->setEnabled(rules.TcpPort);
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->eWpwrupT58, ui->eInittimeT58, ui->ePwrdntimeT58})
-        control->setEnabled(rules.Times);
-    ui->cbActiveportT58->setEnabled(rules.Activeport);
-    ui->cbOnOffSmspinT58->setEnabled(rules.Smspin);
-    ui->eSmspinT58->setEnabled(rules.Smspin);
-    ui->cbOnOffSimpinT58->setEnabled(rules.Simpin);
-    ui->eSimpinT58->setEnabled(rules.Simpin);
-    ui->cbOnOffMonitorT58->setEnabled(rules.Monitor);
-}
-
-bool TFrameT58::CanWrite() const
-{
-    if (Port(1).MeterIndex() == 0)
-        return false;
-    if (FHost.DeviceKind() == dkT58 && Port(2).MeterIndex() == 0)
-        return false;
-    return FChanges.Any() && !FErrors.Any();
-}
-
-void TFrameT58::UpdateWriteButton()
-{
-    ui->bWriteSetT58->setEnabled(CanWrite());
-}
-
-// ---- showing and resetting ---------------------------------------------
-
-void TFrameT58::ShowReadSettings()
-{
-    ApplyModelRules();
-    const TSettingsT58 &read = FReadSettings;
-    ui->eImeiT58->setText(read.Mdmid);
-    ui->eVersionT58->setText(read.Version);
-    SetEditText(ui->eApnT58, read.Apn);
-    SetEditText(ui->eKeepaliveT58, read.Keepalive);
-    SetEditText(ui->eServer1T58, read.Server);
-    SetEditText(ui->eTCPportT58, read.TcpPort);
-    SetEditText(ui->eLoginT58, read.Login);
-    SetEditText(ui->ePasswordT58, read.Password);
-    SetEditText(ui->eCTimeountT58, read.CTimeout);
-    SetEditText(ui->eWpwrupT58, read.Wpwrup);
-    SetEditText(ui->eInittimeT58, read.Inittime);
-    SetEditText(ui->ePwrdntimeT58, read.Pwrdntime);
-
-    if (!read.DevMode.isEmpty()) {
-        const TDecimal mode = TDecimal::Parse(read.DevMode);
-        if (!mode.IsNumber()) {
-            Report(TEvaluation::NotANumber(mode));
-        } else if (!mode.Within(0, ui->cbDevmodeT58->count() - 1)) {
-            // A mode this model's list does not offer (the E29 has no
-            // modem mode) cannot be shown; the rest of the frame can.
-            Report(TEvaluation::Failed(
-                QStringLiteral("Режим работы %1 не поддерживается этой моделью").arg(read.DevMode)));
-        } else {
-            SelectSilently(ui->cbDevmodeT58, static_cast<int>(mode.Value()));
-            Report(EvaluateDevmode());
-        }
-    }
-    if (!read.ActPort.isEmpty() && ui->cbDevmodeT58->currentIndex() != 0) {
-        const TDecimal port = TDecimal::Parse(read.ActPort);
-        if (!port.IsNumber()) {
-            Report(TEvaluation::NotANumber(port));
-        } else {
-            SelectSilently(ui->cbActiveportT58, port.Within(1, ui->cbActiveportT58->count())
-                                                    ? static_cast<int>(port.Value() - 1)
-                                                    : -1);
-            Report(EvaluateActiveport());
-        }
-    }
-
-    CheckSilently(ui->cbOnOffSmspinT58, IsPinEnabled(read.SmsPinState));
-    EvaluateSmspin();
-    CheckSilently(ui->cbOnOffSimpinT58, IsPinEnabled(read.SimPinState));
-    EvaluateSimpin();
-    if (read.Monitor == QLatin1String("0") || read.Monitor == QLatin1String("1"))
-        CheckSilently(ui->cbOnOffMonitorT58, read.Monitor == QLatin1String("1"));
-    cbOnOffMonitorT58Change();
-
+    const QStringList failures = FModel.ShowRead(read);
+    ui->eImeiT58->setText(read.Settings.Mdmid);
+    ui->eVersionT58->setText(read.Settings.Version);
+    Paint();
+    ReportAll(failures);
     ui->pSetAllPortsT58->setEnabled(true);
     ui->pNetworkSetT58->setEnabled(true);
 }
 
+void TFrameT58::ReadSettled()
+{
+    ui->bWriteSetT58->setEnabled(false);
+}
+
+void TFrameT58::LinkLost()
+{
+    // A write needs a new read.
+    ui->pSetAllPortsT58->setEnabled(false);
+    ui->pNetworkSetT58->setEnabled(false);
+}
+
+void TFrameT58::WriteDone(const TWriteOutcome &outcome)
+{
+    if (outcome.Ok) {
+        FModel.NoteWritten();
+        ResetChangeMarks();
+    }
+    ui->bWriteSetT58->setEnabled(false);
+}
+
+// ---- showing and resetting ---------------------------------------------
+
 void TFrameT58::ResetSettings()
 {
-    FDeviceType = dtNone;
-    FReadSettings = EmptySettingsT58;
-    FPendingSettings = EmptySettingsT58;
-    FChanges = TChangeSetT58{};
-    FErrors = TErrorSetT58{};
-    for (const TEditBindingT58 &binding : FEdits)
-        SetEditText(binding.Edit, QString());
-    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58})
-        SetTextSilently(pin, QString());
-    SelectSilently(ui->cbDevmodeT58, -1);
-    cbDevmodeT58Change();
-    SelectSilently(ui->cbActiveportT58, -1);
-    cbActiveportT58Change();
-    CheckSilently(ui->cbOnOffMonitorT58, false);
-    cbOnOffMonitorT58Change();
-    CheckSilently(ui->cbOnOffSimpinT58, false);
-    EvaluateSimpin();
-    CheckSilently(ui->cbOnOffSmspinT58, false);
-    EvaluateSmspin();
+    FModel.Reset();
+    Paint();
     ui->eImeiT58->clear();
     ui->eVersionT58->clear();
 }
 
 void TFrameT58::ResetChangeMarks()
 {
-    for (QLabel *caption : {ui->lDevmodeT58, ui->lLoginT58, ui->lPasswordT58, ui->lApnT58,
-                            ui->lKeepaliveT58, ui->lCTimeoutT58, ui->lTCPportT58, ui->lInittimeT58,
-                            ui->lWpwrupT58, ui->lPwrdntimeT58, ui->lSimpinT58, ui->lSmspinT58,
-                            ui->lServer1T58, ui->lOnOffMonitorT58, ui->lActiveportT58,
-                            ui->lSetPort1T58, ui->lSetPort2T58})
-        ShowChangedLook(caption, false);
+    FModel.ClearMarks();
+    PaintMarks();
 }
 
 void TFrameT58::ResetPortChoice()
@@ -484,6 +271,7 @@ void TFrameT58::ResetPortChoice()
         choice.Reset();
         choice.SetLineEnabled(false);
     }
+    FModel.ResetPorts(ui->sDevice1T58->count());
     ui->eVersionT58->clear();
     ui->eImeiT58->clear();
 }
@@ -512,8 +300,9 @@ void TFrameT58::ConfigureForKind(int kind)
     default:
         return;
     }
-    const QStringList modes = ModeItemsT58(kind);
-    const QStringList activePorts = ActivePortItemsT58(kind);
+    FModel.SetDeviceKind(kind);
+    const QStringList &modes = FModel.Modes();
+    const QStringList &activePorts = FModel.ActivePorts();
     const bool secondPort = kind != dkT58Lite;
     ui->lSetPort2T58->setVisible(secondPort);
     ui->pSetPort2T58->setVisible(secondPort);
@@ -554,38 +343,19 @@ void TFrameT58::ShowBusy(bool busy)
     ui->pT58->setEnabled(!busy);
 }
 
-void TFrameT58::DisableWriteButton()
-{
-    ui->bWriteSetT58->setEnabled(false);
-}
-
-void TFrameT58::DisablePortsPanel()
-{
-    ui->pSetAllPortsT58->setEnabled(false);
-}
-
-void TFrameT58::DisableNetworkPanel()
-{
-    ui->pNetworkSetT58->setEnabled(false);
-}
-
 // ---- buttons -----------------------------------------------------------
 
 void TFrameT58::bReadSetT58Click()
 {
     ResetSettings();
     ResetChangeMarks();
-    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this), StandardRebootWait());
+    ResetPortChoice();
+    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this, ui->sDevice1T58->count()),
+                StandardRebootWait());
 }
 
 void TFrameT58::bWriteSetT58Click()
 {
     ui->bWriteSetT58->setEnabled(false);
-    StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, WriteInput()));
-}
-
-TWriteInputT58 TFrameT58::WriteInput() const
-{
-    return {FPendingSettings, ChangeSet(), FReadSettings, PortChoice(1), PortChoice(2),
-            FDeviceType};
+    StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, FModel.WriteInput()));
 }

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "devices/common/device_frame.h"
-#include "devices/common/edit_binding.h"
 #include "devices/common/meter_port_choice.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/network_settings_file.h"
 #include "devices/t58/async_t58new.h"
-#include "devices/t58/t58_rules.h"
+#include "devices/t58/t58_settings_model.h"
 
-#include <QString>
+#include <QList>
 #include <memory>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TNetworkFilePicture;
@@ -20,12 +17,11 @@ namespace Ui {
 class TFrameT58;
 }
 
-// The settings panel of the T58, T58Lite and E29 controllers: a view over
-// the settings as read and the settings pending for the write. Every edit is
-// compared with the read value; a difference is marked on its caption,
-// stored as pending and flagged for the writer, and invalid entries keep the
-// write button off.
-class TFrameT58 : public TDeviceFrame, public TFrameT58Operations
+// The settings panel of the T58, T58Lite and E29 controllers: a view of its
+// settings model. Each control is bound to a setting of the model; an edit
+// is handed to the model, and the captions' looks, the invalid marks, the
+// enabled states and the write button are painted from what it reports.
+class TFrameT58 : public TDeviceFrame, public TWorkerReports<TReadT58>
 {
     Q_OBJECT
 public:
@@ -37,42 +33,20 @@ public:
     void EnableLinkControls() override;
     void ResetFrame() override;
     void ResetChangeMarks() override;
-    bool HasUnwrittenChanges() const override { return ChangeSet().Any(); }
+    bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
 
-    // Operations of the workers (main thread).
-    void ResetPortChoice() override;
-    void EnterBusy() override { TDeviceFrame::EnterBusy(); }
-    void LeaveBusy() override { TDeviceFrame::LeaveBusy(); }
-    void SetPort1ChoiceEnabled(bool enabled) override;
-    void ShowPort1Settings() override;
-    void SetPort2ChoiceEnabled(bool enabled) override;
-    void ShowPort2Settings() override;
-    void ShowReadSettings() override;
-    void DisableWriteButton() override;
-    void DisablePortsPanel() override;
-    void DisableNetworkPanel() override;
-    TSettingsT58 ReadSettings() const override { return FReadSettings; }
-    void SetReadSettings(const TSettingsT58 &settings) override { FReadSettings = settings; }
-    TSettingsT58 PendingSettings() const override { return FPendingSettings; }
-    void SetPendingSettings(const TSettingsT58 &settings) override { FPendingSettings = settings; }
-    TChangeSetT58 ChangeSet() const override { return FChanges; }
-    void SetChangeSet(const TChangeSetT58 &changes) override { FChanges = changes; }
-    void SetFirmwareCmp(int comparison) override { FFirmwareCmp = comparison; }
-    void SetDeviceType(int deviceType) override { FDeviceType = deviceType; }
-    TPortChoiceT58 PortChoice(int port) const override;
+    TChangeSetT58 ChangeSet() const { return FModel.Changes(); }
+    TSettingsT58 PendingSettings() const { return FModel.Pending(); }
+    bool CanWrite() const { return FModel.CanWrite(); }
 
-    // Enables the network controls the connected device has.
-    void ApplyModelRules();
-    // The write button's condition: a complete meter choice, something
-    // changed and nothing invalid.
-    bool CanWrite() const;
-    // What a write sends, taken when the write is clicked.
-    TWriteInputT58 WriteInput() const;
-    void ResetSettings();
-    int FirmwareCmp() const { return FFirmwareCmp; }
+    // What the workers report (main thread).
+    void ReadProgress(const TReadT58 &partial) override;
+    void ReadDone(const TReadT58 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void LinkLost() override;
 
 public slots:
     void bReadSetT58Click();
@@ -85,62 +59,39 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
+    void ReadSettled() override;
 
 private:
-    using TEditBindingT58 = TEditBinding<TSettingsT58, TChangeSetT58, TErrorSetT58>;
-    using TPinBindingT58 = TPinBinding<TSettingsT58, TChangeSetT58, TErrorSetT58>;
+    using K = TNetworkKeyT58;
 
     void ConnectHandlers();
     // Port 1 (sDevice1T58 and its choices) or port 2.
     TMeterPortChoice Port(int port) const;
-    // The line and meter of the port as last read.
-    TPortLine ReadLine(int port) const;
-    int ReadMeterIndex(int port) const;
-    const TEditBindingT58 &Binding(const QLineEdit *edit) const;
-
-    // Evaluations. Where a number is needed and the text is none they stop
-    // there; the handlers tell the user, a load of a settings file ends.
-    TEvaluation EvaluateEdit(const TEditBindingT58 &binding);
-    TEvaluation EvaluateDevmode();
-    TEvaluation EvaluateActiveport();
-    void EvaluatePin(const TPinBindingT58 &pin);
-    void EvaluateSmspin() { EvaluatePin(FSmsPin); }
-    void EvaluateSimpin() { EvaluatePin(FSimPin); }
+    // Tells the user why an evaluation stopped, once no worker holds the line.
     void Report(const TEvaluation &evaluation);
+    void ReportAll(const QStringList &failures);
 
-    void EditChange(QLineEdit *edit);
-    void SetEditText(QLineEdit *edit, const QString &text);
-    void cbDevmodeT58Change();
-    void cbActiveportT58Change();
-    void cbOnOffMonitorT58Change();
-    void sDevice1T58Change();
-    void sDevice2T58Change();
-    void advancedSettingsPort1Change();
-    void advancedSettingsPort2Change();
+    void ResetSettings();
+    void ResetPortChoice();
+    void ShowPortRead(int port);
     void MeterChange(int port);
-    void PortSettingsChange(int port);
-    // The profile that goes with the port's choices is pending, except on
-    // port 1 of the newer T58L, whose profile slot holds the TCP port.
-    bool KeepsProfile(int port) const;
-    void ShowPortSettings(int port);
-    void SetPortChoicesOfLink(bool enabled);
-    void UpdateWriteButton();
+    void LineChange(int port);
 
-    void ApplyNetworkFile(const TNetworkSettingsFile::TSource &source);
-    bool IsOn(const QWidget *control) const;
+    // Values, enabled states, looks and the write button from the model.
+    void Paint();
+    void PaintMarks();
+    // The port panels, after the model evaluated the active port.
+    void PaintPortPanels();
+    void SetPortChoicesOfLink(bool enabled);
 
     std::unique_ptr<Ui::TFrameT58> ui;
     TNetworkFilePicture *FPicture = nullptr;
-    QList<TEditBindingT58> FEdits;
-    TPinBindingT58 FSmsPin;
-    TPinBindingT58 FSimPin;
     TNetworkSettingsFile FNetworkFile;
-    TNetworkKeys FNetworkKeys;
+    TSettingsModelT58 FModel;
+    int FPortPanelsPainted = -1;
 
-    int FFirmwareCmp = 0;
-    int FDeviceType = dtNone; // of the device read
-    TSettingsT58 FReadSettings = EmptySettingsT58;
-    TSettingsT58 FPendingSettings = EmptySettingsT58;
-    TChangeSetT58 FChanges;
-    TErrorSetT58 FErrors;
+    // The control of each network key, in the order of the keys.
+    QList<QWidget *> FControls;
+    QList<std::pair<QLabel *, bool TChangeSetT58::*>> FCaptions;
+    QList<std::pair<QLineEdit *, bool TErrorSetT58::*>> FInvalidMarks;
 };

@@ -16,30 +16,53 @@ QString Name(K key)
 void Require(K key, const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
-        throw TSettingsFileFailure(Name(key) + QStringLiteral(": ") + evaluation.FailureText());
+        throw TSettingFailureT58(Name(key), evaluation.FailureText());
 }
 } // namespace
 
-TSettingsModelT58::TSettingsModelT58(int deviceKind, int deviceType, int firmwareCmp,
-                                     const TSettingsT58 &read, int meterCount)
-    : FDeviceKind(deviceKind), FDeviceType(deviceType), FFirmwareCmp(firmwareCmp), FRead(read),
-      FModes(ModeItemsT58(deviceKind)), FActivePorts(ActivePortItemsT58(deviceKind))
+TSettingsModelT58::TSettingsModelT58(int deviceKind, int meterCount)
+    : FDeviceKind(deviceKind), FMeterCount(meterCount)
 {
     std::fill(std::begin(FOn), std::end(FOn), true);
-    FPort1.MeterCount = FPort2.MeterCount = meterCount;
+    SetDeviceKind(deviceKind);
+    ResetPorts(meterCount);
+}
+
+TSettingsModelT58::TSettingsModelT58(int deviceKind, const TReadT58 &read, int meterCount)
+    : TSettingsModelT58(deviceKind, meterCount)
+{
     // The reader shows the ports it read; the others stay on their prompt.
-    if (read.MeterIndex1 >= 0)
-        FPort1 = PortValuesOfLine(ReadLine(1), read.MeterIndex1, meterCount);
-    if (read.MeterIndex2 >= 0)
-        FPort2 = PortValuesOfLine(ReadLine(2), read.MeterIndex2, meterCount);
-    ShowRead();
+    ShowReadPorts(read);
+    ShowRead(read);
+}
+
+void TSettingsModelT58::SetDeviceKind(int deviceKind)
+{
+    FDeviceKind = deviceKind;
+    FModes = ModeItemsT58(deviceKind);
+    FActivePorts = ActivePortItemsT58(deviceKind);
+    FMode = FActivePort = -1;
+}
+
+TMeterPortValues TSettingsModelT58::EmptyPort() const
+{
+    TMeterPortValues empty;
+    empty.MeterCount = FMeterCount;
+    return empty;
+}
+
+void TSettingsModelT58::ResetPorts(int meterCount)
+{
+    FMeterCount = meterCount;
+    FPort1 = FPort2 = EmptyPort();
 }
 
 TPortLine TSettingsModelT58::ReadLine(int port) const
 {
+    const TSettingsT58 &read = FRead.Settings;
     if (port == 1)
-        return {FRead.Speed1, FRead.DataBits1, FRead.StopBits1, FRead.Parity1};
-    return {FRead.Speed2, FRead.DataBits2, FRead.StopBits2, FRead.Parity2};
+        return {read.Speed1, read.DataBits1, read.StopBits1, read.Parity1};
+    return {read.Speed2, read.DataBits2, read.StopBits2, read.Parity2};
 }
 
 void TSettingsModelT58::SetOn(std::initializer_list<K> keys, bool on)
@@ -48,10 +71,16 @@ void TSettingsModelT58::SetOn(std::initializer_list<K> keys, bool on)
         FOn[int(key)] = on;
 }
 
+void TSettingsModelT58::SetChanged(bool TChangeSetT58::*flag, bool changed)
+{
+    FChanges.*flag = changed;
+    FMarks.*flag = changed;
+}
+
 void TSettingsModelT58::ApplyModelRules()
 {
     TModelRulesT58 rules;
-    if (!ModelRulesT58(FDeviceType, FFirmwareCmp, rules))
+    if (!ModelRulesT58(FRead.DeviceType, FRead.FirmwareCmp, rules))
         return;
     SetOn({K::DevMode}, rules.Devmode);
     SetOn({K::Timeout}, rules.CTimeout);
@@ -63,50 +92,142 @@ void TSettingsModelT58::ApplyModelRules()
     SetOn({K::Monitor}, rules.Monitor);
 }
 
-void TSettingsModelT58::ShowRead()
+// The evaluations run as the user's edits would, so every flag, pending
+// value and enabled state ends where a user clearing the panel leaves it.
+void TSettingsModelT58::Reset()
 {
+    FRead.Settings = EmptySettingsT58;
+    FRead.DeviceType = dtNone;
+    FPending = EmptySettingsT58;
+    FChanges = TChangeSetT58{};
+    FErrors = TErrorSetT58{};
+    FWritten.reset();
+    for (QString &text : FTexts)
+        text.clear();
+    for (const TTextSettingT58 &setting : TextSettingsT58())
+        (void)EvaluateText(setting.Key);
+    FMode = -1;
+    (void)EvaluateDevmode();
+    FActivePort = -1;
+    (void)EvaluateActiveport();
+    FMonitor = FSim = FSms = false;
+    EvaluateMonitor();
+    EvaluatePin(K::SimPin);
+    EvaluatePin(K::SmsPin);
+}
+
+void TSettingsModelT58::ShowReadPorts(const TReadT58 &partial)
+{
+    FRead.Settings = partial.Settings;
+    FRead.DeviceType = partial.DeviceType;
+    const TSettingsT58 &read = partial.Settings;
+    for (const auto &[port, meterIndex] : {std::pair{1, read.MeterIndex1}, std::pair{2, read.MeterIndex2}})
+        if (meterIndex >= 0)
+            PortOf(port) = PortValuesOfLine(ReadLine(port), meterIndex, FMeterCount);
+}
+
+QStringList TSettingsModelT58::ShowRead(const TReadT58 &read)
+{
+    FRead = read;
+    FPending = EmptySettingsT58;
+    FChanges = TChangeSetT58{};
+    FWritten.reset();
+    return RestoreRead();
+}
+
+QStringList TSettingsModelT58::RestoreRead()
+{
+    const TSettingsT58 &read = FRead.Settings;
+    QStringList warnings;
     ApplyModelRules();
     for (const TTextSettingT58 &setting : TextSettingsT58()) {
-        FTexts[int(setting.Key)] = FRead.*setting.Field;
+        FTexts[int(setting.Key)] = read.*setting.Field;
         (void)EvaluateText(setting.Key); // the value read is no change
     }
-    if (!FRead.DevMode.isEmpty()) {
-        const TDecimal mode = TDecimal::Parse(FRead.DevMode);
+    if (!read.DevMode.isEmpty()) {
+        const TDecimal mode = TDecimal::Parse(read.DevMode);
         if (!mode.IsNumber()) {
-            FWarnings << mode.FailureText();
+            warnings << TEvaluation::NotANumber(mode).FailureText();
         } else if (!mode.Within(0, FModes.size() - 1)) {
-            FWarnings << QStringLiteral("Режим работы %1 не поддерживается этой моделью").arg(FRead.DevMode);
+            // A mode this model's list does not offer (the E29 has no modem
+            // mode) cannot be shown; the rest of the panel can.
+            warnings << QStringLiteral("Режим работы %1 не поддерживается этой моделью").arg(read.DevMode);
         } else {
             FMode = int(mode.Value());
             const TEvaluation evaluation = EvaluateDevmode();
             if (!evaluation.Ok())
-                FWarnings << evaluation.FailureText();
+                warnings << evaluation.FailureText();
         }
     }
-    if (!FRead.ActPort.isEmpty() && FMode != 0) {
-        const TDecimal port = TDecimal::Parse(FRead.ActPort);
+    if (!read.ActPort.isEmpty() && FMode != 0) {
+        const TDecimal port = TDecimal::Parse(read.ActPort);
         if (!port.IsNumber()) {
-            FWarnings << port.FailureText();
+            warnings << TEvaluation::NotANumber(port).FailureText();
         } else {
             FActivePort = port.Within(1, FActivePorts.size()) ? int(port.Value() - 1) : -1;
             const TEvaluation evaluation = EvaluateActiveport();
             if (!evaluation.Ok())
-                FWarnings << evaluation.FailureText();
+                warnings << evaluation.FailureText();
         }
     }
-    FSms = IsPinEnabled(FRead.SmsPinState);
-    FSim = IsPinEnabled(FRead.SimPinState);
-    EvaluatePins();
-    if (FRead.Monitor == QLatin1String("0") || FRead.Monitor == QLatin1String("1"))
-        FMonitor = FRead.Monitor == QLatin1String("1");
+    FSms = IsPinEnabled(read.SmsPinState);
+    EvaluatePin(K::SmsPin);
+    FSim = IsPinEnabled(read.SimPinState);
+    EvaluatePin(K::SimPin);
+    if (read.Monitor == QLatin1String("0") || read.Monitor == QLatin1String("1"))
+        FMonitor = read.Monitor == QLatin1String("1");
     EvaluateMonitor();
+    return warnings;
+}
+
+TEvaluation TSettingsModelT58::SetText(K key, const QString &text)
+{
+    FTexts[int(key)] = text;
+    if (key == K::SmsPin || key == K::SimPin) {
+        EvaluatePin(key);
+        return TEvaluation::Done();
+    }
+    return EvaluateText(key);
+}
+
+TEvaluation TSettingsModelT58::SetMode(int index)
+{
+    FMode = index;
+    return EvaluateDevmode();
+}
+
+TEvaluation TSettingsModelT58::SetActivePort(int index)
+{
+    FActivePort = index;
+    return EvaluateActiveport();
+}
+
+void TSettingsModelT58::SetChecked(K key, bool on)
+{
+    switch (key) {
+    case K::Sms: FSms = on; EvaluatePin(K::SmsPin); break;
+    case K::Sim: FSim = on; EvaluatePin(K::SimPin); break;
+    case K::Monitor: FMonitor = on; EvaluateMonitor(); break;
+    default: break;
+    }
+}
+
+bool TSettingsModelT58::IsChecked(K key) const
+{
+    switch (key) {
+    case K::Sms: return FSms;
+    case K::Sim: return FSim;
+    case K::Monitor: return FMonitor;
+    default: return false;
+    }
 }
 
 TEvaluation TSettingsModelT58::EvaluateText(K key)
 {
     const TTextSettingT58 &setting = TextSettingT58(key);
-    const TEditVerdict verdict = EditVerdict(FTexts[int(key)], FRead.*setting.Field, setting.Rule);
-    FChanges.*setting.Changed = verdict.Changed;
+    const TEditVerdict verdict =
+        EditVerdict(FTexts[int(key)], FRead.Settings.*setting.Field, setting.Rule);
+    SetChanged(setting.Changed, verdict.Changed);
     FPending.*setting.Field = verdict.Pending;
     if (!setting.Error)
         return TEvaluation::Done();
@@ -116,7 +237,7 @@ TEvaluation TSettingsModelT58::EvaluateText(K key)
 
 TEvaluation TSettingsModelT58::EvaluateDevmode()
 {
-    const TModeEffectT58 effect = ModeEffectT58(FMode, FDeviceType);
+    const TModeEffectT58 effect = ModeEffectT58(FMode, FRead.DeviceType);
     if (!effect.Modem) {
         SetOn({K::Apn, K::Server, K::Login, K::Password, K::Keepalive}, true);
         ApplyModelRules();
@@ -131,11 +252,11 @@ TEvaluation TSettingsModelT58::EvaluateDevmode()
     SetOn({K::TcpPort}, effect.TcpPortOn);
 
     bool judged = false;
-    const TChoiceVerdictT58 mode = DevModeVerdict(FRead.DevMode, FMode, judged);
+    const TChoiceVerdictT58 mode = DevModeVerdict(FRead.Settings.DevMode, FMode, judged);
     if (!mode.Evaluation.Ok())
         return mode.Evaluation;
     if (judged) {
-        FChanges.DevMode = mode.Changed;
+        SetChanged(&TChangeSetT58::DevMode, mode.Changed);
         FPending.DevMode = mode.Pending;
     }
     return EvaluateActiveport();
@@ -143,30 +264,33 @@ TEvaluation TSettingsModelT58::EvaluateDevmode()
 
 TEvaluation TSettingsModelT58::EvaluateActiveport()
 {
-    const TChoiceVerdictT58 verdict = ActivePortVerdict(FRead.ActPort, FMode, FActivePort);
+    // The first port alone, the second alone, or both unless in modem mode.
+    FPortPanelOn[0] = FActivePort != 1 && (FActivePort == 0 || FMode != 3);
+    FPortPanelOn[1] = FActivePort != 0 && (FActivePort == 1 || FMode != 3);
+    ++FPortPanelsEvaluated;
+    const TChoiceVerdictT58 verdict = ActivePortVerdict(FRead.Settings.ActPort, FMode, FActivePort);
     if (!verdict.Evaluation.Ok())
         return verdict.Evaluation;
-    FChanges.ActPort = verdict.Changed;
+    SetChanged(&TChangeSetT58::ActPort, verdict.Changed);
     FPending.ActPort = verdict.Pending;
     return TEvaluation::Done();
 }
 
-void TSettingsModelT58::EvaluatePins()
+void TSettingsModelT58::EvaluatePin(K key)
 {
-    const TPinVerdict sms = PinVerdict(FSms, FTexts[int(K::SmsPin)], FRead.SmsPinState, true);
-    FChanges.SmsPin = sms.Changed;
-    FPending.SmsPin = sms.Pending;
-    FErrors.SmsPin = sms.Invalid;
-    const TPinVerdict sim = PinVerdict(FSim, FTexts[int(K::SimPin)], FRead.SimPinState, false);
-    FChanges.SimPin = sim.Changed;
-    FPending.SimPin = sim.Pending;
-    FErrors.SimPin = sim.Invalid;
+    const bool sms = key == K::SmsPin;
+    const TSettingsT58 &read = FRead.Settings;
+    const TPinVerdict verdict = PinVerdict(sms ? FSms : FSim, FTexts[int(key)],
+                                           sms ? read.SmsPinState : read.SimPinState, sms);
+    SetChanged(sms ? &TChangeSetT58::SmsPin : &TChangeSetT58::SimPin, verdict.Changed);
+    (sms ? FPending.SmsPin : FPending.SimPin) = verdict.Pending;
+    (sms ? FErrors.SmsPin : FErrors.SimPin) = verdict.Invalid;
 }
 
 void TSettingsModelT58::EvaluateMonitor()
 {
-    const TChoiceVerdictT58 verdict = MonitorVerdict(FMonitor, FRead.Monitor);
-    FChanges.Monitor = verdict.Changed;
+    const TChoiceVerdictT58 verdict = MonitorVerdict(FMonitor, FRead.Settings.Monitor);
+    SetChanged(&TChangeSetT58::Monitor, verdict.Changed);
     FPending.Monitor = verdict.Pending;
 }
 
@@ -177,8 +301,8 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
         const K key = K(i);
         QString text = FTexts[i];
         switch (key) {
-        case K::DevMode: text = FMode >= 0 ? FModes.at(FMode) : QString(); break;
-        case K::Activeport: text = FActivePort >= 0 ? FActivePorts.at(FActivePort) : QString(); break;
+        case K::DevMode: text = FModes.value(FMode); break;
+        case K::Activeport: text = FActivePorts.value(FActivePort); break;
         case K::Sms: text = TNetworkSettingsFile::BoolValue(FSms); break;
         case K::Sim: text = TNetworkSettingsFile::BoolValue(FSim); break;
         case K::Monitor: text = TNetworkSettingsFile::BoolValue(FMonitor); break;
@@ -214,12 +338,13 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
     if (IsOn(K::Sms)) {
         FSms = source.Bool(Name(K::Sms));
         FTexts[int(K::SmsPin)] = text(K::SmsPin);
+        EvaluatePin(K::SmsPin);
     }
     if (IsOn(K::Sim)) {
         FSim = source.Bool(Name(K::Sim));
         FTexts[int(K::SimPin)] = text(K::SimPin);
+        EvaluatePin(K::SimPin);
     }
-    EvaluatePins();
     if (IsOn(K::Monitor)) {
         FMonitor = source.Bool(Name(K::Monitor));
         EvaluateMonitor();
@@ -237,33 +362,34 @@ void TSettingsModelT58::ApplyPorts(const TNetworkSettingsFile::TSource &source)
         throw TSettingsFileFailure(QStringLiteral("%1: у этой модели один порт").arg(PortMeterKey(2)));
     for (int port : {1, 2})
         ApplyPortKeys(
-            source, port, Port(port), [this, port](int meterIndex) { ChooseMeter(port, meterIndex); },
+            source, port, PortOf(port), [this, port](int meterIndex) { ChooseMeter(port, meterIndex); },
             [this, port](const TMeterPortValues &line) { ChooseLine(port, line); });
 }
 
 void TSettingsModelT58::ChooseMeter(int port, int meterIndex)
 {
-    TMeterPortValues &choice = Port(port);
-    const int count = choice.MeterCount;
+    TMeterPortValues &choice = PortOf(port);
     choice.MeterIndex = meterIndex;
     const bool custom = choice.HoldsCustomEntry();
-    choice = custom ? PortValuesOfLine(ReadLine(port), meterIndex, count) : PortValuesOfEntry(meterIndex, count);
-    const int readProfile = port == 1 ? FRead.Profile1 : FRead.Profile2;
+    // The custom entry shows the line read; a catalogue entry its own.
+    choice = custom ? PortValuesOfLine(ReadLine(port), meterIndex, FMeterCount)
+                    : PortValuesOfEntry(meterIndex, FMeterCount);
+    const int readProfile = port == 1 ? FRead.Settings.Profile1 : FRead.Settings.Profile2;
     if (readProfile == -1)
         return;
     const bool unchanged = IsProfileUnchanged(meterIndex, custom, readProfile);
-    (port == 1 ? FChanges.Port1 : FChanges.Port2) = !unchanged;
-    if (KeepsProfileT58(port, FDeviceType))
+    SetChanged(port == 1 ? &TChangeSetT58::Port1 : &TChangeSetT58::Port2, !unchanged);
+    if (KeepsProfileT58(port, FRead.DeviceType))
         (port == 1 ? FPending.Profile1 : FPending.Profile2) = unchanged ? -1 : meterIndex;
 }
 
 void TSettingsModelT58::ChooseLine(int port, const TMeterPortValues &line)
 {
-    Port(port) = line;
-    const int readMeter = port == 1 ? FRead.MeterIndex1 : FRead.MeterIndex2;
+    PortOf(port) = line;
+    const int readMeter = port == 1 ? FRead.Settings.MeterIndex1 : FRead.Settings.MeterIndex2;
     const bool changed = !IsLineUnchanged(line, ReadLine(port), readMeter);
-    (port == 1 ? FChanges.Port1 : FChanges.Port2) = changed;
-    if (changed && KeepsProfileT58(port, FDeviceType))
+    SetChanged(port == 1 ? &TChangeSetT58::Port1 : &TChangeSetT58::Port2, changed);
+    if (changed && KeepsProfileT58(port, FRead.DeviceType))
         (port == 1 ? FPending.Profile1 : FPending.Profile2) = line.MeterIndex;
 }
 
@@ -308,5 +434,10 @@ bool TSettingsModelT58::CanWrite() const
 
 TWriteInputT58 TSettingsModelT58::WriteInput() const
 {
-    return {FPending, FChanges, FRead, FPort1, FPort2, FDeviceType};
+    return {FPending, FChanges, FRead.Settings, FPort1, FPort2, FRead.DeviceType};
+}
+
+bool TSettingsModelT58::HasUnwrittenChanges() const
+{
+    return FChanges.Any() && !(FWritten && *FWritten == WriteInput());
 }
