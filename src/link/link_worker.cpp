@@ -74,27 +74,18 @@ void TLinkWorker::ReportStep()
     RunOnMainThread([this] { FLink.Display().StepProgress(); });
 }
 
-bool TLinkWorker::Exchange(const QString &command, QString &answer, int lineIndex, int pauseMs,
-                           bool step, int timeoutMs, bool showCommand, bool raiseOnFailure)
-{
-    FCommand = command;
-    if (showCommand)
-        ReportStatus(std::nullopt, true);
-    const bool ok = FLink.SendAT(command, lineIndex, timeoutMs, answer);
-    if (raiseOnFailure && !ok)
-        throw TExchangeFailure(FCommand);
-    if (step)
-        ReportStep();
-    if (pauseMs != 0)
-        Pause(pauseMs);
-    return ok;
-}
-
 bool TLinkWorker::Exchange(const QString &command, QString &answer,
                            const TExchangeOptions &options)
 {
-    return Exchange(command, answer, options.LineIndex, options.PauseMs, options.Step,
-                    options.TimeoutMs, false, options.Raise);
+    FCommand = command;
+    const bool ok = FLink.SendAT(command, options.LineIndex, options.TimeoutMs, answer);
+    if (options.Raise && !ok)
+        throw TExchangeFailure(FCommand);
+    if (options.Step)
+        ReportStep();
+    if (options.PauseMs != 0)
+        Pause(options.PauseMs);
+    return ok;
 }
 
 bool TLinkWorker::OpenWithStatus()

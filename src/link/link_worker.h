@@ -110,10 +110,9 @@ protected:
     void ReportStatus(const std::optional<QString> &text, bool appendCommand = false);
     void ReportProgress(int maximum, int position);
     void ReportStep();
-    bool Exchange(const QString &command, QString &answer, int lineIndex = 1, int pauseMs = 100,
-                  bool step = true, int timeoutMs = 5000, bool showCommand = false,
-                  bool raiseOnFailure = true);
-    bool Exchange(const QString &command, QString &answer, const TExchangeOptions &options);
+    // One AT exchange: the command, its answer line, then as `options` say.
+    bool Exchange(const QString &command, QString &answer,
+                  const TExchangeOptions &options = TExchangeOptions());
     bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
     // Opens the port with the usual statuses; false (and the failure status)
     // when it cannot be opened. The line is the caller's to set.
