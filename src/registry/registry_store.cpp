@@ -294,6 +294,11 @@ bool TRegistryStore::Migrate(QString &error)
 
 bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
 {
+    return Insert(QList<TRegistryRecord>{record}, error);
+}
+
+bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &error)
+{
     if (!IsOpen()) {
         error = QStringLiteral("реестр не открыт");
         return false;
@@ -304,24 +309,29 @@ bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
     query.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                  "ON CONFLICT (id) DO NOTHING")
                       .arg(QLatin1String(kColumns)));
-    const QString time = TimeText(record.Time);
-    for (const QString &value : {record.Id, time, record.Operator, record.Computer, record.Version, record.Port,
-                                 record.Model, record.Serial, record.Firmware, record.Action, record.Result,
-                                 record.Status, record.ConfigurationJson(), record.ChangesJson()})
-        query.addBindValue(value.isNull() ? QStringLiteral("") : value);
-    if (!query.exec()) {
-        error = ErrorText(query.lastError());
-        Rollback();
-        return false;
-    }
-    if (query.numRowsAffected() == 1) {
-        QSqlQuery device(QSqlDatabase::database(FConnection, false));
-        device.prepare(QStringLiteral(
-            "INSERT INTO devices (model, serial, last_id, last_time) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time "
-            "WHERE excluded.last_time >= devices.last_time"));
-        for (const QString &value : {record.Model, record.Serial, record.Id, time})
-            device.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    QSqlQuery device(QSqlDatabase::database(FConnection, false));
+    device.prepare(QStringLiteral(
+        "INSERT INTO devices (model, serial, last_id, last_time) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time "
+        "WHERE excluded.last_time >= devices.last_time"));
+    const auto bind = [](QSqlQuery &statement, const QStringList &values) {
+        for (int i = 0; i < values.size(); ++i)
+            statement.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
+    };
+    for (const TRegistryRecord &record : records) {
+        const QString time = TimeText(record.Time);
+        bind(query, {record.Id, time, record.Operator, record.Computer, record.Version, record.Port, record.Model,
+                     record.Serial, record.Firmware, record.Action, record.Result, record.Status,
+                     record.ConfigurationJson(), record.ChangesJson()});
+        if (!query.exec()) {
+            error = ErrorText(query.lastError());
+            Rollback();
+            return false;
+        }
+        // A record already there (sent before) leaves the device list alone.
+        if (query.numRowsAffected() != 1)
+            continue;
+        bind(device, {record.Model, record.Serial, record.Id, time});
         if (!device.exec()) {
             error = ErrorText(device.lastError());
             Rollback();

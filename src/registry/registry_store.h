@@ -31,6 +31,8 @@ public:
     // Stores `record` unless one with its id is there already (a spooled
     // record sent twice is kept once); false with `error` when not stored.
     bool Insert(const TRegistryRecord &record, QString &error);
+    // The same for many records in one transaction: all or none.
+    bool Insert(const QList<TRegistryRecord> &records, QString &error);
 
     // A line of the device list: the device and its last record.
     struct TDevice
