@@ -46,10 +46,18 @@ bool TRegistryLocation::FromEnvironment(TRegistryLocation &location, QString &er
     return Parse(qEnvironmentVariable("ORTANDESK_REGISTRY"), location, error);
 }
 
+QString TRegistryLocation::DataFolder()
+{
+    // The window's own data folder (its application name is its program's,
+    // "ortandesk"), named here so that the command line, which calls itself
+    // "ortandesk-cli", records into the same registry.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("ortandesk"));
+}
+
 QString TRegistryLocation::DefaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("registry.sqlite"));
+    return QDir(DataFolder()).filePath(QStringLiteral("registry.sqlite"));
 }
 
 QString TRegistryLocation::Display() const

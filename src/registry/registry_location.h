@@ -20,6 +20,8 @@ struct TRegistryLocation
     static bool Parse(const QString &text, TRegistryLocation &location, QString &error);
     // ORTANDESK_REGISTRY, or the default.
     static bool FromEnvironment(TRegistryLocation &location, QString &error);
+    // The user's data folder the window and the command line share.
+    static QString DataFolder();
     // The SQLite file used when nothing else is named.
     static QString DefaultPath();
 

@@ -1,9 +1,10 @@
 #include "registry/registry_spool.h"
 
+#include "registry/registry_location.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 const char kSuffix[] = ".json";
@@ -16,8 +17,7 @@ TRegistrySpool::TRegistrySpool(const QString &folder) : FFolder(folder) {}
 
 QString TRegistrySpool::FolderFor(const QString &spoolName)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("registry-spool/") + spoolName);
+    return QDir(TRegistryLocation::DataFolder()).filePath(QStringLiteral("registry-spool/") + spoolName);
 }
 
 bool TRegistrySpool::Put(const TRegistryRecord &record, QString &error)

@@ -149,6 +149,26 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
     }
 
+    // Without --registry and ORTANDESK_REGISTRY the records go to the file
+    // in the user's data folder that the window reads too.
+    void defaultRegistry_isTheSharedFileInTheUsersDataFolder()
+    {
+        const QByteArray setting = qgetenv("ORTANDESK_REGISTRY");
+        qunsetenv("ORTANDESK_REGISTRY");
+        TSwitch device;
+        const TRun run = Cli({QStringLiteral("read"), QStringLiteral("--port"), device.Device.PortPath(),
+                              QStringLiteral("--device"), QStringLiteral("d16"), QStringLiteral("--quiet")});
+        qputenv("ORTANDESK_REGISTRY", setting);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        const QString path = FData.filePath(QStringLiteral("ortandesk/registry.sqlite"));
+        QVERIFY(QFileInfo::exists(path));
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                                | QFile::WriteOther;
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(Actions(History(path, {QStringLiteral("--serial"), device.Device.PortPath()})),
+                 QStringList{"read ok"});
+    }
+
     void switch_readWriteVerify_eachRecorded_data() { BackendRows(); }
     void switch_readWriteVerify_eachRecorded()
     {
