@@ -2,6 +2,7 @@
 
 #include "cli/cli_display.h"
 #include "cli/cli_registry.h"
+#include "registry/registry_csv.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -12,16 +13,6 @@ namespace {
 using TRow = QStringList;
 
 enum class TFormat { Table, Json, Csv };
-
-// A cell a spreadsheet would take for a formula is kept as text.
-QString CsvCell(const QString &text)
-{
-    QString cell = text;
-    if (!cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.at(0)))
-        cell.prepend(QLatin1Char('\''));
-    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + cell + QLatin1Char('"');
-}
 
 QString Table(const TRow &header, const QList<TRow> &rows)
 {
@@ -43,18 +34,6 @@ QString Table(const TRow &header, const QList<TRow> &rows)
     return text;
 }
 
-QString Csv(const TRow &header, const QList<TRow> &rows)
-{
-    QString text;
-    for (const TRow &row : QList<TRow>{header} + rows) {
-        QStringList cells;
-        for (const QString &cell : row)
-            cells << CsvCell(cell);
-        text += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
-    return text;
-}
-
 // Rows as JSON objects named by the header.
 QString Json(const TRow &header, const QList<TRow> &rows)
 {
@@ -72,7 +51,7 @@ QString Rows(TFormat format, const TRow &header, const QList<TRow> &rows)
 {
     switch (format) {
     case TFormat::Table: return Table(header, rows);
-    case TFormat::Csv: return Csv(header, rows);
+    case TFormat::Csv: return RegistryCsv(header, rows);
     case TFormat::Json: return Json(header, rows);
     }
     return QString();
