@@ -299,6 +299,20 @@ bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
 
 bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &error)
 {
+    // SQLite gives up on a lock without its busy time-out in a few cases
+    // (another program's schema change or checkpoint); the transaction,
+    // rolled back whole, is simply tried again a couple of times.
+    for (int attempt = 0;; ++attempt) {
+        if (InsertOnce(records, error))
+            return true;
+        const bool locked = error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
+        if (!IsSQLite() || !locked || attempt == 2)
+            return false;
+    }
+}
+
+bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &error)
+{
     if (!IsOpen()) {
         error = QStringLiteral("реестр не открыт");
         return false;

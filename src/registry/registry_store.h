@@ -63,6 +63,7 @@ public:
 
 private:
     bool Connect(QString &error);
+    bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
     bool Migrate(QString &error);
     bool Begin(QString &error);
     bool Commit(QString &error);
