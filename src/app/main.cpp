@@ -2,6 +2,7 @@
 #include "ui_main.h"
 
 #include "app/exchange_log_unit.h"
+#include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
 #include "devices/common/window_placement.h"
@@ -514,6 +515,9 @@ void TForm1::SetUpExchangeLogItem()
 {
     addAction(ui->miHelpItemLog);
     connect(ui->miHelpItemLog, &QAction::triggered, this, &TForm1::miHelpItemLogClick);
+    // The registry's window likewise: looking something up does not wait.
+    addAction(ui->miRegistry);
+    connect(ui->miRegistry, &QAction::triggered, this, &TForm1::miRegistryClick);
 }
 
 TfExchangeLog *TForm1::ExchangeLogWindow() const
@@ -526,6 +530,13 @@ void TForm1::miHelpItemLogClick()
     if (!FExchangeLog)
         FExchangeLog = new TfExchangeLog(FLink->Log(), *FDialogs, this);
     FExchangeLog->ShowOver(*this);
+}
+
+void TForm1::miRegistryClick()
+{
+    if (!FRegistryWindow)
+        FRegistryWindow = new TfRegistry(*FDialogs, this);
+    FRegistryWindow->ShowOver(*this);
 }
 
 void TForm1::ShowStatus()

@@ -25,6 +25,7 @@ class TFrameT47;
 class TFrameT58;
 class TFrameXb64;
 class TfExchangeLog;
+class TfRegistry;
 
 namespace Ui {
 class TForm1;
@@ -109,6 +110,7 @@ public slots:
     void miHelpItemClick();
     void miHelpItemCablesClick();
     void miHelpItemLogClick();
+    void miRegistryClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -142,6 +144,7 @@ private:
     QPointer<QWidget> FHelpSet;
     QPointer<QWidget> FHelpCable;
     QPointer<TfExchangeLog> FExchangeLog;
+    QPointer<TfRegistry> FRegistryWindow;
     std::unique_ptr<TWindowDialogs> FDialogs;
 };
 

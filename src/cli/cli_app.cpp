@@ -1,6 +1,8 @@
 #include "cli/cli_app.h"
 
+#include "cli/cli_history.h"
 #include "cli/cli_interrupt.h"
+#include "cli/cli_registry.h"
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
@@ -27,7 +29,8 @@ const char kUsage[] =
     "Commands:\n"
     "  ports   list the serial ports the window would offer\n"
     "  read    wait for a restarted device, read its settings and print them as a settings file\n"
-    "  write   read a restarted device and write the settings of a file that differ\n\n"
+    "  write   read a restarted device and write the settings of a file that differ\n"
+    "  history the device registry: records of reads and writes, devices, differences\n\n"
     "Run ortandesk-cli <command> --help for the options of a command.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
@@ -63,6 +66,10 @@ public:
              QStringLiteral("FILE")},
             {{QStringLiteral("q"), QStringLiteral("quiet")},
              QStringLiteral("No progress and no prompts, only results.")},
+            {QStringLiteral("registry"),
+             QStringLiteral("Record into this registry: an SQLite file, off, or postgresql://user@host:port/db "
+                            "(default: ORTANDESK_REGISTRY or the user's data folder)."),
+             QStringLiteral("WHERE")},
         });
     }
 
@@ -86,6 +93,12 @@ public:
         if (!FModel)
             throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2")
                                        .arg(FParser.value(QStringLiteral("device")), ModelList())};
+        try {
+            FRegistry.emplace(FParser.isSet(QStringLiteral("registry")) ? FParser.value(QStringLiteral("registry"))
+                                                                         : QString());
+        } catch (const TSettingsFileFailure &failure) {
+            throw TArgumentFailure{failure.Text()};
+        }
     }
 
     // Opens the link with the log and the report as asked; false (with the
@@ -107,6 +120,7 @@ public:
     const QString &Port() const { return FPort; }
     const TCliModel &Model() const { return *FModel; }
     TCliReport &Report() { return FReport; }
+    TCliRegistry &Registry() { return *FRegistry; }
 
     // "COM3 t58 S/N 123, ПО 5.3.4724.26035"
     QString DeviceText(const TCliOutcome &outcome) const
@@ -125,6 +139,7 @@ private:
     QString FPort;
     const TCliModel *FModel = nullptr;
     TCliReport FReport;
+    std::optional<TCliRegistry> FRegistry;
 };
 
 // Everything a device command runs on: the link with its display, Ctrl+C.
@@ -235,6 +250,7 @@ int ReadDevice(const QStringList &arguments)
     outcome.DurationMs = clock.elapsed();
     if (family) {
         const QList<TCliSection> sections = family->ReadSections();
+        outcome.Sections = sections;
         try {
             Output(command.Parser().value(QStringLiteral("output")), format == QLatin1String("json"),
                    JsonText(command, outcome, sections), sections);
@@ -244,6 +260,7 @@ int ReadDevice(const QStringList &arguments)
         }
     }
     command.Report().Add(command.Port(), command.Model().Name, outcome);
+    command.Registry().RecordRead(command.Port(), command.Model().Name, outcome);
     if (outcome.Result != TCliResult::Ok)
         PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
     return ExitStatus(outcome.Result);
@@ -282,12 +299,20 @@ int WriteDevices(const QStringList &arguments)
                                                   "report every setting that differs.")},
         {QStringLiteral("repeat"), QStringLiteral("After each device wait for the next one on the same port "
                                                   "and program it too, until Ctrl+C; a summary at the end.")},
+        {QStringLiteral("from-registry"),
+         QStringLiteral("Write the configuration the registry holds of device SERIAL (its last good one, or "
+                        "the record RECORD) instead of a file; the device on the port may be another. "
+                        "Passwords and PINs stay as the device has them."),
+         QStringLiteral("SERIAL[@RECORD]")},
     });
     command.Parse(arguments);
     const QString path = command.Parser().value(QStringLiteral("settings"));
     const QStringList sets = command.Parser().values(QStringLiteral("set"));
-    if (path.isEmpty() && sets.isEmpty())
-        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings или --set")};
+    const bool restore = command.Parser().isSet(QStringLiteral("from-registry"));
+    if (path.isEmpty() && sets.isEmpty() && !restore)
+        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings, --set или --from-registry")};
+    if (restore && !path.isEmpty())
+        throw TArgumentFailure{QStringLiteral("--settings и --from-registry вместе не указываются")};
     const bool verify = command.Parser().isSet(QStringLiteral("verify"));
     const bool repeat = command.Parser().isSet(QStringLiteral("repeat"));
 
@@ -295,7 +320,11 @@ int WriteDevices(const QStringList &arguments)
     const std::unique_ptr<TCliFamily> keys = command.Model().CreateFamily(command.Model().DeviceKind);
     std::optional<TCliSettings> settings;
     try {
-        settings.emplace(path, sets, *keys);
+        if (restore)
+            settings.emplace(command.Registry().Restore(command.Parser().value(QStringLiteral("from-registry")),
+                                                        command.Model().Name, sets, *keys));
+        else
+            settings.emplace(path, sets, *keys);
         settings->Check(*keys);
     } catch (const TSettingsFileFailure &failure) {
         throw TArgumentFailure{failure.Text()};
@@ -324,6 +353,7 @@ int WriteDevices(const QStringList &arguments)
         }
         last = outcome.Result;
         command.Report().Add(command.Port(), command.Model().Name, outcome);
+        command.Registry().RecordWrite(command.Port(), command.Model().Name, outcome, verify);
         PrintOutput(command.DeviceText(outcome) + QStringLiteral(": ") + ResultText(outcome, verify)
                     + QLatin1Char('\n'));
         if (outcome.Result == TCliResult::Ok)
@@ -363,6 +393,13 @@ int RunOrtanDeskCli(int argc, char **argv)
             return ReadDevice(rest);
         if (name == QLatin1String("write"))
             return WriteDevices(rest);
+        if (name == QLatin1String("history")) {
+            try {
+                return ShowRegistryHistory(rest);
+            } catch (const TSettingsFileFailure &failure) {
+                throw TArgumentFailure{failure.Text()};
+            }
+        }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             PrintOutput(QLatin1String(kUsage) + QLatin1Char('\n') + QLatin1String(kExitCodes) + QLatin1Char('\n'));
             return 0;

@@ -9,6 +9,16 @@ const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
 // The give-up text of the GSM modem workers' banner wait.
 const char kNoModem[] = "Не удалось подключиться к модему";
+
+// `sections` with the values of the `changed` keys as `file` sets them.
+QList<TCliSection> WithChanges(QList<TCliSection> sections, const QStringList &changed, const TIniFile &file)
+{
+    for (TCliSection &section : sections)
+        for (TNetworkSettingsFile::TValue &value : section.Values)
+            if (changed.contains(value.Key, Qt::CaseInsensitive))
+                value.Text = file.ReadString(section.Name, value.Key, value.Text);
+    return sections;
+}
 } // namespace
 
 int ExitStatus(TCliResult result)
@@ -105,15 +115,18 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     std::unique_ptr<TCliFamily> family = Read(outcome);
     if (!family)
         return outcome;
+    outcome.Sections = family->ReadSections();
     const TIniFile file = settings.For(*family);
     try {
         outcome.Changed = family->ApplyFile(file);
+        outcome.Written = WithChanges(outcome.Sections, outcome.Changed, file);
     } catch (const TSettingsFileFailure &failure) {
         outcome.Result = TCliResult::BadSettings;
         outcome.Status = failure.Text();
         return outcome;
     }
-    if (outcome.Changed.isEmpty())
+    outcome.WriteDone = outcome.Changed.isEmpty();
+    if (outcome.WriteDone)
         return outcome;
     if (family->WriterWaitsForRestart())
         FDisplay.Message(QString::fromUtf8(kRestart));
@@ -122,13 +135,17 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     if (!family->WriteSucceeded()) {
         outcome.Result = TCliResult::Failed;
         outcome.Status = FLink.StatusText();
-    } else if (verify) {
+        return outcome;
+    }
+    outcome.WriteDone = true;
+    if (verify) {
         TCliOutcome check;
         const std::unique_ptr<TCliFamily> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
         if (!readBack) {
             outcome.Result = check.Result == TCliResult::Interrupted ? check.Result : TCliResult::Failed;
             outcome.Status = check.Status;
         } else {
+            outcome.ReadBack = readBack->ReadSections();
             outcome.Differing = readBack->Differences(file);
             if (!outcome.Differing.isEmpty())
                 outcome.Result = TCliResult::Differs;

@@ -35,6 +35,12 @@ struct TCliOutcome
     QStringList Changed;     // the settings written
     QStringList Differing;   // what the read back does not hold
     qint64 DurationMs = 0;   // the whole turn, the wait for the banner included
+    // For the registry: the settings as read (before a write), as a write
+    // leaves them (the read with the written values in place), as read back.
+    QList<TCliSection> Sections;
+    QList<TCliSection> Written;
+    QList<TCliSection> ReadBack;
+    bool WriteDone = false;  // a write sent everything (or had nothing to send)
 };
 
 // Runs the family's workers for one device after another on the link, as

@@ -9,6 +9,18 @@ TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const T
             throw TSettingsFileFailure(QStringLiteral("Файл %1 не найден").arg(path));
         FFile.emplace(path);
     }
+    AddSets(sets, keys);
+}
+
+TCliSettings::TCliSettings(const TIniFile &file, const QStringList &deviceKeys, const QStringList &sets,
+                           const TCliFamily &keys)
+    : FFile(file), FDeviceKeys(deviceKeys)
+{
+    AddSets(sets, keys);
+}
+
+void TCliSettings::AddSets(const QStringList &sets, const TCliFamily &keys)
+{
     for (const QString &set : sets) {
         const qsizetype equals = set.indexOf(QLatin1Char('='));
         const QString key = set.left(equals).trimmed();
@@ -35,9 +47,9 @@ void TCliSettings::Check(const TCliFamily &family) const
 TIniFile TCliSettings::For(const TCliFamily &family) const
 {
     TIniFile file = FFile ? *FFile : TIniFile(QString());
-    if (!FFile)
-        for (const TCliSection &section : family.ReadSections())
-            for (const TNetworkSettingsFile::TValue &value : section.Values)
+    for (const TCliSection &section : family.ReadSections())
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            if (!FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive))
                 file.WriteString(section.Name, value.Key, value.Text);
     ApplySets(file);
     return file;

@@ -15,6 +15,11 @@ public:
     // Raises TSettingsFileFailure for an unreadable file, a --set without
     // "=" or with a key the family has not (`keys` is any adapter of it).
     TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys);
+    // The same over a file made in memory (a recorded configuration); the
+    // `deviceKeys` (secrets the record does not hold) keep the device's own
+    // values.
+    TCliSettings(const TIniFile &file, const QStringList &deviceKeys, const QStringList &sets,
+                 const TCliFamily &keys);
 
     // Refuses, before the device is touched, what no device would take.
     void Check(const TCliFamily &family) const;
@@ -22,9 +27,11 @@ public:
     TIniFile For(const TCliFamily &family) const;
 
 private:
+    void AddSets(const QStringList &sets, const TCliFamily &keys);
     void ApplySets(TIniFile &file) const;
 
     std::optional<TIniFile> FFile;
+    QStringList FDeviceKeys;
     struct TSet
     {
         QString Section, Key, Value;

@@ -232,7 +232,8 @@ private slots:
         for (QAction *item : help->actions())
             items << item->objectName() + (item->isVisible() ? QString() : QStringLiteral(" hidden"));
         QCOMPARE(items, (QStringList{QStringLiteral("miHelpItemSpeed"), QStringLiteral("miHelpItem hidden"),
-                                     QStringLiteral("miHelpItemCables hidden"), QStringLiteral("miHelpItemLog")}));
+                                     QStringLiteral("miHelpItemCables hidden"), QStringLiteral("miRegistry"),
+                                     QStringLiteral("miHelpItemLog")}));
         QAction *logItem = help->actions().constLast();
         QCOMPARE(logItem->text(), QStringLiteral("Журнал обмена"));
 

@@ -1,0 +1,261 @@
+#include "app/registry_window.h"
+
+#include "app/registry_reader.h"
+#include "devices/common/user_dialogs.h"
+#include "devices/common/window_placement.h"
+#include "registry/registry_csv.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString ActionText(const QString &action)
+{
+    if (action == QLatin1String("read"))
+        return QStringLiteral("чтение");
+    if (action == QLatin1String("write"))
+        return QStringLiteral("запись");
+    if (action == QLatin1String("verify"))
+        return QStringLiteral("проверка");
+    return action;
+}
+
+QString ResultText(const QString &result)
+{
+    return result == QLatin1String("ok") ? QStringLiteral("успешно") : QStringLiteral("ошибка");
+}
+
+QString LocalTime(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString ChangesText(const TRegistryRecord &record)
+{
+    if (!record.Status.isEmpty())
+        return record.Status;
+    QStringList texts;
+    for (const TRegistryRecord::TChange &change : record.Changes)
+        texts << QStringLiteral("%1: %2 → %3").arg(change.Key, change.Before, change.After);
+    return texts.join(QStringLiteral("; "));
+}
+
+QTableWidget *Table(QWidget *parent, const char *name, const QStringList &header)
+{
+    auto *table = new QTableWidget(0, int(header.size()), parent);
+    table->setObjectName(QLatin1String(name));
+    table->setHorizontalHeaderLabels(header);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void Fill(QTableWidget *table, const QList<QStringList> &rows)
+{
+    table->clearContents();
+    table->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows.at(row).size(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(rows.at(row).at(column)));
+    table->resizeColumnsToContents();
+}
+
+QStringList Header(const QTableWidget *table)
+{
+    QStringList header;
+    for (int column = 0; column < table->columnCount(); ++column)
+        header << table->horizontalHeaderItem(column)->text();
+    return header;
+}
+
+QList<QStringList> Rows(const QTableWidget *table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        rows << cells;
+    }
+    return rows;
+}
+} // namespace
+
+TfRegistry::TfRegistry(TUserDialogs &dialogs, QWidget *parent) : QWidget(parent, Qt::Window), FDialogs(dialogs)
+{
+    setObjectName(QStringLiteral("fRegistry"));
+    setWindowTitle(QStringLiteral("Реестр устройств"));
+    BuildControls();
+
+    TRegistryLocation location;
+    QString error;
+    if (!TRegistryLocation::FromEnvironment(location, error)) {
+        location.Kind = TRegistryLocation::TKind::Off;
+        FState->setText(error);
+    } else {
+        FState->setText(location.Kind == TRegistryLocation::TKind::Off ? QStringLiteral("Реестр отключен")
+                                                                       : QStringLiteral("Реестр: ") + location.Display());
+    }
+    FReader = new TRegistryReader(location);
+    FReader->moveToThread(&FThread);
+    connect(&FThread, &QThread::finished, FReader, &QObject::deleteLater);
+    connect(this, &TfRegistry::RequestDevices, FReader, &TRegistryReader::ReadDevices);
+    connect(this, &TfRegistry::RequestHistory, FReader, &TRegistryReader::ReadHistory);
+    connect(FReader, &TRegistryReader::DevicesRead, this, &TfRegistry::ShowDevices);
+    connect(FReader, &TRegistryReader::HistoryRead, this, &TfRegistry::ShowHistory);
+    FThread.start();
+}
+
+TfRegistry::~TfRegistry()
+{
+    // A query under way ends first; the reader goes with its thread.
+    FThread.quit();
+    FThread.wait();
+}
+
+void TfRegistry::BuildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    FState = new QLabel(this);
+    FState->setObjectName(QStringLiteral("lRegistryState"));
+    layout->addWidget(FState);
+
+    auto *search = new QHBoxLayout;
+    FSerial = new QLineEdit(this);
+    FSerial->setObjectName(QStringLiteral("eSearchSerial"));
+    FSerial->setPlaceholderText(QStringLiteral("Серийный номер"));
+    FModel = new QLineEdit(this);
+    FModel->setObjectName(QStringLiteral("eSearchModel"));
+    FModel->setPlaceholderText(QStringLiteral("Модель"));
+    FExport = new QPushButton(QStringLiteral("Экспорт в CSV..."), this);
+    FExport->setObjectName(QStringLiteral("bExportCsv"));
+    search->addWidget(new QLabel(QStringLiteral("Поиск:"), this));
+    search->addWidget(FSerial, 2);
+    search->addWidget(FModel, 1);
+    search->addWidget(FExport);
+    layout->addLayout(search);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    FDevices = Table(splitter, "gDevices",
+                     {QStringLiteral("Модель"), QStringLiteral("Серийный номер"), QStringLiteral("ПО"),
+                      QStringLiteral("Последнее действие"), QStringLiteral("Время"), QStringLiteral("Результат")});
+    FDevices->setSelectionMode(QAbstractItemView::SingleSelection);
+    FRecords = Table(splitter, "gHistory",
+                     {QStringLiteral("Время"), QStringLiteral("Действие"), QStringLiteral("Результат"),
+                      QStringLiteral("Оператор"), QStringLiteral("Компьютер"), QStringLiteral("Порт"),
+                      QStringLiteral("ПО"), QStringLiteral("Изменения или ошибка")});
+    FRecords->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FDifferences = Table(splitter, "gDifferences",
+                         {QStringLiteral("Настройка"), QStringLiteral("Было"), QStringLiteral("Стало")});
+    layout->addWidget(splitter, 1);
+    resize(900, 640);
+
+    connect(FSerial, &QLineEdit::textChanged, this, &TfRegistry::RefreshDevices);
+    connect(FModel, &QLineEdit::textChanged, this, &TfRegistry::RefreshDevices);
+    connect(FDevices, &QTableWidget::itemSelectionChanged, this, &TfRegistry::DeviceChosen);
+    connect(FRecords, &QTableWidget::itemSelectionChanged, this, &TfRegistry::RecordsChosen);
+    connect(FExport, &QPushButton::clicked, this, &TfRegistry::bExportCsvClick);
+}
+
+void TfRegistry::ShowOver(const QWidget &owner)
+{
+    if (!FPlaced) {
+        FPlaced = true;
+        PlaceWindow(this, owner.frameGeometry().center());
+    }
+    show();
+    raise();
+    activateWindow();
+    RefreshDevices();
+}
+
+void TfRegistry::RefreshDevices()
+{
+    ++FAwaited;
+    emit RequestDevices(++FTicket, FSerial->text().trimmed(), FModel->text().trimmed());
+}
+
+void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &devices, const QString &error)
+{
+    --FAwaited;
+    if (ticket != FTicket)
+        return; // a later search is under way
+    if (!error.isEmpty())
+        FState->setText(QStringLiteral("Реестр недоступен: ") + error);
+    QList<QStringList> rows;
+    for (const TRegistryStore::TDevice &device : devices)
+        rows << QStringList{device.Model, device.Serial, device.Firmware, ActionText(device.Action),
+                            LocalTime(device.Time), ResultText(device.Result)};
+    Fill(FDevices, rows);
+    Fill(FRecords, {});
+    Fill(FDifferences, {});
+    FHistory.clear();
+}
+
+void TfRegistry::DeviceChosen()
+{
+    const QList<QTableWidgetItem *> chosen = FDevices->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    const int row = chosen.first()->row();
+    ++FAwaited;
+    emit RequestHistory(++FTicket, FDevices->item(row, 1)->text(), FDevices->item(row, 0)->text());
+}
+
+void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, const QString &error)
+{
+    --FAwaited;
+    if (ticket != FTicket)
+        return;
+    if (!error.isEmpty())
+        FState->setText(QStringLiteral("Реестр недоступен: ") + error);
+    FHistory = records;
+    QList<QStringList> rows;
+    for (const TRegistryRecord &record : records)
+        rows << QStringList{LocalTime(record.Time), ActionText(record.Action), ResultText(record.Result),
+                            record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
+    Fill(FRecords, rows);
+    Fill(FDifferences, {});
+}
+
+void TfRegistry::RecordsChosen()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : FRecords->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    // One record is compared with the one before it, two with each other.
+    if (rows.size() == 1 && rows.first() > 0)
+        rows.prepend(rows.first() - 1);
+    if (rows.size() != 2 || rows.last() >= FHistory.size()) {
+        Fill(FDifferences, {});
+        return;
+    }
+    QList<QStringList> differences;
+    for (const TRegistryRecord::TChange &change : RegistryDifferences(FHistory.at(rows.first()), FHistory.at(rows.last())))
+        differences << QStringList{change.Key, change.Before, change.After};
+    Fill(FDifferences, differences);
+}
+
+void TfRegistry::bExportCsvClick()
+{
+    // What is shown: the chosen device's history, else the device list.
+    const QTableWidget *table = FRecords->rowCount() > 0 ? FRecords : FDevices;
+    const QString path =
+        FDialogs.ChooseSaveFile(QStringLiteral("Экспорт реестра"), QStringLiteral("*.csv"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    const QByteArray text = RegistryCsv(Header(table), Rows(table)).toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        FDialogs.ShowMessage(TMessageKind::Error, QStringLiteral("Ошибка"),
+                             QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+}

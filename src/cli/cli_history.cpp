@@ -1,0 +1,241 @@
+#include "cli/cli_history.h"
+
+#include "cli/cli_display.h"
+#include "cli/cli_registry.h"
+#include "registry/registry_csv.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+using TRow = QStringList;
+
+enum class TFormat { Table, Json, Csv };
+
+QString Table(const TRow &header, const QList<TRow> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QString &name : header)
+        widths << name.size();
+    for (const TRow &row : rows)
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = qMax(widths[i], row.at(i).size());
+    const auto line = [&](const TRow &row) {
+        QString text;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            text += i + 1 < row.size() ? row.at(i).leftJustified(widths.at(i) + 2) : row.at(i);
+        return text + QLatin1Char('\n');
+    };
+    QString text = line(header);
+    for (const TRow &row : rows)
+        text += line(row);
+    return text;
+}
+
+// Rows as JSON objects named by the header.
+QString Json(const TRow &header, const QList<TRow> &rows)
+{
+    QJsonArray array;
+    for (const TRow &row : rows) {
+        QJsonObject object;
+        for (qsizetype i = 0; i < header.size(); ++i)
+            object.insert(header.at(i), row.at(i));
+        array.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+QString Rows(TFormat format, const TRow &header, const QList<TRow> &rows)
+{
+    switch (format) {
+    case TFormat::Table: return Table(header, rows);
+    case TFormat::Csv: return RegistryCsv(header, rows);
+    case TFormat::Json: return Json(header, rows);
+    }
+    return QString();
+}
+
+QString LocalTime(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString ChangesText(const QList<TRegistryRecord::TChange> &changes)
+{
+    QStringList texts;
+    for (const TRegistryRecord::TChange &change : changes)
+        texts << QStringLiteral("%1: %2 → %3").arg(change.Key, change.Before, change.After);
+    return texts.join(QStringLiteral("; "));
+}
+
+QJsonArray SectionsJson(const QList<TRegistryRecord::TSection> &sections)
+{
+    QJsonArray array;
+    for (const TRegistryRecord::TSection &section : sections) {
+        QJsonObject values;
+        for (const TRegistryRecord::TValue &value : section.Values)
+            values.insert(value.Key, value.Text);
+        array.append(QJsonObject{{QStringLiteral("section"), section.Name}, {QStringLiteral("values"), values}});
+    }
+    return array;
+}
+
+QString RecordsJson(const QList<TRegistryRecord> &records)
+{
+    QJsonArray array;
+    for (const TRegistryRecord &record : records) {
+        QJsonArray changes;
+        for (const TRegistryRecord::TChange &change : record.Changes)
+            changes.append(QJsonObject{{QStringLiteral("key"), change.Key},
+                                       {QStringLiteral("before"), change.Before},
+                                       {QStringLiteral("after"), change.After}});
+        array.append(QJsonObject{
+            {QStringLiteral("id"), record.Id},
+            {QStringLiteral("time"), record.Time.toUTC().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("operator"), record.Operator},
+            {QStringLiteral("computer"), record.Computer},
+            {QStringLiteral("version"), record.Version},
+            {QStringLiteral("port"), record.Port},
+            {QStringLiteral("model"), record.Model},
+            {QStringLiteral("serial"), record.Serial},
+            {QStringLiteral("firmware"), record.Firmware},
+            {QStringLiteral("action"), record.Action},
+            {QStringLiteral("result"), record.Result},
+            {QStringLiteral("status"), record.Status},
+            {QStringLiteral("configuration"), SectionsJson(record.Configuration)},
+            {QStringLiteral("changes"), changes},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+QDateTime Since(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            time = date.startOfDay();
+    }
+    if (!time.isValid())
+        throw TSettingsFileFailure(
+            QStringLiteral("Дата \"%1\" не понята: нужна ГГГГ-ММ-ДД или ГГГГ-ММ-ДДTЧЧ:ММ").arg(text));
+    return time;
+}
+
+TRegistryRecord RecordOrFail(TRegistryStore &store, const QString &id)
+{
+    QString error;
+    const std::optional<TRegistryRecord> record = store.Record(id.trimmed(), error);
+    if (!record)
+        throw TSettingsFileFailure(error.isEmpty() ? QStringLiteral("В реестре нет записи %1").arg(id)
+                                                   : QStringLiteral("Реестр недоступен: %1").arg(error));
+    return *record;
+}
+} // namespace
+
+int ShowRegistryHistory(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Shows the device registry: the records of reads and writes (oldest first), the list of devices "
+        "with their last record, or the differences between two records."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("serial"), QStringLiteral("Records of the device with this serial number (a switch: its port); "
+                                                  "with --devices, serial numbers holding S."), QStringLiteral("S")},
+        {QStringLiteral("model"), QStringLiteral("Records of this model only."), QStringLiteral("MODEL")},
+        {QStringLiteral("since"), QStringLiteral("Records from this date (YYYY-MM-DD, local time) on."),
+         QStringLiteral("DATE")},
+        {QStringLiteral("devices"), QStringLiteral("The devices with their last record instead.")},
+        {QStringLiteral("diff"), QStringLiteral("The settings that differ between two records (their ids)."),
+         QStringLiteral("ID1,ID2")},
+        {QStringLiteral("format"), QStringLiteral("table (default), json or csv."), QStringLiteral("FORMAT"),
+         QStringLiteral("table")},
+        {QStringLiteral("registry"), QStringLiteral("The registry: an SQLite file or postgresql://user@host:port/db "
+                                                    "(default: ORTANDESK_REGISTRY or the user's data folder)."),
+         QStringLiteral("WHERE")},
+    });
+    if (!parser.parse(arguments))
+        throw TSettingsFileFailure(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    const QString formatName = parser.value(QStringLiteral("format"));
+    const QMap<QString, TFormat> formats{
+        {QStringLiteral("table"), TFormat::Table}, {QStringLiteral("json"), TFormat::Json},
+        {QStringLiteral("csv"), TFormat::Csv}};
+    if (!formats.contains(formatName))
+        throw TSettingsFileFailure(QStringLiteral("Неизвестный формат \"%1\" (table, json или csv)").arg(formatName));
+    const TFormat format = formats.value(formatName);
+    const QDateTime since = Since(parser.value(QStringLiteral("since")));
+
+    TCliRegistry registry(parser.isSet(QStringLiteral("registry")) ? parser.value(QStringLiteral("registry"))
+                                                                   : QString());
+    QString error;
+    if (registry.Registry().Location().Kind == TRegistryLocation::TKind::Off)
+        throw TSettingsFileFailure(QStringLiteral("Реестр отключен"));
+    // What waits in the spool belongs to the history too.
+    registry.Registry().SendSpool(error);
+    TRegistryStore *store = registry.Registry().Store(error);
+    if (!store) {
+        PrintError(QStringLiteral("Реестр недоступен: %1\n").arg(error));
+        return 3;
+    }
+
+    if (parser.isSet(QStringLiteral("diff"))) {
+        const QStringList ids = parser.value(QStringLiteral("diff")).split(QLatin1Char(','));
+        if (ids.size() != 2)
+            throw TSettingsFileFailure(QStringLiteral("--diff: нужны две записи через запятую"));
+        const TRegistryRecord before = RecordOrFail(*store, ids.at(0));
+        const TRegistryRecord after = RecordOrFail(*store, ids.at(1));
+        QList<TRow> rows;
+        for (const TRegistryRecord::TChange &change : RegistryDifferences(before, after))
+            rows << TRow{change.Key, change.Before, change.After};
+        PrintOutput(Rows(format, {QStringLiteral("key"), QStringLiteral("before"), QStringLiteral("after")}, rows));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("devices"))) {
+        const auto devices = store->Devices(parser.value(QStringLiteral("serial")),
+                                            parser.value(QStringLiteral("model")), error);
+        if (!devices) {
+            PrintError(QStringLiteral("Реестр недоступен: %1\n").arg(error));
+            return 3;
+        }
+        QList<TRow> rows;
+        for (const TRegistryStore::TDevice &device : *devices)
+            rows << TRow{device.Model,  device.Serial, device.Firmware,
+                         device.Action, LocalTime(device.Time), device.Result};
+        PrintOutput(Rows(format,
+                         {QStringLiteral("model"), QStringLiteral("serial"), QStringLiteral("firmware"),
+                          QStringLiteral("action"), QStringLiteral("time"), QStringLiteral("result")},
+                         rows));
+        return 0;
+    }
+    const auto records = store->History(
+        {parser.value(QStringLiteral("serial")), parser.value(QStringLiteral("model")), since}, error);
+    if (!records) {
+        PrintError(QStringLiteral("Реестр недоступен: %1\n").arg(error));
+        return 3;
+    }
+    if (format == TFormat::Json) {
+        PrintOutput(RecordsJson(*records));
+        return 0;
+    }
+    QList<TRow> rows;
+    for (const TRegistryRecord &record : *records)
+        rows << TRow{LocalTime(record.Time), record.Model,    record.Serial,   record.Firmware,
+                     record.Action,          record.Result,   record.Operator, record.Computer,
+                     record.Port,            record.Id,
+                     record.Status.isEmpty() ? ChangesText(record.Changes) : record.Status};
+    PrintOutput(Rows(format,
+                     {QStringLiteral("time"), QStringLiteral("model"), QStringLiteral("serial"),
+                      QStringLiteral("firmware"), QStringLiteral("action"), QStringLiteral("result"),
+                      QStringLiteral("operator"), QStringLiteral("computer"), QStringLiteral("port"),
+                      QStringLiteral("id"), QStringLiteral("details")},
+                     rows));
+    return 0;
+}

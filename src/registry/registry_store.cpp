@@ -1,0 +1,450 @@
+#include "registry/registry_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+// Whoever migrates holds this lock on a server, so that programs starting
+// together do not create the same tables at once.
+const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(7170021)";
+const char kTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz'Z'";
+const char kColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
+                        "status, configuration, changes";
+
+// Each step brings the schema from the version before it to its own.
+const QStringList &StepStatements(int version)
+{
+    static const QStringList steps[] = {
+        {},
+        {
+            "CREATE TABLE records (id TEXT PRIMARY KEY, time TEXT NOT NULL, operator TEXT NOT NULL, "
+            "computer TEXT NOT NULL, version TEXT NOT NULL, port TEXT NOT NULL, model TEXT NOT NULL, "
+            "serial TEXT NOT NULL, firmware TEXT NOT NULL, action TEXT NOT NULL, result TEXT NOT NULL, "
+            "status TEXT NOT NULL, configuration TEXT NOT NULL, changes TEXT NOT NULL)",
+            "CREATE INDEX records_by_serial ON records (serial, time)",
+            "CREATE INDEX records_by_model ON records (model, time)",
+            "CREATE INDEX records_by_time ON records (time)",
+        },
+        {
+            // The device list: each device's last record, kept as records arrive.
+            "CREATE TABLE devices (model TEXT NOT NULL, serial TEXT NOT NULL, last_id TEXT NOT NULL, "
+            "last_time TEXT NOT NULL, PRIMARY KEY (model, serial))",
+            "CREATE INDEX devices_by_serial ON devices (serial)",
+            "INSERT INTO devices (model, serial, last_id, last_time) "
+            "SELECT r.model, r.serial, MAX(r.id), r.time FROM records r "
+            "WHERE r.time = (SELECT MAX(l.time) FROM records l WHERE l.model = r.model AND l.serial = r.serial) "
+            "GROUP BY r.model, r.serial, r.time",
+        },
+    };
+    return steps[version];
+}
+
+// The first line of the driver's text: a server's hints follow on others.
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return text.isEmpty() ? QStringLiteral("ошибка базы данных") : text;
+}
+
+// LIKE's wildcards in `text` taken literally ('!' escapes).
+QString LikeContaining(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"))
+        .replace(QLatin1Char('%'), QStringLiteral("!%"))
+        .replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+TRegistryRecord RecordOf(const QSqlQuery &query)
+{
+    TRegistryRecord record;
+    const auto text = [&](int column) { return query.value(column).toString(); };
+    record.Id = text(0);
+    record.Time = QDateTime::fromString(text(1), Qt::ISODateWithMs);
+    record.Operator = text(2);
+    record.Computer = text(3);
+    record.Version = text(4);
+    record.Port = text(5);
+    record.Model = text(6);
+    record.Serial = text(7);
+    record.Firmware = text(8);
+    record.Action = text(9);
+    record.Result = text(10);
+    record.Status = text(11);
+    record.Configuration = TRegistryRecord::ConfigurationFromJson(text(12));
+    record.Changes = TRegistryRecord::ChangesFromJson(text(13));
+    return record;
+}
+} // namespace
+
+TRegistryStore::TRegistryStore(const TRegistryLocation &location)
+    : FLocation(location),
+      FConnection(QStringLiteral("registry-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+TRegistryStore::~TRegistryStore()
+{
+    Close();
+}
+
+void TRegistryStore::Close()
+{
+    if (!QSqlDatabase::contains(FConnection))
+        return;
+    QSqlDatabase::database(FConnection, false).close();
+    QSqlDatabase::removeDatabase(FConnection);
+}
+
+bool TRegistryStore::IsOpen() const
+{
+    return QSqlDatabase::contains(FConnection) && QSqlDatabase::database(FConnection, false).isOpen();
+}
+
+QString TRegistryStore::TimeText(const QDateTime &time)
+{
+    return time.toUTC().toString(QLatin1String(kTimeFormat));
+}
+
+bool TRegistryStore::Open(QString &error)
+{
+    Close();
+    // The connection is closed once the handles made while opening are gone.
+    if (Connect(error) && Migrate(error))
+        return true;
+    Close();
+    return false;
+}
+
+bool TRegistryStore::Connect(QString &error)
+{
+    QSqlDatabase database;
+    if (IsSQLite()) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            error = QStringLiteral("нет драйвера SQLite (libqt6sql6-sqlite)");
+            return false;
+        }
+        const QFileInfo info(FLocation.Path);
+        QDir().mkpath(info.absolutePath());
+        // The records name people and places: the file is the owner's alone
+        // from its first moment (SQLite's journals take its mode).
+        if (!info.exists()) {
+            QFile file(FLocation.Path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                && !QFileInfo::exists(FLocation.Path)) {
+                error = QStringLiteral("%1: %2").arg(FLocation.Path, file.errorString());
+                return false;
+            }
+        }
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+        database.setDatabaseName(FLocation.Path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            error = QStringLiteral("нет драйвера PostgreSQL (libqt6sql6-psql)");
+            return false;
+        }
+        database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);
+        database.setHostName(FLocation.Host);
+        database.setPort(FLocation.Port);
+        database.setUserName(FLocation.User);
+        database.setDatabaseName(FLocation.Database);
+        // The password, if any, libpq takes from PGPASSWORD or ~/.pgpass.
+        database.setConnectOptions(QStringLiteral("connect_timeout=3"));
+    }
+    if (!database.open()) {
+        error = ErrorText(database.lastError());
+        return false;
+    }
+    if (IsSQLite()) {
+        QSqlQuery pragma(database);
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            error = ErrorText(pragma.lastError());
+            return false;
+        }
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    return true;
+}
+
+bool TRegistryStore::Begin(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    // SQLite: take the write lock at once, so that two writers wait in the
+    // busy time-out instead of failing on the lock's upgrade.
+    if (!query.exec(IsSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+        error = ErrorText(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool TRegistryStore::Commit(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        error = ErrorText(query.lastError());
+        Rollback();
+        return false;
+    }
+    return true;
+}
+
+void TRegistryStore::Rollback()
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+int TRegistryStore::StoredVersion(bool &ok, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    ok = false;
+    if (IsSQLite()) {
+        ok = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
+    } else {
+        // Asked first, so that the server has no notice to print on each run.
+        ok = query.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NULL")) && query.next();
+        if (ok && query.value(0).toBool())
+            ok = query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+        ok = ok && query.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"))
+             && query.next();
+    }
+    if (!ok) {
+        error = ErrorText(query.lastError());
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+bool TRegistryStore::SetVersion(int version, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    bool ok = false;
+    if (IsSQLite()) {
+        // A pragma takes no parameter; the number is the program's own.
+        ok = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    } else {
+        ok = query.exec(QStringLiteral("DELETE FROM schema_version"));
+        if (ok) {
+            query.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
+            query.addBindValue(version);
+            ok = query.exec();
+        }
+    }
+    if (!ok)
+        error = ErrorText(query.lastError());
+    return ok;
+}
+
+bool TRegistryStore::Step(int version, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    for (const QString &statement : StepStatements(version)) {
+        if (!query.exec(statement)) {
+            error = ErrorText(query.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TRegistryStore::Migrate(QString &error)
+{
+    if (!Begin(error))
+        return false;
+    if (!IsSQLite()) {
+        QSqlQuery lock(QSqlDatabase::database(FConnection, false));
+        if (!lock.exec(QString::fromLatin1(kMigrationLock))) {
+            error = ErrorText(lock.lastError());
+            Rollback();
+            return false;
+        }
+    }
+    bool ok = false;
+    const int stored = StoredVersion(ok, error);
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    if (stored > SchemaVersion) {
+        Rollback();
+        error = QStringLiteral("реестр создан более новой версией программы (схема %1, известна %2)")
+                    .arg(stored)
+                    .arg(SchemaVersion);
+        return false;
+    }
+    for (int version = stored + 1; version <= SchemaVersion; ++version) {
+        if (!Step(version, error)) {
+            Rollback();
+            return false;
+        }
+    }
+    if (stored < SchemaVersion && !SetVersion(SchemaVersion, error)) {
+        Rollback();
+        return false;
+    }
+    return Commit(error);
+}
+
+bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
+{
+    return Insert(QList<TRegistryRecord>{record}, error);
+}
+
+bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &error)
+{
+    // SQLite gives up on a lock without its busy time-out in a few cases
+    // (another program's schema change or checkpoint); the transaction,
+    // rolled back whole, is simply tried again a couple of times.
+    for (int attempt = 0;; ++attempt) {
+        if (InsertOnce(records, error))
+            return true;
+        const bool locked = error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
+        if (!IsSQLite() || !locked || attempt == 2)
+            return false;
+    }
+}
+
+bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &error)
+{
+    if (!IsOpen()) {
+        error = QStringLiteral("реестр не открыт");
+        return false;
+    }
+    if (!Begin(error))
+        return false;
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    query.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                 "ON CONFLICT (id) DO NOTHING")
+                      .arg(QLatin1String(kColumns)));
+    QSqlQuery device(QSqlDatabase::database(FConnection, false));
+    device.prepare(QStringLiteral(
+        "INSERT INTO devices (model, serial, last_id, last_time) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time "
+        "WHERE excluded.last_time >= devices.last_time"));
+    const auto bind = [](QSqlQuery &statement, const QStringList &values) {
+        for (int i = 0; i < values.size(); ++i)
+            statement.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
+    };
+    for (const TRegistryRecord &record : records) {
+        const QString time = TimeText(record.Time);
+        bind(query, {record.Id, time, record.Operator, record.Computer, record.Version, record.Port, record.Model,
+                     record.Serial, record.Firmware, record.Action, record.Result, record.Status,
+                     record.ConfigurationJson(), record.ChangesJson()});
+        if (!query.exec()) {
+            error = ErrorText(query.lastError());
+            Rollback();
+            return false;
+        }
+        // A record already there (sent before) leaves the device list alone.
+        if (query.numRowsAffected() != 1)
+            continue;
+        bind(device, {record.Model, record.Serial, record.Id, time});
+        if (!device.exec()) {
+            error = ErrorText(device.lastError());
+            Rollback();
+            return false;
+        }
+    }
+    return Commit(error);
+}
+
+std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QString &serial, const QString &model,
+                                                                      QString &error)
+{
+    QString sql = QStringLiteral("SELECT d.model, d.serial, r.firmware, r.action, r.time, r.result "
+                                 "FROM devices d JOIN records r ON r.id = d.last_id WHERE 1 = 1");
+    QVariantList values;
+    if (!serial.isEmpty()) {
+        sql += QStringLiteral(" AND d.serial LIKE ? ESCAPE '!'");
+        values << LikeContaining(serial);
+    }
+    if (!model.isEmpty()) {
+        sql += QStringLiteral(" AND d.model = ?");
+        values << model;
+    }
+    sql += QStringLiteral(" ORDER BY d.model, d.serial");
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        error = ErrorText(query.lastError());
+        return std::nullopt;
+    }
+    QList<TDevice> devices;
+    while (query.next()) {
+        TDevice device{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(5).toString(), {}};
+        device.Time = QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs);
+        devices << device;
+    }
+    return devices;
+}
+
+std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &where, const QVariantList &values,
+                                                              const QString &tail, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM records WHERE %2 %3").arg(QLatin1String(kColumns), where, tail));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        error = ErrorText(query.lastError());
+        return std::nullopt;
+    }
+    QList<TRegistryRecord> records;
+    while (query.next())
+        records << RecordOf(query);
+    return records;
+}
+
+std::optional<QList<TRegistryRecord>> TRegistryStore::History(const TFilter &filter, QString &error)
+{
+    QString where = QStringLiteral("1 = 1");
+    QVariantList values;
+    if (!filter.Serial.isEmpty()) {
+        where += QStringLiteral(" AND serial = ?");
+        values << filter.Serial;
+    }
+    if (!filter.Model.isEmpty()) {
+        where += QStringLiteral(" AND model = ?");
+        values << filter.Model;
+    }
+    if (filter.Since.isValid()) {
+        where += QStringLiteral(" AND time >= ?");
+        values << TimeText(filter.Since);
+    }
+    return Records(where, values, QStringLiteral("ORDER BY time, id"), error);
+}
+
+std::optional<TRegistryRecord> TRegistryStore::Record(const QString &id, QString &error)
+{
+    const auto records = Records(QStringLiteral("id = ?"), {id}, QString(), error);
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    return records->first();
+}
+
+std::optional<TRegistryRecord> TRegistryStore::LastGood(const QString &serial, const QString &model,
+                                                        QString &error)
+{
+    QString where = QStringLiteral("serial = ? AND result = 'ok' AND configuration <> '[]'");
+    QVariantList values{serial};
+    if (!model.isEmpty()) {
+        where += QStringLiteral(" AND model = ?");
+        values << model;
+    }
+    const auto records = Records(where, values, QStringLiteral("ORDER BY time DESC, id DESC LIMIT 1"), error);
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    return records->first();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "registry/registry_location.h"
+#include "registry/registry_record.h"
+
+#include <QSqlDatabase>
+#include <optional>
+
+// The registry's database through Qt SQL, SQLite or PostgreSQL with one
+// schema: the records, and the device list (each device's last record) kept
+// beside them in the same transaction so that listing the devices does not
+// scan the history. Every value is bound; the SQL text is the program's own.
+// Not for the GUI thread: a call may wait on a lock or a server.
+class TRegistryStore
+{
+public:
+    // The schema this program makes and reads.
+    static constexpr int SchemaVersion = 2;
+
+    explicit TRegistryStore(const TRegistryLocation &location);
+    ~TRegistryStore();
+    TRegistryStore(const TRegistryStore &) = delete;
+    TRegistryStore &operator=(const TRegistryStore &) = delete;
+
+    // Connects, creating the SQLite file (owner only) or the schema as
+    // needed and bringing an older schema up to date in one transaction.
+    bool Open(QString &error);
+    bool IsOpen() const;
+    void Close();
+
+    // Stores `record` unless one with its id is there already (a spooled
+    // record sent twice is kept once); false with `error` when not stored.
+    bool Insert(const TRegistryRecord &record, QString &error);
+    // The same for many records in one transaction: all or none.
+    bool Insert(const QList<TRegistryRecord> &records, QString &error);
+
+    // A line of the device list: the device and its last record.
+    struct TDevice
+    {
+        QString Model, Serial, Firmware, Action, Result;
+        QDateTime Time;
+    };
+    // Devices whose serial number holds `serial` and whose model is `model`
+    // (an empty one matches all), by model and serial.
+    std::optional<QList<TDevice>> Devices(const QString &serial, const QString &model, QString &error);
+
+    // Records of one device or of all (empty `serial`), of one model or
+    // all, from `since` on (invalid: all), oldest first.
+    struct TFilter
+    {
+        QString Serial, Model;
+        QDateTime Since;
+    };
+    std::optional<QList<TRegistryRecord>> History(const TFilter &filter, QString &error);
+    // The record `id`, or nothing.
+    std::optional<TRegistryRecord> Record(const QString &id, QString &error);
+    // The last successful record of the device (any model when empty) that
+    // holds a configuration: what a restore writes.
+    std::optional<TRegistryRecord> LastGood(const QString &serial, const QString &model, QString &error);
+
+    // The time as the records hold it: sortable text, UTC.
+    static QString TimeText(const QDateTime &time);
+
+private:
+    bool Connect(QString &error);
+    bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
+    bool Migrate(QString &error);
+    bool Begin(QString &error);
+    bool Commit(QString &error);
+    void Rollback();
+    int StoredVersion(bool &ok, QString &error);
+    bool SetVersion(int version, QString &error);
+    bool Step(int version, QString &error);
+    std::optional<QList<TRegistryRecord>> Records(const QString &where, const QVariantList &values,
+                                                  const QString &tail, QString &error);
+    bool IsSQLite() const { return FLocation.Kind == TRegistryLocation::TKind::SQLite; }
+
+    TRegistryLocation FLocation;
+    QString FConnection;
+};

@@ -1,0 +1,381 @@
+// The registry as ortandesk-cli fills and reads it, through the real binary
+// against the simulated devices, on SQLite and on the tests' PostgreSQL
+// server: the records of reads, writes and verifies, no secret among them,
+// four programs recording at once, records spooled while the server is down
+// arriving once it is back, and a recorded configuration written onto
+// another device as a settings file of the same values is.
+#include "cli/cli_files.h"
+#include "cli/cli_process.h"
+#include "registry/registry_store.h"
+#include "registry_backends.h"
+#include "sim_d16.h"
+#include "sim_t58.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using sim::TD16Model;
+using sim::TSimDevice;
+using sim::TSimT58;
+
+namespace {
+const int kMaxWaitMs = 60000;
+const char kSpooled[] = "Реестр недоступен: запись сохранена локально";
+
+// A switch with ports unlike the factory's, on a port of its own.
+struct TSwitch
+{
+    std::shared_ptr<TD16Model> Model = std::make_shared<TD16Model>();
+    TSimDevice Device{Model};
+    TSwitch()
+    {
+        Model->SetPort(1, {7, 8, 1, 'N'});
+        Model->SetPort(2, {4, 8, 1, 'E'});
+        Model->SetPort(3, {13, 7, 2, 'O'});
+    }
+};
+
+// A T58 controller with its own serial number and password.
+struct TController
+{
+    std::shared_ptr<TSimT58> Model = std::make_shared<TSimT58>(TSimT58::TVariant::T58);
+    TSimDevice Device{Model};
+    TController(const QByteArray &serial, const QByteArray &password)
+    {
+        Model->SetValue("MDMID", serial);
+        Model->SetValue("PASSW", password);
+    }
+};
+
+struct TRun
+{
+    int Exit = -1;
+    QString Output, Errors;
+};
+
+// Runs ortandesk-cli to its end, restarting `device` when it waits for one.
+TRun Cli(const QStringList &arguments, TSimDevice *device = nullptr)
+{
+    TCliProcess process(arguments);
+    TRun run;
+    if (!process.Finish(device, kMaxWaitMs))
+        run.Errors = QStringLiteral("did not end; ");
+    run.Exit = process.ExitCode();
+    run.Output = process.Output();
+    run.Errors += process.Errors();
+    return run;
+}
+
+QStringList Device(const QString &command, const QString &port, const QString &model, const QString &registry)
+{
+    return {command, QStringLiteral("--port"), port, QStringLiteral("--device"), model, QStringLiteral("--registry"),
+            registry, QStringLiteral("--quiet")};
+}
+
+// The records `history --format json` gives.
+QJsonArray History(const QString &registry, const QStringList &filter = {})
+{
+    const TRun run = Cli(QStringList{QStringLiteral("history"), QStringLiteral("--registry"), registry,
+                                     QStringLiteral("--format"), QStringLiteral("json")}
+                         + filter);
+    if (run.Exit != 0)
+        qWarning("history: %s", qPrintable(run.Errors));
+    return QJsonDocument::fromJson(run.Output.toUtf8()).array();
+}
+
+QString Value(const QJsonObject &record, const QString &key)
+{
+    for (const QJsonValue &section : record[QStringLiteral("configuration")].toArray())
+        if (section[QStringLiteral("values")].toObject().contains(key))
+            return section[QStringLiteral("values")][key].toString();
+    return QString();
+}
+
+QStringList Actions(const QJsonArray &records)
+{
+    QStringList actions;
+    for (const QJsonValue &record : records)
+        actions << record[QStringLiteral("action")].toString() + QLatin1Char(' ')
+                       + record[QStringLiteral("result")].toString();
+    return actions;
+}
+
+QList<QByteArray> SwitchWrites(const TD16Model &model)
+{
+    QList<QByteArray> writes;
+    for (const QByteArray &request : model.Requests())
+        if (quint8(request.at(0)) == 0xA7)
+            writes << request;
+    return writes;
+}
+} // namespace
+
+class TRegistryCliTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TRegistryBackends FBackends;
+    QTemporaryDir FData;
+
+    static void BackendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &name : TRegistryBackends::Names())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    QByteArray StoredText(const QString &registry)
+    {
+        TRegistryStore store(FBackends.Location(registry));
+        QString error;
+        if (!store.Open(error))
+            return error.toUtf8();
+        const auto records = store.History({}, error);
+        QByteArray text;
+        for (const TRegistryRecord &record : records.value_or(QList<TRegistryRecord>{}))
+            text += record.ToJson();
+        if (FBackends.Location(registry).Kind == TRegistryLocation::TKind::SQLite)
+            text += ReadAll(FBackends.Location(registry).Path) + ReadAll(FBackends.Location(registry).Path + "-wal");
+        return text;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The programs' spools go to a folder of the test's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+    }
+
+    // Without --registry and ORTANDESK_REGISTRY the records go to the file
+    // in the user's data folder that the window reads too.
+    void defaultRegistry_isTheSharedFileInTheUsersDataFolder()
+    {
+        const QByteArray setting = qgetenv("ORTANDESK_REGISTRY");
+        qunsetenv("ORTANDESK_REGISTRY");
+        TSwitch device;
+        const TRun run = Cli({QStringLiteral("read"), QStringLiteral("--port"), device.Device.PortPath(),
+                              QStringLiteral("--device"), QStringLiteral("d16"), QStringLiteral("--quiet")});
+        qputenv("ORTANDESK_REGISTRY", setting);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        const QString path = FData.filePath(QStringLiteral("ortandesk/registry.sqlite"));
+        QVERIFY(QFileInfo::exists(path));
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                                | QFile::WriteOther;
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(Actions(History(path, {QStringLiteral("--serial"), device.Device.PortPath()})),
+                 QStringList{"read ok"});
+    }
+
+    void switch_readWriteVerify_eachRecorded_data() { BackendRows(); }
+    void switch_readWriteVerify_eachRecorded()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, registry);
+        TSwitch device;
+        const QString port = device.Device.PortPath();
+        TRun run = Cli(Device(QStringLiteral("read"), port, QStringLiteral("d16"), registry));
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        run = Cli(Device(QStringLiteral("write"), port, QStringLiteral("d16"), registry)
+                  << QStringLiteral("--set") << QStringLiteral("port2=19200,8,E,1") << QStringLiteral("--verify"));
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        QVERIFY2(!run.Errors.contains(QString::fromUtf8(kSpooled)), qPrintable(run.Errors));
+
+        const QJsonArray records = History(registry, {QStringLiteral("--serial"), port});
+        QCOMPARE(Actions(records), (QStringList{"read ok", "write ok", "verify ok"}));
+        const QJsonObject read = records.at(0).toObject();
+        QCOMPARE(read[QStringLiteral("model")].toString(), QStringLiteral("d16"));
+        QCOMPARE(read[QStringLiteral("port")].toString(), port);
+        QVERIFY(!read[QStringLiteral("operator")].toString().isEmpty());
+        QVERIFY(!read[QStringLiteral("computer")].toString().isEmpty());
+        QCOMPARE(read[QStringLiteral("version")].toString(), QStringLiteral(ORTANDESK_VERSION));
+        QCOMPARE(Value(read, QStringLiteral("Port2")), QStringLiteral("2400,8,E,1"));
+        const QJsonObject write = records.at(1).toObject();
+        QCOMPARE(write[QStringLiteral("changes")].toArray(),
+                 (QJsonArray{QJsonObject{{"key", "Port2"}, {"before", "2400,8,E,1"}, {"after", "19200,8,E,1"}}}));
+        QCOMPARE(Value(write, QStringLiteral("Port2")), QStringLiteral("19200,8,E,1"));
+        QCOMPARE(Value(records.at(2).toObject(), QStringLiteral("Port2")), QStringLiteral("19200,8,E,1"));
+
+        // The same as a device list, and as the differences of two records.
+        const TRun devices = Cli({QStringLiteral("history"), QStringLiteral("--registry"), registry,
+                                  QStringLiteral("--devices"), QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(devices.Output.split(QStringLiteral("\r\n")).value(1).section(QLatin1Char(','), 0, 1),
+                 QStringLiteral("\"d16\",\"%1\"").arg(port));
+        QVERIFY2(devices.Output.contains(QStringLiteral("\"verify\"")), qPrintable(devices.Output));
+        const TRun diff = Cli({QStringLiteral("history"), QStringLiteral("--registry"), registry,
+                               QStringLiteral("--diff"),
+                               read[QStringLiteral("id")].toString() + QLatin1Char(',')
+                                   + write[QStringLiteral("id")].toString(),
+                               QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(QJsonDocument::fromJson(diff.Output.toUtf8()).array(),
+                 (QJsonArray{QJsonObject{{"key", "Port2"}, {"before", "2400,8,E,1"}, {"after", "19200,8,E,1"}}}));
+    }
+
+    void controller_write_storesNoSecret_data() { BackendRows(); }
+    void controller_write_storesNoSecret()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, registry);
+        TController device("358000111111111", "Sim-Pass-99");
+        const TRun run = Cli(Device(QStringLiteral("write"), device.Device.PortPath(), QStringLiteral("t58"), registry)
+                                 << QStringLiteral("--set") << QStringLiteral("Password=Pw-4711-x")
+                                 << QStringLiteral("--set") << QStringLiteral("Apn=bench.apn") << QStringLiteral("--verify"),
+                             &device.Device);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors + run.Output));
+        QCOMPARE(device.Model->Value("PASSW"), QByteArray("Pw-4711-x"));
+
+        const QJsonArray records = History(registry, {QStringLiteral("--serial"), QStringLiteral("358000111111111")});
+        QCOMPARE(Actions(records), (QStringList{"write ok", "verify ok"}));
+        QCOMPARE(Value(records.at(0).toObject(), QStringLiteral("Apn")), QStringLiteral("bench.apn"));
+        QCOMPARE(Value(records.at(0).toObject(), QStringLiteral("Password")), QStringLiteral("***"));
+        const QByteArray stored = StoredText(registry);
+        QVERIFY(stored.contains("bench.apn"));
+        for (const char *secret : {"Pw-4711-x", "Sim-Pass-99"})
+            QVERIFY2(!stored.contains(secret), secret);
+    }
+
+    void fourProgramsAtOnce_everyRecordKept_data() { BackendRows(); }
+    void fourProgramsAtOnce_everyRecordKept()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, registry);
+        std::vector<std::unique_ptr<TSwitch>> devices;
+        std::vector<std::unique_ptr<TCliProcess>> programs;
+        for (int i = 0; i < 4; ++i) {
+            devices.push_back(std::make_unique<TSwitch>());
+            programs.push_back(std::make_unique<TCliProcess>(
+                Device(QStringLiteral("write"), devices.back()->Device.PortPath(), QStringLiteral("d16"), registry)
+                << QStringLiteral("--set") << QStringLiteral("port3=%1,8,N,1").arg(QStringList{"1200", "2400", "4800", "9600"}.at(i))
+                << QStringLiteral("--verify")));
+        }
+        for (const auto &program : programs) {
+            QVERIFY(program->Finish(nullptr, kMaxWaitMs));
+            QVERIFY2(program->ExitCode() == 0, qPrintable(program->Errors()));
+            QVERIFY2(!program->Errors().contains(QString::fromUtf8(kSpooled)), qPrintable(program->Errors()));
+        }
+        const QJsonArray records = History(registry);
+        QCOMPARE(records.size(), 8);
+        for (const auto &device : devices) {
+            const QJsonArray own = History(registry, {QStringLiteral("--serial"), device->Device.PortPath()});
+            QCOMPARE(Actions(own), (QStringList{"write ok", "verify ok"}));
+        }
+    }
+
+    // The server goes down between programs and comes back: the records made
+    // meanwhile wait in the spool, the next program sends them, once.
+    void serverDown_recordsSpooledArriveOnce()
+    {
+        REGISTRY_LOCATION(FBackends, QStringLiteral("postgresql"), registry);
+        TSwitch device;
+        const QString port = device.Device.PortPath();
+        TRun run = Cli(Device(QStringLiteral("read"), port, QStringLiteral("d16"), registry));
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        FBackends.Server().Stop();
+        for (const QString &speed : {QStringLiteral("1200"), QStringLiteral("4800")}) {
+            run = Cli(Device(QStringLiteral("write"), port, QStringLiteral("d16"), registry)
+                      << QStringLiteral("--set") << QStringLiteral("port4=%1,8,N,1").arg(speed));
+            QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+            QVERIFY2(run.Errors.contains(QString::fromUtf8(kSpooled)), qPrintable(run.Errors));
+        }
+        QCOMPARE(SwitchWrites(*device.Model).size(), 2);
+        QString reason;
+        QVERIFY2(FBackends.Server().Start(reason), qPrintable(reason));
+        run = Cli(Device(QStringLiteral("read"), port, QStringLiteral("d16"), registry));
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        QVERIFY2(!run.Errors.contains(QString::fromUtf8(kSpooled)), qPrintable(run.Errors));
+        const QStringList expected{"read ok", "write ok", "write ok", "read ok"};
+        QCOMPARE(Actions(History(registry)), expected);
+        QCOMPARE(Actions(History(registry)), expected);
+    }
+
+    // A replacement controller gets the recorded configuration of the one it
+    // replaces: the same commands as a settings file of those values sends,
+    // its own password untouched.
+    void fromRegistry_ontoAnotherDevice_sendsWhatASettingsFileSends_data() { BackendRows(); }
+    void fromRegistry_ontoAnotherDevice_sendsWhatASettingsFileSends()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, registry);
+        TController original("358000000000001", "Pw-Original");
+        TRun run = Cli(Device(QStringLiteral("write"), original.Device.PortPath(), QStringLiteral("t58"), registry)
+                           << QStringLiteral("--set") << QStringLiteral("Apn=site7.apn") << QStringLiteral("--set")
+                           << QStringLiteral("Keepalive=120"),
+                       &original.Device);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors + run.Output));
+
+        // The same values as a settings file onto a device like the replacement.
+        TController byFile("358000000000003", "gdata");
+        const QString path = FBackends.Folder() + QStringLiteral("/by-file-") + backend + QStringLiteral(".ini");
+        run = Cli(Device(QStringLiteral("read"), byFile.Device.PortPath(), QStringLiteral("t58"), registry)
+                      << QStringLiteral("--output") << path,
+                  &byFile.Device);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        const QJsonObject recorded = History(registry, {QStringLiteral("--serial"), QStringLiteral("358000000000001")})
+                                         .first().toObject();
+        for (const QJsonValue &section : recorded[QStringLiteral("configuration")].toArray()) {
+            const QJsonObject values = section[QStringLiteral("values")].toObject();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                if (it.value().toString() != QLatin1String("***"))
+                    SetValues(path, section[QStringLiteral("section")].toString(), {{it.key(), it.value().toString()}});
+        }
+        byFile.Device.ClearRecord();
+        run = Cli(Device(QStringLiteral("write"), byFile.Device.PortPath(), QStringLiteral("t58"), registry)
+                      << QStringLiteral("--settings") << path,
+                  &byFile.Device);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors + run.Output));
+
+        TController replacement("358000000000002", "gdata");
+        run = Cli(Device(QStringLiteral("write"), replacement.Device.PortPath(), QStringLiteral("t58"), registry)
+                      << QStringLiteral("--from-registry") << QStringLiteral("358000000000001")
+                      << QStringLiteral("--verify"),
+                  &replacement.Device);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors + run.Output));
+        QVERIFY2(run.Output.contains(QStringLiteral("проверено")), qPrintable(run.Output));
+        const QList<QByteArray> sent = SetCommands(replacement.Device.Commands());
+        QCOMPARE(sent, SetCommands(byFile.Device.Commands()));
+        QVERIFY(sent.contains("AT$APN=site7.apn"));
+        QCOMPARE(replacement.Model->Value("PASSW"), QByteArray("gdata"));
+        QCOMPARE(replacement.Model->Value("KEEPALIVE"), QByteArray("120"));
+        const QJsonArray own = History(registry, {QStringLiteral("--serial"), QStringLiteral("358000000000002")});
+        QCOMPARE(Actions(own), (QStringList{"write ok", "verify ok"}));
+    }
+
+    void fromRegistry_withoutSuchARecord_isRefusedBeforeTheDevice_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("unknown serial") << "999" << "t58" << "нет удачной записи";
+        QTest::newRow("unknown record") << "358000000000009@6f1c2a57-3a43-4f3a-9d7c-0b6f5e1d2c3b" << "t58"
+                                        << "нет записи";
+        QTest::newRow("another model") << "358000000000009" << "e29" << "нет удачной записи";
+    }
+    void fromRegistry_withoutSuchARecord_isRefusedBeforeTheDevice()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, model);
+        QFETCH(QString, says);
+        REGISTRY_LOCATION(FBackends, QStringLiteral("sqlite"), registry);
+        TRegistryStore store(FBackends.Location(registry));
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("1"));
+        record.Model = QStringLiteral("t58");
+        record.Serial = QStringLiteral("358000000000009");
+        record.Action = QStringLiteral("read");
+        record.Result = QStringLiteral("ok");
+        record.Configuration = {{QStringLiteral("Network setting T58"), {{QStringLiteral("Apn"), QStringLiteral("x")}}}};
+        QVERIFY(store.Insert(record, error));
+        TController device("1", "gdata");
+        const TRun run = Cli(Device(QStringLiteral("write"), device.Device.PortPath(), model, registry)
+                             << QStringLiteral("--from-registry") << reference);
+        QCOMPARE(run.Exit, 2);
+        QVERIFY2(run.Errors.contains(says), qPrintable(run.Errors));
+        QCOMPARE(device.Device.Commands(), QList<QByteArray>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TRegistryCliTest)
+#include "tst_registry_cli.moc"

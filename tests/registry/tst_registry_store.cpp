@@ -1,0 +1,454 @@
+// The registry's storage on SQLite and on a PostgreSQL server of the test's
+// own, the same cases on both: records kept and found exactly whatever
+// their text, a record sent twice kept once, no secret stored, an older
+// schema brought up to date, and records spooled while the registry is
+// gone arriving once it is back.
+#include "registry/registry.h"
+#include "registry_backends.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+TRegistryRecord Record(const QString &serial, const QString &action, const QString &apn, int secondsAgo = 0)
+{
+    TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("3.3.5"));
+    record.Time = record.Time.addSecs(-secondsAgo);
+    record.Port = QStringLiteral("/dev/ttyUSB0");
+    record.Model = QStringLiteral("t58");
+    record.Serial = serial;
+    record.Firmware = QStringLiteral("5.3.4724.26035");
+    record.Action = action;
+    record.Result = QStringLiteral("ok");
+    record.Configuration = {{QStringLiteral("Network setting T58"),
+                             {{QStringLiteral("Apn"), apn}, {QStringLiteral("Keepalive"), QStringLiteral("60")}}},
+                            {QStringLiteral("Port settings T58"), {{QStringLiteral("Port1"), QStringLiteral("9600,8,N,1")}}}};
+    if (action == QLatin1String("write"))
+        record.Changes = {{QStringLiteral("Apn"), QStringLiteral("internet"), apn}};
+    return record;
+}
+
+QStringList Ids(const QList<TRegistryRecord> &records)
+{
+    QStringList ids;
+    for (const TRegistryRecord &record : records)
+        ids << record.Id;
+    return ids;
+}
+
+// Every text the registry holds, as the server or the file has it.
+QByteArray StoredBytes(const TRegistryLocation &location)
+{
+    if (location.Kind == TRegistryLocation::TKind::SQLite) {
+        QByteArray bytes;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile file(location.Path + suffix);
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll();
+        }
+        return bytes;
+    }
+    QByteArray bytes;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("dump"));
+        database.setHostName(location.Host);
+        database.setPort(location.Port);
+        database.setUserName(location.User);
+        database.setDatabaseName(location.Database);
+        if (database.open()) {
+            QSqlQuery query(database);
+            for (const QString &table : {QStringLiteral("records"), QStringLiteral("devices")}) {
+                query.exec(QStringLiteral("SELECT t::text FROM %1 t").arg(table));
+                while (query.next())
+                    bytes += query.value(0).toString().toUtf8() + '\n';
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dump"));
+    return bytes;
+}
+} // namespace
+
+class TRegistryStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TRegistryBackends FBackends;
+
+    static void BackendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &name : TRegistryBackends::Names())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+private slots:
+    void location_isUnderstoodOrRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("display");
+        using K = TRegistryLocation::TKind;
+        QTest::newRow("off") << "OFF" << true << int(K::Off) << "off";
+        QTest::newRow("a file") << "/srv/bench/registry.sqlite" << true << int(K::SQLite) << "/srv/bench/registry.sqlite";
+        QTest::newRow("a server") << "postgresql://tech@db.local:5433/registry" << true << int(K::PostgreSQL)
+                                  << "postgresql://tech@db.local:5433/registry";
+        QTest::newRow("a server on its default port") << "postgresql://tech@db.local/registry" << true
+                                                      << int(K::PostgreSQL) << "postgresql://tech@db.local:5432/registry";
+        QTest::newRow("a password in the URL") << "postgresql://tech:hunter2@db.local/registry" << false << 0 << "";
+        QTest::newRow("no database") << "postgresql://tech@db.local" << false << 0 << "";
+    }
+    void location_isUnderstoodOrRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(int, kind);
+        QFETCH(QString, display);
+        TRegistryLocation location;
+        QString error;
+        QCOMPARE(TRegistryLocation::Parse(text, location, error), accepted);
+        if (!accepted) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(!error.contains(QStringLiteral("hunter2")), qPrintable(error));
+            return;
+        }
+        QCOMPARE(int(location.Kind), kind);
+        QCOMPARE(location.Display(), display);
+    }
+
+    void records_areKeptAndFoundExactly_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("apn");
+        struct TCase
+        {
+            const char *Name, *Serial, *Other, *Search, *Apn;
+        };
+        const TCase cases[] = {
+            {"plain", "358000123456789", "358000999999999", "0123", "internet"},
+            {"quotes and semicolons", "35'8\";--", "358", "'8\";", "a'b\";DROP TABLE records;--"},
+            {"non-ASCII", "Счётчик№7 ü", "Счетчик7", "ё", "интернет.ру"},
+            {"wildcards taken literally", "12%_3!", "12ab3", "%_3!", "x%_y"},
+        };
+        for (const QString &backend : TRegistryBackends::Names())
+            for (const TCase &item : cases)
+                QTest::newRow(qPrintable(backend + QStringLiteral(", ") + QLatin1String(item.Name)))
+                    << backend << QString::fromUtf8(item.Serial) << QString::fromUtf8(item.Other)
+                    << QString::fromUtf8(item.Search) << QString::fromUtf8(item.Apn);
+    }
+    void records_areKeptAndFoundExactly()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, serial);
+        QFETCH(QString, other);
+        QFETCH(QString, search);
+        QFETCH(QString, apn);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        TRegistryStore store(FBackends.Location(where));
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        const TRegistryRecord read = Record(serial, QStringLiteral("read"), QStringLiteral("internet"), 20);
+        const TRegistryRecord write = Record(serial, QStringLiteral("write"), apn, 10);
+        TRegistryRecord failed = Record(serial, QStringLiteral("write"), QStringLiteral("later"), 5);
+        failed.Result = QStringLiteral("failed");
+        failed.Status = QStringLiteral("Ошибка записи \"APN\"; повторите");
+        const TRegistryRecord elsewhere = Record(other, QStringLiteral("read"), apn);
+        for (const TRegistryRecord &record : {write, elsewhere, failed, read})
+            QVERIFY2(store.Insert(record, error), qPrintable(error));
+
+        const auto history = store.History({serial, QStringLiteral("t58"), {}}, error);
+        QVERIFY2(history, qPrintable(error));
+        QCOMPARE(*history, (QList<TRegistryRecord>{read, write, failed}));
+        const auto recent = store.History({serial, {}, write.Time}, error);
+        QCOMPARE(Ids(*recent), (QStringList{write.Id, failed.Id}));
+        QCOMPARE(store.History({serial, QStringLiteral("e29"), {}}, error)->size(), 0);
+
+        const auto devices = store.Devices(search, QString(), error);
+        QVERIFY2(devices, qPrintable(error));
+        QCOMPARE(devices->size(), 1);
+        QCOMPARE(devices->first().Serial, serial);
+        QCOMPARE(devices->first().Action, QStringLiteral("write"));
+        QCOMPARE(devices->first().Result, QStringLiteral("failed"));
+        QCOMPARE(devices->first().Time, failed.Time);
+        QCOMPARE(store.Devices(QString(), QStringLiteral("t58"), error)->size(), 2);
+
+        // A restore takes the last good configuration, not the failed write.
+        const auto good = store.LastGood(serial, QStringLiteral("t58"), error);
+        QVERIFY(good);
+        QCOMPARE(*good, write);
+        QCOMPARE(*store.Record(read.Id, error), read);
+    }
+
+    void record_sentTwice_isKeptOnce_data() { BackendRows(); }
+    void record_sentTwice_isKeptOnce()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        TRegistryStore store(FBackends.Location(where));
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        const TRegistryRecord record = Record(QStringLiteral("111"), QStringLiteral("read"), QStringLiteral("a"));
+        QVERIFY2(store.Insert(record, error), qPrintable(error));
+        TRegistryRecord again = record;
+        again.Result = QStringLiteral("failed");
+        QVERIFY2(store.Insert(again, error), qPrintable(error));
+        const auto history = store.History({QStringLiteral("111"), {}, {}}, error);
+        QCOMPARE(*history, QList<TRegistryRecord>{record});
+    }
+
+    void differences_nameEveryChangedKey_data()
+    {
+        using TValues = QList<TRegistryRecord::TValue>;
+        using TChanges = QList<TRegistryRecord::TChange>;
+        QTest::addColumn<TValues>("network");
+        QTest::addColumn<TValues>("ports");
+        QTest::addColumn<TChanges>("expected");
+        QTest::newRow("the same") << TValues{{"Apn", "internet"}, {"Keepalive", "60"}}
+                                  << TValues{{"Port1", "9600,8,N,1"}} << TChanges{};
+        QTest::newRow("two values changed")
+            << TValues{{"Apn", "bench"}, {"Keepalive", "120"}} << TValues{{"Port1", "9600,8,N,1"}}
+            << TChanges{{"Apn", "internet", "bench"}, {"Keepalive", "60", "120"}};
+        QTest::newRow("a key only after") << TValues{{"Apn", "internet"}, {"Keepalive", "60"}, {"Server", "10.0.0.1"}}
+                                          << TValues{{"Port1", "9600,8,N,1"}}
+                                          << TChanges{{"Server", "", "10.0.0.1"}};
+        QTest::newRow("a key only before") << TValues{{"Apn", "internet"}} << TValues{{"Port1", "9600,8,N,1"}}
+                                           << TChanges{{"Keepalive", "60", ""}};
+        QTest::newRow("a key's letter case") << TValues{{"APN", "internet"}, {"Keepalive", "60"}}
+                                             << TValues{{"Port1", "9600,8,N,1"}} << TChanges{};
+        QTest::newRow("the port section's own key")
+            << TValues{{"Apn", "internet"}, {"Keepalive", "60"}} << TValues{{"Port1", "2400,8,E,1"}}
+            << TChanges{{"Port1", "9600,8,N,1", "2400,8,E,1"}};
+    }
+    void differences_nameEveryChangedKey()
+    {
+        using TValues = QList<TRegistryRecord::TValue>;
+        using TChanges = QList<TRegistryRecord::TChange>;
+        QFETCH(TValues, network);
+        QFETCH(TValues, ports);
+        QFETCH(TChanges, expected);
+        const TRegistryRecord before = Record(QStringLiteral("1"), QStringLiteral("read"), QStringLiteral("internet"));
+        TRegistryRecord after = before;
+        after.Configuration = {{QStringLiteral("Network setting T58"), network},
+                               {QStringLiteral("Port settings T58"), ports}};
+        QCOMPARE(RegistryDifferences(before, after), expected);
+    }
+
+    void secrets_areNeverStored_data() { BackendRows(); }
+    void secrets_areNeverStored()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        TRegistry registry(FBackends.Location(where), FBackends.Folder() + QStringLiteral("/spool-secrets"));
+        TRegistryRecord record = Record(QStringLiteral("77"), QStringLiteral("write"), QStringLiteral("internet"));
+        record.Configuration.first().Values << TRegistryRecord::TValue{"Password", "Pw-4711-x"}
+                                            << TRegistryRecord::TValue{"SIMPin", "8642"}
+                                            << TRegistryRecord::TValue{"SMSPin", "9753"}
+                                            << TRegistryRecord::TValue{"Login", "gdata"};
+        record.Changes << TRegistryRecord::TChange{"password", "Old-3141-y", "Pw-4711-x"};
+        record.Result = QStringLiteral("failed");
+        record.Status = QStringLiteral("Нет ответа на AT$PASSW=Pw-4711-x");
+        QString error;
+        QCOMPARE(registry.Add(record, error), TRegistry::TOutcome::Stored);
+
+        const QByteArray stored = StoredBytes(registry.Location());
+        QVERIFY(stored.contains("gdata")); // what is not secret is there
+        for (const char *secret : {"Pw-4711-x", "8642", "9753", "Old-3141-y"})
+            QVERIFY2(!stored.contains(secret), secret);
+        const TRegistryRecord back = *registry.Store(error)->Record(record.Id, error);
+        QCOMPARE(back.Configuration.first().Values.at(2).Text, QStringLiteral("***"));
+        QCOMPARE(back.Configuration.first().Values.at(5).Text, QStringLiteral("gdata"));
+        QCOMPARE(back.Changes.at(1), (TRegistryRecord::TChange{"password", "***", "***"}));
+        QCOMPARE(back.Status, QStringLiteral("Нет ответа на AT$PASSW=***"));
+    }
+
+    void olderSchema_isBroughtUpToDate_data() { BackendRows(); }
+    void olderSchema_isBroughtUpToDate()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        const TRegistryLocation location = FBackends.Location(where);
+        const TRegistryRecord first = Record(QStringLiteral("A1"), QStringLiteral("read"), QStringLiteral("x"), 30);
+        const TRegistryRecord last = Record(QStringLiteral("A1"), QStringLiteral("write"), QStringLiteral("y"), 10);
+        const TRegistryRecord other = Record(QStringLiteral("B2"), QStringLiteral("read"), QStringLiteral("z"), 20);
+        {
+            // The first schema: the records without the device list.
+            QSqlDatabase database = QSqlDatabase::addDatabase(
+                backend == QLatin1String("sqlite") ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                QStringLiteral("old"));
+            database.setDatabaseName(backend == QLatin1String("sqlite") ? location.Path : location.Database);
+            database.setHostName(location.Host);
+            database.setPort(location.Port);
+            database.setUserName(location.User);
+            QVERIFY(database.open());
+            QSqlQuery query(database);
+            QVERIFY(query.exec(QStringLiteral(
+                "CREATE TABLE records (id TEXT PRIMARY KEY, time TEXT NOT NULL, operator TEXT NOT NULL, "
+                "computer TEXT NOT NULL, version TEXT NOT NULL, port TEXT NOT NULL, model TEXT NOT NULL, "
+                "serial TEXT NOT NULL, firmware TEXT NOT NULL, action TEXT NOT NULL, result TEXT NOT NULL, "
+                "status TEXT NOT NULL, configuration TEXT NOT NULL, changes TEXT NOT NULL)")));
+            for (const TRegistryRecord &record : {first, last, other}) {
+                query.prepare(QStringLiteral("INSERT INTO records VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                for (const QString &value :
+                     {record.Id, TRegistryStore::TimeText(record.Time), record.Operator, record.Computer,
+                      record.Version, record.Port, record.Model, record.Serial, record.Firmware, record.Action,
+                      record.Result, record.Status, record.ConfigurationJson(), record.ChangesJson()})
+                    query.addBindValue(value.isNull() ? QStringLiteral("") : value);
+                QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            }
+            if (backend == QLatin1String("sqlite")) {
+                QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+            } else {
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")));
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
+            }
+            query.clear();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        TRegistryStore store(location);
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        const auto devices = store.Devices(QString(), QString(), error);
+        QVERIFY2(devices, qPrintable(error));
+        QCOMPARE(devices->size(), 2);
+        QCOMPARE(devices->at(0).Serial, QStringLiteral("A1"));
+        QCOMPARE(devices->at(0).Action, QStringLiteral("write"));
+        QCOMPARE(devices->at(0).Time, last.Time);
+        QCOMPARE(devices->at(1).Serial, QStringLiteral("B2"));
+        QCOMPARE(*store.History({QStringLiteral("A1"), {}, {}}, error), (QList<TRegistryRecord>{first, last}));
+        store.Close();
+        // Opened again, the schema is current and nothing is done twice.
+        QVERIFY2(store.Open(error), qPrintable(error));
+        QCOMPARE(store.Devices(QString(), QString(), error)->size(), 2);
+    }
+
+    void newerSchema_isRefusedUntouched()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("new.sqlite"));
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("new"));
+            database.setDatabaseName(path);
+            QVERIFY(database.open());
+            QSqlQuery(database).exec(QStringLiteral("PRAGMA user_version = 99"));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("new"));
+        TRegistryLocation location;
+        location.Path = path;
+        TRegistryStore store(location);
+        QString error;
+        QVERIFY(!store.Open(error));
+        QVERIFY2(error.contains(QStringLiteral("99")), qPrintable(error));
+    }
+
+    void sqliteFile_isTheOwnersAloneAndInWalMode()
+    {
+        QTemporaryDir folder;
+        TRegistryLocation location;
+        location.Path = folder.filePath(QStringLiteral("data/registry.sqlite"));
+        TRegistryStore store(location);
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        struct stat info{};
+        QCOMPARE(stat(QFile::encodeName(location.Path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QVERIFY(store.Insert(Record(QStringLiteral("1"), QStringLiteral("read"), QStringLiteral("a")), error));
+        QVERIFY(QFile::exists(location.Path + QStringLiteral("-wal")));
+    }
+
+    // The registry goes away between records of one run and comes back: the
+    // records made meanwhile wait in the spool and arrive once each, also
+    // when one was sent before a crash kept it from leaving the spool.
+    void registryGoneMidRun_recordsArriveOnceItIsBack_data() { BackendRows(); }
+    void registryGoneMidRun_recordsArriveOnceItIsBack()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        const bool sqlite = backend == QLatin1String("sqlite");
+        // A file cannot be written where its folder cannot be made: a file
+        // stands in the way (root ignores file modes).
+        const QString blockedFolder = FBackends.Folder() + QStringLiteral("/gone-") + QString::number(qHash(where));
+        const QString location = sqlite ? blockedFolder + QStringLiteral("/registry.sqlite") : where;
+        QDir().mkpath(blockedFolder);
+        const auto takeAway = [&] {
+            if (sqlite) {
+                QVERIFY(QDir().rename(blockedFolder, blockedFolder + QStringLiteral(".away")));
+                QFile block(blockedFolder);
+                QVERIFY(block.open(QIODevice::WriteOnly));
+            } else {
+                FBackends.Server().Stop();
+            }
+        };
+        const auto bringBack = [&] {
+            if (sqlite) {
+                QVERIFY(QFile::remove(blockedFolder));
+                QVERIFY(QDir().rename(blockedFolder + QStringLiteral(".away"), blockedFolder));
+            } else {
+                QString reason;
+                QVERIFY2(FBackends.Server().Start(reason), qPrintable(reason));
+            }
+        };
+
+        TRegistry registry(FBackends.Location(location), FBackends.Folder() + QStringLiteral("/spool-") + backend);
+        QString error;
+        const TRegistryRecord before = Record(QStringLiteral("S1"), QStringLiteral("read"), QStringLiteral("a"), 40);
+        QCOMPARE(registry.Add(before, error), TRegistry::TOutcome::Stored);
+        takeAway();
+        if (QTest::currentTestFailed())
+            return;
+        if (sqlite)
+            registry.Store(error)->Close();
+        QList<TRegistryRecord> meanwhile;
+        for (int i = 0; i < 3; ++i) {
+            meanwhile << Record(QStringLiteral("S1"), QStringLiteral("write"), QStringLiteral("w%1").arg(i), 30 - i);
+            QCOMPARE(registry.Add(meanwhile.last(), error), TRegistry::TOutcome::Spooled);
+        }
+        QCOMPARE(registry.Spool().Count(), 3);
+        bringBack();
+        if (QTest::currentTestFailed())
+            return;
+        const TRegistryRecord after = Record(QStringLiteral("S1"), QStringLiteral("read"), QStringLiteral("b"), 1);
+        QCOMPARE(registry.Add(after, error), TRegistry::TOutcome::Stored);
+        QCOMPARE(registry.Spool().Count(), 0);
+
+        // Sent, then the program ended before the file went: sent again.
+        QVERIFY(registry.Spool().Put(meanwhile.at(1), error));
+        QVERIFY2(registry.SendSpool(error), qPrintable(error));
+        QCOMPARE(registry.Spool().Count(), 0);
+        const auto history = registry.Store(error)->History({QStringLiteral("S1"), {}, {}}, error);
+        QVERIFY2(history, qPrintable(error));
+        QCOMPARE(Ids(*history), Ids(QList<TRegistryRecord>{before} + meanwhile + QList<TRegistryRecord>{after}));
+    }
+
+    void spool_setsABrokenFileAsideAndSendsTheRest()
+    {
+        QTemporaryDir folder;
+        TRegistrySpool spool(folder.filePath(QStringLiteral("spool")));
+        QString error;
+        const TRegistryRecord record = Record(QStringLiteral("9"), QStringLiteral("read"), QStringLiteral("a"));
+        QVERIFY(spool.Put(record, error));
+        QFile broken(spool.Folder() + QStringLiteral("/00000000-broken.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"id\": \"half a reco");
+        broken.close();
+        QList<TRegistryRecord> sent;
+        QCOMPARE(spool.Send([&](const TRegistryRecord &r) { sent << r; return true; }), 1);
+        QCOMPARE(sent, QList<TRegistryRecord>{record});
+        QCOMPARE(spool.Count(), 0);
+        QVERIFY(QFile::exists(broken.fileName() + QStringLiteral(".broken")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TRegistryStoreTest)
+#include "tst_registry_store.moc"
