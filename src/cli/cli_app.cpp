@@ -7,6 +7,7 @@
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
+#include "ortandesk_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ const char kUsage[] =
     "  ports   list the serial ports the window would offer\n"
     "  read    wait for a restarted device, read its settings and print them as a settings file\n"
     "  write   read a restarted device and write the settings of a file that differ\n\n"
-    "Run ortandesk-cli <command> --help for the options of a command.\n";
+    "Run ortandesk-cli <command> --help for the options of a command, ortandesk-cli --version\n"
+    "for the version.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
 struct TArgumentFailure
@@ -126,6 +128,13 @@ private:
     const TCliModel *FModel = nullptr;
     TCliReport FReport;
 };
+
+void PrintPortHint(const TDeviceCommand &command, const TCliOutcome &outcome)
+{
+    const QString hint = PortHint(outcome, command.Port());
+    if (!hint.isEmpty())
+        PrintError(hint + QLatin1Char('\n'));
+}
 
 // Everything a device command runs on: the link with its display, Ctrl+C.
 struct TCliRig
@@ -246,6 +255,7 @@ int ReadDevice(const QStringList &arguments)
     command.Report().Add(command.Port(), command.Model().Name, outcome);
     if (outcome.Result != TCliResult::Ok)
         PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
+    PrintPortHint(command, outcome);
     return ExitStatus(outcome.Result);
 }
 
@@ -326,6 +336,7 @@ int WriteDevices(const QStringList &arguments)
         command.Report().Add(command.Port(), command.Model().Name, outcome);
         PrintOutput(command.DeviceText(outcome) + QStringLiteral(": ") + ResultText(outcome, verify)
                     + QLatin1Char('\n'));
+        PrintPortHint(command, outcome);
         if (outcome.Result == TCliResult::Ok)
             ++programmed;
         else
@@ -348,7 +359,7 @@ int RunOrtanDeskCli(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ortandesk-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORTANDESK_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(kOrtanDeskVersion));
     TTimeScale::SetFactorFromTestEnvironment();
     FillDeviceTable();
 
@@ -363,6 +374,10 @@ int RunOrtanDeskCli(int argc, char **argv)
             return ReadDevice(rest);
         if (name == QLatin1String("write"))
             return WriteDevices(rest);
+        if (name == QLatin1String("--version")) {
+            PrintOutput(QStringLiteral("ortandesk-cli %1\n").arg(QLatin1String(kOrtanDeskVersion)));
+            return 0;
+        }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             PrintOutput(QLatin1String(kUsage) + QLatin1Char('\n') + QLatin1String(kExitCodes) + QLatin1Char('\n'));
             return 0;

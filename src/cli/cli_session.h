@@ -35,7 +35,13 @@ struct TCliOutcome
     QStringList Changed;     // the settings written
     QStringList Differing;   // what the read back does not hold
     qint64 DurationMs = 0;   // the whole turn, the wait for the banner included
+    bool PortDenied = false; // the port failed for lack of permission on it
 };
+
+// What the user can do about a port the system refused them (joining the
+// dialout group), or empty for any other outcome. The window's status text
+// stays as it is; the command line adds this on the standard error.
+QString PortHint(const TCliOutcome &outcome, const QString &port);
 
 // Runs the family's workers for one device after another on the link, as
 // the window's clicks would: a read waits for the banner, stops once the

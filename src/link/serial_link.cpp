@@ -66,6 +66,12 @@ bool TSerialLink::OpenPort()
     return false;
 }
 
+bool TSerialLink::PortOpenDenied() const
+{
+    QMutexLocker lock(&FPortLock);
+    return FSerial.OpenDenied();
+}
+
 void TSerialLink::ClosePort()
 {
     QMutexLocker lock(&FPortLock);
