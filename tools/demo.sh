@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
+# The programs alone (window, command line, simulator): the tests and
+# benchmarks, which .ci/run builds, would take the first start many minutes.
+cmake --build build -j"$(nproc)" --target ortandesk ortandesk-cli ortandesk-sim
 
 models=("$@")
 [ ${#models[@]} -gt 0 ] || models=(t58 t58lite e29 d16 xb64 assv030 enfora t47 assv030fw)
@@ -19,4 +21,6 @@ simulator=$!
 trap 'kill $simulator 2>/dev/null; rm -f "$ports"' EXIT
 while [ ! -s "$ports" ]; do sleep 0.1; done
 echo 'Choose a port above in "Сом-порт" and its model in "Устройство".'
+echo 'The command line reaches the same ports while the demo runs (in another terminal):'
+printf '  ORTANDESK_EXTRA_PORTS=%q build/src/ortandesk-cli ports\n' "$(cat "$ports")"
 ORTANDESK_EXTRA_PORTS=$(cat "$ports") build/src/ortandesk

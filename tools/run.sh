@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
+# The programs alone (window, command line, simulator): the tests and
+# benchmarks, which .ci/run builds, would take the first start many minutes.
+cmake --build build -j"$(nproc)" --target ortandesk ortandesk-cli ortandesk-sim
 exec build/src/ortandesk "$@"

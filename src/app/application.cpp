@@ -5,24 +5,44 @@
 #include "help/help_cable_unit.h"
 #include "help/help_settings_unit.h"
 #include "help/help_speed_unit.h"
+#include "ortandesk_version.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <cstring>
+
 TfHelpSet *fHelpSet = nullptr;
 TfHelpCable *fHelpCable = nullptr;
 
 namespace {
-const char kApplicationTitle[] = "Программа по настройке устойств ООО «НТЦ «ОРТАн» v3.3.5";
+// The title carries the project's version: "... v3.3.5".
+const char kApplicationTitlePrefix[] = "Программа по настройке устойств ООО «НТЦ «ОРТАн» v";
+
+const char kUsage[] =
+    "Usage: ortandesk [--version | --help]\n\n"
+    "Configures ORTAN telemetry equipment on a serial port (a window; needs a display).\n\n"
+    "Environment:\n"
+    "  ORTANDESK_EXTRA_PORTS      further ports for the port menu, separated by ':', each\n"
+    "                             optionally followed by '=' and its description\n"
+    "  ORTANDESK_LOG_FILE         append the exchange log to this file\n"
+    "  ORTANDESK_QUIT_WHEN_SHOWN  close the window as soon as it is shown (a start check)\n";
 
 // Free faces with the metrics of Times New Roman (Liberation Serif, and its
 // ChromeOS twin Tinos), so that texts keep the design's sizes.
 const char *const kDesignFontStandIns[] = {"Liberation Serif", "Tinos"};
 } // namespace
+
+QString ApplicationTitle()
+{
+    return QString::fromUtf8(kApplicationTitlePrefix) + QLatin1String(kOrtanDeskVersion);
+}
 
 void SetUpLanguageAndFonts()
 {
@@ -48,8 +68,8 @@ void SetUpLanguageAndFonts()
 void CreateApplicationWindows()
 {
     auto *form = new TForm1;
-    form->setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    form->Link().Log().SetProgram(QString::fromUtf8(kApplicationTitle));
+    form->setWindowTitle(ApplicationTitle());
+    form->Link().Log().SetProgram(ApplicationTitle());
     const QString logFile = qEnvironmentVariable("ORTANDESK_LOG_FILE");
     if (!logFile.isEmpty())
         OpenExchangeLogFile(logFile);
@@ -85,10 +105,31 @@ void DestroyApplicationWindows()
 
 int RunOrtanDesk(int argc, char **argv)
 {
+    // Answered before the application object exists, so without a display.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ortandesk %s\n", kOrtanDeskVersion);
+        return 0;
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     SetUpLanguageAndFonts();
     CreateApplicationWindows();
     Form1->show();
+    // An installation's check that the program starts and shows its window
+    // where no one is there to close it.
+    if (qEnvironmentVariableIsSet("ORTANDESK_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, Form1, [] {
+            if (!Form1->isVisible()) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            std::printf("ortandesk %s: window shown\n", kOrtanDeskVersion);
+            std::fflush(stdout);
+            Form1->close();
+        });
     const int result = application.exec();
     DestroyApplicationWindows();
     return result;

@@ -8,6 +8,10 @@ class TfHelpSet;
 extern TfHelpSet *fHelpSet;
 extern TfHelpCable *fHelpCable;
 
+// "Программа по настройке устойств ООО «НТЦ «ОРТАн» v" and the version: the
+// main window's caption and the exchange log's program.
+QString ApplicationTitle();
+
 // The program's language and font whatever the system's: Qt's own texts in
 // Russian (where the Qt translations are installed), and a face with the
 // metrics of Times New Roman standing in for it where it is missing. Once,
@@ -25,5 +29,5 @@ bool OpenExchangeLogFile(const QString &path);
 void DestroyApplicationWindows();
 
 // The whole program: the windows, then the message loop until the main
-// window closes.
+// window closes. "--version" and "--help" are answered without a window.
 int RunOrtanDesk(int argc, char **argv);

@@ -9,6 +9,7 @@
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
+#include "ortandesk_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,7 +32,8 @@ const char kUsage[] =
     "  read    wait for a restarted device, read its settings and print them as a settings file\n"
     "  write   read a restarted device and write the settings of a file that differ\n"
     "  history the device registry: records of reads and writes, devices, differences\n\n"
-    "Run ortandesk-cli <command> --help for the options of a command.\n";
+    "Run ortandesk-cli <command> --help for the options of a command, ortandesk-cli --version\n"
+    "for the version.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
 struct TArgumentFailure
@@ -141,6 +143,13 @@ private:
     TCliReport FReport;
     std::optional<TCliRegistry> FRegistry;
 };
+
+void PrintPortHint(const TDeviceCommand &command, const TCliOutcome &outcome)
+{
+    const QString hint = PortHint(outcome, command.Port());
+    if (!hint.isEmpty())
+        PrintError(hint + QLatin1Char('\n'));
+}
 
 // Everything a device command runs on: the link with its display, Ctrl+C.
 struct TCliRig
@@ -263,6 +272,7 @@ int ReadDevice(const QStringList &arguments)
     command.Registry().RecordRead(command.Port(), command.Model().Name, outcome);
     if (outcome.Result != TCliResult::Ok)
         PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
+    PrintPortHint(command, outcome);
     return ExitStatus(outcome.Result);
 }
 
@@ -356,6 +366,7 @@ int WriteDevices(const QStringList &arguments)
         command.Registry().RecordWrite(command.Port(), command.Model().Name, outcome, verify);
         PrintOutput(command.DeviceText(outcome) + QStringLiteral(": ") + ResultText(outcome, verify)
                     + QLatin1Char('\n'));
+        PrintPortHint(command, outcome);
         if (outcome.Result == TCliResult::Ok)
             ++programmed;
         else
@@ -378,7 +389,7 @@ int RunOrtanDeskCli(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ortandesk-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORTANDESK_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(kOrtanDeskVersion));
     TTimeScale::SetFactorFromTestEnvironment();
     FillDeviceTable();
 
@@ -399,6 +410,10 @@ int RunOrtanDeskCli(int argc, char **argv)
             } catch (const TSettingsFileFailure &failure) {
                 throw TArgumentFailure{failure.Text()};
             }
+        }
+        if (name == QLatin1String("--version")) {
+            PrintOutput(QStringLiteral("ortandesk-cli %1\n").arg(QLatin1String(kOrtanDeskVersion)));
+            return 0;
         }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             PrintOutput(QLatin1String(kUsage) + QLatin1Char('\n') + QLatin1String(kExitCodes) + QLatin1Char('\n'));

@@ -35,6 +35,15 @@ int ExitStatus(TCliResult result)
     return 1;
 }
 
+QString PortHint(const TCliOutcome &outcome, const QString &port)
+{
+    if (outcome.Result != TCliResult::PortFailed || !outcome.PortDenied)
+        return {};
+    return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
+                          "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
+        .arg(port);
+}
+
 TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
     : FLink(link), FDisplay(display), FModel(model)
 {
@@ -93,6 +102,7 @@ std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prom
     if (!family->HasRead()) {
         outcome.Status = FLink.StatusText();
         outcome.Result = ResultOfStatus(outcome.Status, *family);
+        outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
         return nullptr;
     }
     outcome.Serial = family->SerialNumber();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
@@ -17,6 +18,20 @@
 #include <unistd.h>
 #endif
 
+namespace {
+// Qt reports a port in use by another program as a permission error too;
+// only the file's own rights tell the user's lack of them apart.
+bool MayOpen(const QString &portName)
+{
+#if defined(Q_OS_UNIX)
+    return ::access(QFile::encodeName(portName).constData(), R_OK | W_OK) == 0 || errno != EACCES;
+#else
+    Q_UNUSED(portName);
+    return true;
+#endif
+}
+} // namespace
+
 TBlockSerial::TBlockSerial() = default;
 
 TBlockSerial::~TBlockSerial()
@@ -28,6 +43,7 @@ void TBlockSerial::Connect(const QString &portName)
 {
     CloseSocket();
     FLastError = ErrNone;
+    FOpenDenied = false;
     auto port = std::make_unique<QSerialPort>();
 #ifdef Q_OS_WIN
     // "\\.\COMn" reaches ports numbered above 9 as well.
@@ -39,6 +55,7 @@ void TBlockSerial::Connect(const QString &portName)
 #endif
     if (!port->open(QIODevice::ReadWrite)) {
         FLastError = ErrOpen;
+        FOpenDenied = port->error() == QSerialPort::PermissionError && !MayOpen(portName);
         if (Recorder)
             Recorder->OpenFailed(portName, port->errorString());
         return;

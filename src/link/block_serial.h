@@ -61,6 +61,10 @@ public:
     QByteArray ATCommand(const QByteArray &command);
 
     int LastError() const { return FLastError; }
+    // The last Connect failed because the user may not open the port (on
+    // Linux: not in the group that owns the device, dialout for
+    // /dev/ttyUSB*), not because it is missing or in use.
+    bool OpenDenied() const { return FOpenDenied; }
     bool ATResult() const { return FATResult; }
     int ATTimeout = 1000;
     std::function<void(TStatusReason)> OnStatus;
@@ -97,5 +101,6 @@ private:
     char FLastTerminator = 0; // what ended the previous AT line, for CR LF pairing
     bool FBroken = false;     // the line reported a read error: hung up
     int FLastError = ErrNone;
+    bool FOpenDenied = false;
     bool FATResult = false;
 };

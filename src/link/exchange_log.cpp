@@ -1,5 +1,7 @@
 #include "link/exchange_log.h"
 
+#include "ortandesk_version.h"
+
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -196,7 +198,8 @@ QString TExchangeLog::Header() const
     QString program;
     {
         QMutexLocker lock(&FLock);
-        program = FProgram.isEmpty() ? QStringLiteral("OrtanDesk") : FProgram;
+        program = FProgram.isEmpty() ? QStringLiteral("OrtanDesk %1").arg(QLatin1String(kOrtanDeskVersion))
+                                      : FProgram;
     }
     const QDateTime start = ProgramStartTime();
     return QStringLiteral("Журнал обмена\n"

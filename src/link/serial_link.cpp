@@ -56,6 +56,12 @@ bool TSerialLink::OpenPort()
     return FSerial.LastError() == TBlockSerial::ErrNone && FConnected;
 }
 
+bool TSerialLink::PortOpenDenied() const
+{
+    QMutexLocker lock(&FPortLock);
+    return FSerial.OpenDenied();
+}
+
 void TSerialLink::ClosePort()
 {
     QMutexLocker lock(&FPortLock);

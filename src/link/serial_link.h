@@ -64,6 +64,8 @@ public:
     bool OpenPort();
     void ClosePort();
     bool IsPortOpen() const;
+    // The last OpenPort failed for lack of permission on the port.
+    bool PortOpenDenied() const;
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
     int IdentifyDevice();

@@ -6,6 +6,7 @@
 // another device as a settings file of the same values is.
 #include "cli/cli_files.h"
 #include "cli/cli_process.h"
+#include "ortandesk_version.h"
 #include "registry/registry_store.h"
 #include "registry_backends.h"
 #include "sim_d16.h"
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(read[QStringLiteral("port")].toString(), port);
         QVERIFY(!read[QStringLiteral("operator")].toString().isEmpty());
         QVERIFY(!read[QStringLiteral("computer")].toString().isEmpty());
-        QCOMPARE(read[QStringLiteral("version")].toString(), QStringLiteral(ORTANDESK_VERSION));
+        QCOMPARE(read[QStringLiteral("version")].toString(), QLatin1String(kOrtanDeskVersion));
         QCOMPARE(Value(read, QStringLiteral("Port2")), QStringLiteral("2400,8,E,1"));
         const QJsonObject write = records.at(1).toObject();
         QCOMPARE(write[QStringLiteral("changes")].toArray(),

@@ -1,0 +1,115 @@
+// A port the user may not open: the command line keeps the window's status
+// text and exit status 3, and adds on the standard error how to get the
+// right (the dialout group); a port that is missing or failing for any
+// other reason gets no such hint.
+#include "cli/cli_session.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TCliResult)
+
+namespace {
+const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
+const QString kGroup = QStringLiteral("dialout");
+} // namespace
+
+class TCliPortAccessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs ortandesk-cli as a user who may not open `port`: root's rights
+    // would open anything, so as root it runs as nobody.
+    bool RunWithoutRights(const QStringList &arguments, QProcess &process)
+    {
+        QString program = QStringLiteral(ORTANDESK_CLI_PATH);
+        QStringList all = arguments;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                return false;
+            all = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                              QStringLiteral("--clear-groups"), program} + arguments;
+            program = setpriv;
+        }
+        process.start(program, all);
+        return process.waitForFinished(30000);
+    }
+
+private slots:
+    void hint_onlyForAPortRefusedForLackOfRights_data()
+    {
+        QTest::addColumn<TCliResult>("result");
+        QTest::addColumn<bool>("denied");
+        QTest::addColumn<bool>("hinted");
+        QTest::newRow("refused for lack of rights") << TCliResult::PortFailed << true << true;
+        QTest::newRow("missing or in use") << TCliResult::PortFailed << false << false;
+        QTest::newRow("no device answered") << TCliResult::NoDevice << false << false;
+        QTest::newRow("read") << TCliResult::Ok << false << false;
+    }
+    void hint_onlyForAPortRefusedForLackOfRights()
+    {
+        QFETCH(TCliResult, result);
+        QFETCH(bool, denied);
+        QFETCH(bool, hinted);
+        TCliOutcome outcome;
+        outcome.Result = result;
+        outcome.PortDenied = denied;
+        const QString hint = PortHint(outcome, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(!hint.isEmpty(), hinted);
+        if (hinted) {
+            QVERIFY2(hint.contains(QStringLiteral("/dev/ttyUSB0")), qPrintable(hint));
+            QVERIFY2(hint.contains(QStringLiteral("adduser $USER dialout")), qPrintable(hint));
+        }
+    }
+
+    void portWithoutRights_failsWithTheStatusAndNamesTheGroup_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<bool>("portExists");
+        QTest::addColumn<bool>("hinted");
+        const QStringList read{QStringLiteral("read"), QStringLiteral("--device"), QStringLiteral("t58")};
+        const QStringList write{QStringLiteral("write"), QStringLiteral("--device"), QStringLiteral("d16"),
+                                QStringLiteral("--set"), QStringLiteral("port2=19200,8,E,1")};
+        QTest::newRow("read, no rights") << read << true << true;
+        QTest::newRow("write, no rights") << write << true << true;
+        QTest::newRow("read, no such port") << read << false << false;
+    }
+    void portWithoutRights_failsWithTheStatusAndNamesTheGroup()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(bool, portExists);
+        QFETCH(bool, hinted);
+        // The folder is open to everyone: only the port's own rights refuse.
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                                      | QFileDevice::ExeGroup));
+        const QString port = dir.filePath(QStringLiteral("ttyUSB9"));
+        if (portExists) {
+            QFile file(port);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        }
+        QProcess cli;
+        if (!RunWithoutRights(command + QStringList{QStringLiteral("--port"), port}, cli))
+            QSKIP("no way to run without root's rights here (setpriv)");
+        const QString output = QString::fromUtf8(cli.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 3);
+        QVERIFY2((output + errors).contains(kPortFailed), qPrintable(output + errors));
+        QCOMPARE(errors.contains(kGroup), hinted);
+        QVERIFY(!output.contains(kGroup));
+    }
+};
+
+QTEST_GUILESS_MAIN(TCliPortAccessTest)
+#include "tst_cli_port_access.moc"
