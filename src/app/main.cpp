@@ -47,8 +47,6 @@ const char *const kMeterLists[] = {
 // How long closing the window waits for the device workers to end.
 const int kShutdownWaitMs = 30000;
 
-const char kUnwrittenChangesQuestion[] = "Есть незаписанные изменения. Продолжить?";
-
 void LetMessagesRun()
 {
     QCoreApplication::processEvents();
@@ -306,9 +304,8 @@ TDeviceFrame *TForm1::FrameOfKind(int kind) const
 
 bool TForm1::MayDropUnwrittenChanges()
 {
-    const TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
-    return !frame || !frame->HasUnwrittenChanges()
-        || AskQuestion(Dialogs(), QString::fromUtf8(kUnwrittenChangesQuestion));
+    TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    return !frame || frame->ConfirmDiscard();
 }
 
 QList<TDeviceFrame *> TForm1::WatchingFrames() const

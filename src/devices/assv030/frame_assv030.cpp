@@ -322,6 +322,8 @@ void TFrameAssv030::DisableNetworkPanel()
 
 void TFrameAssv030::bReadSetAssv30Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetSettings();
     ResetChangeMarks();
     DisableWriteButton();

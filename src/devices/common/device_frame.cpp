@@ -1,8 +1,18 @@
 #include "devices/common/device_frame.h"
 
+#include "devices/common/frame_looks.h"
+#include "devices/common/user_dialogs.h"
+
 #include <QCoreApplication>
 
 TDeviceFrame::TDeviceFrame(TFrameHost &host, QWidget *parent) : QWidget(parent), FHost(host) {}
+
+bool TDeviceFrame::ConfirmDiscard()
+{
+    // What a write has sent keeps its change flags but loses its marks.
+    const bool unwritten = HasUnwrittenChanges() && ShowsChangeMark(this);
+    return !unwritten || AskDropUnwrittenChanges(FHost.Dialogs());
+}
 
 void TDeviceFrame::StopReadWorker()
 {

@@ -14,6 +14,8 @@ const QColor InvalidEntryBackground(255, 62, 62);
 
 namespace {
 const char kReserveName[] = "BoldWidthReserve";
+// Set on a caption while it shows the changed mark.
+const char kChangeMarkProperty[] = "changeMark";
 
 // Keeps a caption as wide as its bold face, so that marking a change moves
 // no field beside it. A caption whose text changes is laid out anew, and
@@ -98,6 +100,15 @@ void ShowChangedLook(QLabel *caption, bool changed)
         palette.setColor(QPalette::Inactive, QPalette::WindowText, ChangedCaptionColour);
     }
     caption->setPalette(palette);
+    caption->setProperty(kChangeMarkProperty, changed);
+}
+
+bool ShowsChangeMark(const QWidget *frame)
+{
+    const QList<QLabel *> captions = frame->findChildren<QLabel *>();
+    return std::any_of(captions.begin(), captions.end(), [](const QLabel *caption) {
+        return caption->property(kChangeMarkProperty).toBool();
+    });
 }
 
 void ShowInvalidLook(QLineEdit *edit, bool invalid)

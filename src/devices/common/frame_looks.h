@@ -23,5 +23,9 @@ extern const QColor InvalidEntryBackground;
 // that the mark moves nothing; frames call it unmarked for every caption
 // when they reset.
 void ShowChangedLook(QLabel *caption, bool changed);
+// Whether any caption inside `frame` shows the changed mark: a successful
+// write takes the marks away but leaves the frame's change flags until the
+// next read.
+bool ShowsChangeMark(const QWidget *frame);
 void ShowInvalidLook(QLineEdit *edit, bool invalid);
 void ShowInvalidLook(QComboBox *choice, bool invalid);

@@ -97,3 +97,8 @@ bool AskQuestion(TUserDialogs &dialogs, const QString &text)
 {
     return dialogs.Ask(QStringLiteral("Внимание"), text);
 }
+
+bool AskDropUnwrittenChanges(TUserDialogs &dialogs)
+{
+    return AskQuestion(dialogs, QStringLiteral("Есть незаписанные изменения. Продолжить?"));
+}

@@ -65,3 +65,6 @@ void ShowWarningMessage(TUserDialogs &dialogs, const QString &text);     // "В�
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text); // "Информация"
 // A question with Да and Нет under the caption "Внимание"; true for Да.
 bool AskQuestion(TUserDialogs &dialogs, const QString &text);
+// The one question before anything drops edits not yet written (a device or
+// port change, closing the window, a new read); true for Да.
+bool AskDropUnwrittenChanges(TUserDialogs &dialogs);

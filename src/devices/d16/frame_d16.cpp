@@ -166,6 +166,8 @@ void TFrameD16::ShowBusy(bool busy)
 
 void TFrameD16::bReadSetD16Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetFrame();
     StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, PortChoices()),
                 NoRebootWait());

@@ -573,6 +573,8 @@ void TFrameT58::DisableNetworkPanel()
 
 void TFrameT58::bReadSetT58Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetSettings();
     ResetChangeMarks();
     StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this), StandardRebootWait());

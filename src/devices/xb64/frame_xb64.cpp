@@ -378,6 +378,8 @@ TWriteInputXB64 TFrameXb64::WriteInput() const
 
 void TFrameXb64::bReadSetXB64Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetSettings();
     ResetChangeMarks();
     DisableWriteButton();
