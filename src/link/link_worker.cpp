@@ -80,7 +80,7 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer, int lineInde
     FCommand = command;
     if (showCommand)
         ReportStatus(std::nullopt, true);
-    const bool ok = FLink.SendAT(command, lineIndex, timeoutMs, answer);
+    const bool ok = FLink.SendAT(command, lineIndex, timeoutMs, answer, FLogSource);
     if (raiseOnFailure && !ok)
         throw TExchangeFailure(FCommand);
     if (step)
@@ -160,12 +160,14 @@ bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
 void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;
+    FLogSource = TLogSource::LinkWatch;
     while (!StopRequested()) {
         if (!Exchange(QStringLiteral("AT"), answer, 1, 100, true, 5000, false, false))
             break;
         if (!PauseUnlessStopped(1000))
             break;
     }
+    FLogSource = TLogSource::Work;
     const QString lost = QString::fromUtf8(LinkStatus::LinkLost);
     if (order == TLinkLostOrder::StatusFirst)
         ReportStatus(lost);
