@@ -117,13 +117,14 @@ void TForm1::FormCreate()
     ui->StatusBar1->addWidget(FStatusPanel, 1);
     ui->StatusBar1->addPermanentWidget(FTimePanel);
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    // Each showing opens in the folder last used (TWindowDialogs).
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"), QString(),
+                                  QStringLiteral("*.ini"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"), QString(),
+                                  QStringLiteral("*.ini"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));

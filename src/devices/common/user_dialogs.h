@@ -17,15 +17,18 @@ class TUserDialogs
 {
 public:
     virtual ~TUserDialogs() = default;
-    // A save-file dialog of its own, for files other than network settings,
-    // over the window the user is in: `title`, a name filter such as "*.txt"
-    // and the suffix a name typed without one gets; empty when cancelled.
+    // A save-file dialog of its own, for the exchange log (files other than
+    // network settings), over the window the user is in: `title`, a name
+    // filter such as "*.txt" and the suffix a name typed without one gets;
+    // empty when cancelled.
     virtual QString ChooseSaveFile(const QString &title, const QString &filter,
                                    const QString &defaultSuffix) = 0;
 
     // A message box with `caption`, `text` and a single OK button.
     virtual void ShowMessage(TMessageKind kind, const QString &caption, const QString &text) = 0;
     // Runs one of the main window's file dialogs; empty when cancelled.
+    // Both dialogs of the window open in the folder last used
+    // (dialog_folders.h).
     virtual QString ChooseFile(TFileDialogKind kind) = 0;
     // A question box with `caption`, `text` and the buttons Да and Нет
     // (the default, and Escape); true for Да.
