@@ -73,6 +73,14 @@ QVariant TExchangeLogModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
+const TLogEntry *TExchangeLogModel::Entry(int row) const
+{
+    const int entry = row - MarkerRows();
+    if (entry < 0 || entry >= static_cast<int>(FEntries.size()))
+        return nullptr;
+    return &FEntries.at(static_cast<size_t>(entry));
+}
+
 bool TExchangeLogModel::Refresh()
 {
     TLogBatch batch = FLog.Read(FLastSerial);

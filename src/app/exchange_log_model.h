@@ -28,6 +28,9 @@ public:
     // call; true when the rows changed.
     bool Refresh();
 
+    // The entry a row shows; null for the row of dropped entries.
+    const TLogEntry *Entry(int row) const;
+
 private:
     int MarkerRows() const { return FDropped > 0 ? 1 : 0; }
 

@@ -1,6 +1,7 @@
 #include "app/exchange_log_unit.h"
 #include "ui_exchange_log_unit.h"
 
+#include "app/exchange_log_filter.h"
 #include "app/exchange_log_model.h"
 #include "devices/common/user_dialogs.h"
 #include "devices/common/window_placement.h"
@@ -17,6 +18,9 @@ namespace {
 // New entries show at most this often: a busy line must not keep the
 // window redrawing.
 const int kRefreshMs = 100;
+// A search goes through the whole log (8 MiB of entries at most): it waits
+// until typing pauses rather than running for every key.
+const int kSearchDelayMs = 250;
 
 // The arrows of the direction column, larger than a fixed font draws them.
 class TDirectionDelegate : public QStyledItemDelegate
@@ -40,8 +44,10 @@ TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *
 {
     ui->setupUi(this);
     FModel = new TExchangeLogModel(FLog, this);
+    FFilter = new TExchangeLogFilter(*FModel, this);
+    FFilter->SetHideLinkWatch(ui->cbHideLinkWatch->isChecked());
     QTableView *view = ui->gLog;
-    view->setModel(FModel);
+    view->setModel(FFilter);
     // Bytes line up in a fixed font; fixed row heights keep hours of
     // traffic cheap to lay out.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -62,6 +68,13 @@ TfExchangeLog::TfExchangeLog(TExchangeLog &log, TUserDialogs &dialogs, QWidget *
     connect(FRefreshTimer, &QTimer::timeout, this, &TfExchangeLog::RefreshNow);
     connect(ui->bClearLog, &QPushButton::clicked, this, &TfExchangeLog::bClearLogClick);
     connect(ui->bSaveLog, &QPushButton::clicked, this, &TfExchangeLog::bSaveLogClick);
+    connect(ui->cbHideLinkWatch, &QCheckBox::toggled, this, &TfExchangeLog::cbHideLinkWatchChange);
+    FSearchTimer = new QTimer(this);
+    FSearchTimer->setObjectName(QStringLiteral("SearchTimer"));
+    FSearchTimer->setSingleShot(true);
+    FSearchTimer->setInterval(kSearchDelayMs);
+    connect(FSearchTimer, &QTimer::timeout, this, &TfExchangeLog::eSearchChange);
+    connect(ui->eSearch, &QLineEdit::textChanged, FSearchTimer, qOverload<>(&QTimer::start));
 }
 
 TfExchangeLog::~TfExchangeLog() = default;
@@ -89,6 +102,19 @@ void TfExchangeLog::bClearLogClick()
 {
     FLog.Clear();
     RefreshNow();
+}
+
+void TfExchangeLog::cbHideLinkWatchChange()
+{
+    FFilter->SetHideLinkWatch(ui->cbHideLinkWatch->isChecked());
+    ui->gLog->scrollToBottom();
+}
+
+void TfExchangeLog::eSearchChange()
+{
+    FSearchTimer->stop();
+    FFilter->SetSearchText(ui->eSearch->text());
+    ui->gLog->scrollToBottom();
 }
 
 void TfExchangeLog::bSaveLogClick()

@@ -5,6 +5,7 @@
 
 class QTimer;
 class TExchangeLog;
+class TExchangeLogFilter;
 class TExchangeLogModel;
 class TUserDialogs;
 
@@ -24,6 +25,8 @@ public:
     ~TfExchangeLog() override;
 
     TExchangeLogModel &Model() const { return *FModel; }
+    // What the table shows of the model.
+    TExchangeLogFilter &Filter() const { return *FFilter; }
 
     // Shows the window and brings it to the front; the first time over
     // `owner`, but wholly on the screen.
@@ -35,6 +38,9 @@ public:
 public slots:
     void bClearLogClick();
     void bSaveLogClick();
+    void cbHideLinkWatchChange();
+    // Applies the search field's text (a short while after the last key).
+    void eSearchChange();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,6 +51,8 @@ private:
     TExchangeLog &FLog;
     TUserDialogs &FDialogs;
     TExchangeLogModel *FModel = nullptr;
+    TExchangeLogFilter *FFilter = nullptr;
+    QTimer *FSearchTimer = nullptr;
     bool FPlaced = false;
     QTimer *FRefreshTimer = nullptr;
 };

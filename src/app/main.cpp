@@ -84,8 +84,6 @@ int RowOfKind(int kind)
 // How long closing the window waits for the device workers to end.
 const int kShutdownWaitMs = 30000;
 
-const char kUnwrittenChangesQuestion[] = "Есть незаписанные изменения. Продолжить?";
-
 void LetMessagesRun()
 {
     QCoreApplication::processEvents();
@@ -156,13 +154,14 @@ void TForm1::FormCreate()
     ui->StatusBar1->addWidget(FStatusPanel, 1);
     ui->StatusBar1->addPermanentWidget(FTimePanel);
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    // Each showing opens in the folder last used (TWindowDialogs).
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"), QString(),
+                                  QStringLiteral("*.ini"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"),
-                                  QDir::currentPath(), QStringLiteral("*.ini"));
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"), QString(),
+                                  QStringLiteral("*.ini"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
@@ -335,9 +334,8 @@ TFrameXb64 *TForm1::FrameXb64() const { return static_cast<TFrameXb64 *>(FrameOf
 
 bool TForm1::MayDropUnwrittenChanges()
 {
-    const TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
-    return !frame || !frame->HasUnwrittenChanges()
-        || AskQuestion(Dialogs(), QString::fromUtf8(kUnwrittenChangesQuestion));
+    TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    return !frame || frame->ConfirmDiscard();
 }
 
 QList<TDeviceFrame *> TForm1::WatchingFrames() const

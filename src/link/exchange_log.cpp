@@ -106,10 +106,11 @@ qsizetype TExchangeLog::Cost(const TLogEntry &entry)
     return static_cast<qsizetype>(sizeof(TLogEntry)) + block;
 }
 
-void TExchangeLog::Append(TLogKind kind, QByteArray data)
+void TExchangeLog::Append(TLogKind kind, QByteArray data, TLogSource source)
 {
     TLogEntry entry;
     entry.Kind = kind;
+    entry.Source = source;
     // A block of its own and no larger than the bytes: a piece of a larger
     // buffer would keep all of that buffer alive.
     const bool ownsTightBlock = data.isDetached() && data.capacity() >= data.size()

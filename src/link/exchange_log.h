@@ -22,11 +22,17 @@ enum class TLogKind : quint8 {
     ReceivedFrame,
 };
 
+// Which part of the work an entry belongs to: a read, write or test
+// sequence, or the link watch that keeps a read device awake with "AT" once
+// a second (which a reader of the log may want out of sight).
+enum class TLogSource : quint8 { Work, LinkWatch };
+
 struct TLogEntry
 {
     quint64 Serial = 0; // 1, 2, ... in the order of recording
     qint64 Ms = 0;      // since the program started, on a monotonic clock
     TLogKind Kind = TLogKind::Event;
+    TLogSource Source = TLogSource::Work;
     QByteArray Data;    // the bytes, secrets blanked; text in UTF-8
 };
 
@@ -50,7 +56,7 @@ public:
     TExchangeLog(const TExchangeLog &) = delete;
     TExchangeLog &operator=(const TExchangeLog &) = delete;
 
-    void Append(TLogKind kind, QByteArray data);
+    void Append(TLogKind kind, QByteArray data, TLogSource source = TLogSource::Work);
     void AppendText(TLogKind kind, const QString &text) { Append(kind, text.toUtf8()); }
 
     // The entries after `afterSerial` (0: all of them).

@@ -154,7 +154,7 @@ void TExchangeRecorder::LineSet(int baud, int bits, char parity, int stopBits, b
 
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
-    return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line)); };
+    return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line), FSource); };
 }
 
 void TExchangeRecorder::Sent(const QByteArray &bytes)
@@ -162,13 +162,13 @@ void TExchangeRecorder::Sent(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     if (FTraffic == TTraffic::Frames) {
-        FLog.Append(TLogKind::SentFrame, bytes);
+        FLog.Append(TLogKind::SentFrame, bytes, FSource);
         return;
     }
     // What the device said before comes first. The program sends every
     // command whole, so a block is blanked as it stands.
     Flush();
-    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes));
+    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes), FSource);
 }
 
 void TExchangeRecorder::Received(const QByteArray &bytes)
@@ -176,7 +176,7 @@ void TExchangeRecorder::Received(const QByteArray &bytes)
     if (FTraffic == TTraffic::Text)
         FReceivedLines.Feed(bytes, Into(TLogKind::ReceivedText));
     else if (!bytes.isEmpty())
-        FLog.Append(TLogKind::ReceivedFrame, bytes);
+        FLog.Append(TLogKind::ReceivedFrame, bytes, FSource);
 }
 
 void TExchangeRecorder::Flush()
@@ -191,5 +191,5 @@ void TExchangeRecorder::FinishText()
 
 void TExchangeRecorder::Event(const QString &text)
 {
-    FLog.AppendText(TLogKind::Event, text);
+    FLog.Append(TLogKind::Event, text.toUtf8(), FSource);
 }

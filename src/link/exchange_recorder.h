@@ -50,6 +50,8 @@ public:
 
     // What the next bytes are: AT text or binary frames.
     void SetTraffic(TTraffic traffic);
+    // Which part of the work the entries recorded from now on belong to.
+    void SetSource(TLogSource source) { FSource = source; }
     void Opened(const QString &port);
     void OpenFailed(const QString &port, const QString &reason);
     void Closed();
@@ -69,6 +71,7 @@ private:
 
     TExchangeLog &FLog;
     TTraffic FTraffic = TTraffic::Text;
+    TLogSource FSource = TLogSource::Work;
     TTextLines FReceivedLines;
     QString FPort;
 };

@@ -78,7 +78,7 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
                            const TExchangeOptions &options)
 {
     FCommand = command;
-    const bool ok = FLink.SendAT(command, options.LineIndex, options.TimeoutMs, answer);
+    const bool ok = FLink.SendAT(command, options.LineIndex, options.TimeoutMs, answer, FLogSource);
     if (options.Raise && !ok)
         throw TExchangeFailure(FCommand);
     if (options.Step)
@@ -151,12 +151,14 @@ bool TLinkWorker::OpenWithoutBanner(const TLineSettings &line)
 void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     QString answer;
+    FLogSource = TLogSource::LinkWatch;
     while (!StopRequested()) {
         if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise()))
             break;
         if (!PauseUnlessStopped(1000))
             break;
     }
+    FLogSource = TLogSource::Work;
     const QString lost = QString::fromUtf8(LinkStatus::LinkLost);
     if (order == TLinkLostOrder::StatusFirst)
         ReportStatus(lost);

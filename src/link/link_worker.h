@@ -145,6 +145,8 @@ protected:
     QString FCommand;
 
 private:
+    // What the exchanges record in the log: the link watch marks its own.
+    TLogSource FLogSource = TLogSource::Work;
     mutable QMutex FStopLock;
     QWaitCondition FStopSignal;
     bool FStopRequested = false;

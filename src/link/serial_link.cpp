@@ -120,17 +120,20 @@ int TSerialLink::IdentifyDevice()
     return type;
 }
 
-bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer)
+bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
+                         TLogSource source)
 {
     QMutexLocker lock(&FPortLock);
     FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
+    FRecorder.SetSource(source);
     FSerial.Purge();
     FAnswerLines.clear();
     answer = QString::fromUtf8(FSerial.ATCommand(command.toUtf8()));
     if (FSerial.Recorder)
         FRecorder.Flush();
+    FRecorder.SetSource(TLogSource::Work);
 
     return SelectAnswerLine(answer, FSerial.ATResult(), lineIndex, FAnswerLines);
 }

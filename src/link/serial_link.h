@@ -69,7 +69,9 @@ public:
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
     int IdentifyDevice();
-    bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer);
+    // `source` marks what the exchange records in the log.
+    bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
+                TLogSource source = TLogSource::Work);
     int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs);
 
     // Secrets in `text` are blanked (TSecretTable); the text is also logged.

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/exchange_log_filter.h"
 #include "app/exchange_log_model.h"
 #include "app/exchange_log_unit.h"
 #include "app/main.h"
@@ -10,6 +11,8 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
@@ -61,6 +64,28 @@ struct TWindowRig
         for (int i = 0; i < count; ++i)
             Log.Append(TLogKind::ReceivedText, "+CSQ: 17,99\r\n");
     }
+    // A read, then the link watch's exchange, then the read's last line.
+    void AddReadAndWatch()
+    {
+        Log.AppendText(TLogKind::Status, QStringLiteral("Чтение настроек..."));
+        Log.Append(TLogKind::SentText, "AT$APN?\r");
+        Log.Append(TLogKind::ReceivedText, "APN: internet.ortan\r\n");
+        Log.Append(TLogKind::ReceivedText, "OK\r\n");
+        Log.Append(TLogKind::SentText, "AT\r", TLogSource::LinkWatch);
+        Log.Append(TLogKind::ReceivedText, "OK\r\n", TLogSource::LinkWatch);
+        Log.Append(TLogKind::SentText, "AT$SAVE\r");
+    }
+    // The texts of the rows the table shows.
+    QStringList ShownTexts() const
+    {
+        const QAbstractItemModel *shown = View()->model();
+        QStringList texts;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            texts << shown->index(row, TExchangeLogModel::ColText).data().toString();
+        return texts;
+    }
+    QCheckBox *HideLinkWatch() const { return Window.findChild<QCheckBox *>(QStringLiteral("cbHideLinkWatch")); }
+    QLineEdit *Search() const { return Window.findChild<QLineEdit *>(QStringLiteral("eSearch")); }
 };
 } // namespace
 
@@ -139,6 +164,75 @@ private slots:
         // Nothing is lost: the log and the window hold all they held.
         QCOMPARE(rig.Log.Read().Entries.size(), 3);
         QCOMPARE(rig.Window.Model().rowCount(), 3);
+    }
+
+    // The table shows what the filter keeps; the log, the model and a saved
+    // file keep everything.
+    void filter_keepsTheRowsAskedFor_data()
+    {
+        QTest::addColumn<bool>("hideWatch");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+
+        const QString status = QStringLiteral("Состояние: Чтение настроек...");
+        const QString query = QStringLiteral("AT$APN?\\r");
+        const QString apn = QStringLiteral("APN: internet.ortan\\r\\n");
+        const QString ok = QStringLiteral("OK\\r\\n");
+        const QString watch = QStringLiteral("AT\\r");
+        const QString save = QStringLiteral("AT$SAVE\\r");
+        QTest::newRow("link watch hidden") << true << QString() << QStringList{status, query, apn, ok, save};
+        QTest::newRow("everything") << false << QString() << QStringList{status, query, apn, ok, watch, ok, save};
+        QTest::newRow("search in any letter case") << true << QStringLiteral("apn") << QStringList{query, apn};
+        QTest::newRow("search among the link watch's too") << false << QStringLiteral("OK") << QStringList{ok, ok};
+        QTest::newRow("search keeps the watch hidden") << true << QStringLiteral("OK") << QStringList{ok};
+        QTest::newRow("search as the row reads") << true << QStringLiteral("?\\r") << QStringList{query};
+        QTest::newRow("search finds nothing") << false << QStringLiteral("CSQ") << QStringList{};
+    }
+    void filter_keepsTheRowsAskedFor()
+    {
+        QFETCH(bool, hideWatch);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+
+        TWindowRig rig;
+        // As the window opens: the link watch hidden, no search.
+        QCOMPARE(rig.HideLinkWatch()->text(), QStringLiteral("Скрыть проверку связи"));
+        QVERIFY(rig.HideLinkWatch()->isChecked());
+        QCOMPARE(rig.Search()->placeholderText(), QStringLiteral("Поиск"));
+        QVERIFY(rig.Search()->text().isEmpty());
+
+        rig.Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.Window));
+        rig.HideLinkWatch()->setChecked(hideWatch);
+        QTest::keyClicks(rig.Search(), search);
+        // Filtered as new rows come, too.
+        rig.AddReadAndWatch();
+        rig.Window.RefreshNow();
+        QVERIFY2(WaitUntil([&] { return rig.ShownTexts() == shown; }, 5000),
+                 qPrintable(rig.ShownTexts().join(QLatin1Char('|'))));
+        QCOMPARE(rig.Window.Model().rowCount(), 7);
+
+        const QString saved = FDir.filePath(QStringLiteral("filtered-%1.txt").arg(QTest::currentDataTag()));
+        rig.Dialogs.FileAnswers << saved;
+        rig.Window.bSaveLogClick();
+        QCOMPARE(FileEntryTexts(saved).count('\n'), 7);
+
+        // Back to everything.
+        rig.HideLinkWatch()->setChecked(false);
+        rig.Search()->clear();
+        QVERIFY(WaitUntil([&] { return rig.ShownTexts().size() == 7; }, 5000));
+    }
+
+    // The note of dropped entries stays whatever the filter: it tells what
+    // no filter can bring back.
+    void filter_keepsTheNoteOfDroppedEntries()
+    {
+        TWindowRig rig(8 * 1024);
+        rig.AddLines(1000);
+        rig.Window.Filter().SetSearchText(QStringLiteral("no such text"));
+        rig.Window.RefreshNow();
+        const QStringList shown = rig.ShownTexts();
+        QCOMPARE(shown, QStringList{DroppedEntriesText(rig.Log.Dropped())});
     }
 
     void model_followsTheRingAndItsClearing()

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/main.h"
+#include "devices/common/scripted_user_dialogs.h"
 #include "devices/d16/async_d16.h"
 #include "devices/d16/d16_ports.h"
 #include "devices/d16/frame_d16.h"
@@ -176,6 +177,8 @@ class TestD16Frame : public QObject
     };
 
     std::unique_ptr<TScopedTimeScale> FTimeScale;
+    // Answers Да to the question before a read drops unwritten changes.
+    TScriptedUserDialogs FDialogs;
 
     // Reads the switch's settings into the frame, as the user does first.
     static bool ReadFirst()
@@ -199,6 +202,7 @@ private slots:
     {
         FTimeScale = std::make_unique<TScopedTimeScale>(0.1);
         CreateApplicationWindows();
+        Form1->SetUserDialogs(&FDialogs);
         Form1->miD16Click();
         QVERIFY(Frame().isVisibleTo(Form1));
     }
@@ -356,7 +360,10 @@ private slots:
         ChooseMeter(2, "СПТ-941");
         QVERIFY(Marked(2));
         device.Model->SetFault(TSwitchFault::NoReply);
+        // The user agrees to drop the unwritten change.
+        FDialogs.Questions.clear();
         QVERIFY(Press("bReadSetD16"));
+        QCOMPARE(FDialogs.Questions.size(), 1);
         QCOMPARE(Status(), kNoReply);
         QVERIFY(FrameIsReset());
         QCOMPARE(Frame().PortSettings(2), EmptyPortSettings);
@@ -701,6 +708,7 @@ private slots:
         QCOMPARE(model->Requests().size(), 1);
 
         CreateApplicationWindows();
+        Form1->SetUserDialogs(&FDialogs);
         Form1->miD16Click();
     }
 

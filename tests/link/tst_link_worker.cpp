@@ -1,3 +1,4 @@
+#include "link/exchange_log.h"
 #include "link/link_worker.h"
 #include "link/worker_slot.h"
 #include "sim_device.h"
@@ -61,6 +62,18 @@ class TestLinkWorker : public QObject
         bool WaitForEnd(int timeoutMs = 10000)
         {
             return WaitUntil([this] { return Slot.IsEmpty(); }, timeoutMs);
+        }
+        // A read, then the link watch until it has said "AT" twice; then
+        // the stop. False when the watch never got that far.
+        bool ReadAndWatchThenStop()
+        {
+            Device.RepeatBanner(50);
+            Start();
+            const bool watched = WaitUntil([this] { return Device.Commands().count("AT") >= 2; }, 5000);
+            Device.StopRepeating();
+            Slot.RequestStop();
+            Slot.WaitUntilEmpty();
+            return watched;
         }
     };
 
@@ -139,17 +152,42 @@ private slots:
     void stopDuringLinkWatchSendsNoFurtherAt()
     {
         TFixture f;
-        f.Device.RepeatBanner(50);
-        f.Start();
-        QVERIFY(WaitUntil([&] { return f.Device.Commands().count("AT") >= 2; }, 5000));
-        f.Device.StopRepeating();
-        f.Slot.RequestStop();
-        f.Slot.WaitUntilEmpty();
+        QVERIFY(f.ReadAndWatchThenStop());
         const int sent = int(f.Device.Commands().count("AT"));
         QCOMPARE(f.Display.LastStatus(), kLinkLost);
         QCOMPARE(f.LinkLostCalls, 1);
         QTest::qWait(300); // several watch periods at this time scale
         QCOMPARE(int(f.Device.Commands().count("AT")), sent);
+    }
+
+    // The log tells the link watch's exchanges from the read's, so that a
+    // reader of the log can put them out of sight.
+    void linkWatchExchanges_areMarkedInTheLog()
+    {
+        TFixture f;
+        QVERIFY(f.ReadAndWatchThenStop());
+
+        int watchReplies = 0;
+        for (const TLogEntry &entry : f.Link.Log().Read().Entries) {
+            const bool watch = entry.Source == TLogSource::LinkWatch;
+            const QString text = LogEntryText(entry);
+            switch (entry.Kind) {
+            case TLogKind::SentText:
+                QVERIFY2(watch == (entry.Data == "AT\r"), qPrintable(text));
+                break;
+            case TLogKind::ReceivedText:
+                if (entry.Data.contains("5.3.4724.26034"))
+                    QVERIFY2(!watch, qPrintable(text));
+                if (watch && entry.Data == "OK\r\n")
+                    ++watchReplies;
+                break;
+            default:
+                // The port's story and the statuses, the link lost among
+                // them, are the work's.
+                QVERIFY2(!watch, qPrintable(text));
+            }
+        }
+        QVERIFY(watchReplies >= 2);
     }
 
     void deviceVanishingDuringLinkWatchEndsTheWorkerWithoutSpinning()

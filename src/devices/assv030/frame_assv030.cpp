@@ -286,6 +286,8 @@ void TFrameAssv030::ShowBusy(bool busy)
 
 void TFrameAssv030::bReadSetAssv30Click()
 {
+    if (!ConfirmDiscard())
+        return;
     FModel.SetMeterCount(MeterCount());
     ResetSettings();
     ResetChangeMarks();

@@ -1,8 +1,15 @@
 #include "devices/common/device_frame.h"
 
+#include "devices/common/user_dialogs.h"
+
 #include <QCoreApplication>
 
 TDeviceFrame::TDeviceFrame(TFrameHost &host, QWidget *parent) : QWidget(parent), FHost(host) {}
+
+bool TDeviceFrame::ConfirmDiscard()
+{
+    return !HasUnwrittenChanges() || AskDropUnwrittenChanges(FHost.Dialogs());
+}
 
 void TDeviceFrame::StopReadWorker()
 {

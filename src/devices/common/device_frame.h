@@ -24,6 +24,9 @@ public:
     // Whether the frame holds edits marked changed that no write has sent
     // yet; the window asks before it drops them.
     virtual bool HasUnwrittenChanges() const { return false; }
+    // True when nothing unwritten would be lost, or the user has agreed to
+    // lose it; a read click asks this before it resets anything.
+    bool ConfirmDiscard();
 
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.

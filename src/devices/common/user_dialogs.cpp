@@ -1,9 +1,9 @@
 #include "devices/common/user_dialogs.h"
 
+#include "devices/common/dialog_folders.h"
 #include "devices/common/window_placement.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,9 +57,15 @@ QString TWindowDialogs::ChooseFile(TFileDialogKind kind)
     if (FReplacement)
         return FReplacement->ChooseFile(kind);
     QFileDialog *dialog = kind == TFileDialogKind::Open ? FOpenDialog : FSaveDialog;
-    if (!dialog || dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         return QString();
-    return dialog->selectedFiles().constFirst();
+    // Saved and loaded settings share a folder: a job's files stay together.
+    dialog->setDirectory(DialogFolder(TDialogFolderKind::SettingsFiles));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog->selectedFiles().constFirst();
+    RememberDialogFolder(TDialogFolderKind::SettingsFiles, path);
+    return path;
 }
 
 QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filter,
@@ -69,13 +75,16 @@ QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filt
         return FReplacement->ChooseSaveFile(title, filter, defaultSuffix);
     // Over the window the user asked from (a window of its own, say).
     QWidget *active = QApplication::activeWindow();
-    QFileDialog dialog(active ? active : FParent, title, QDir::currentPath(), filter);
+    QFileDialog dialog(active ? active : FParent, title, DialogFolder(TDialogFolderKind::Logs),
+                       filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     CentreOnParentWhenShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    RememberDialogFolder(TDialogFolderKind::Logs, path);
+    return path;
 }
 
 void ShowErrorMessage(TUserDialogs &dialogs, const QString &text)
@@ -96,4 +105,9 @@ void ShowInformationMessage(TUserDialogs &dialogs, const QString &text)
 bool AskQuestion(TUserDialogs &dialogs, const QString &text)
 {
     return dialogs.Ask(QStringLiteral("Внимание"), text);
+}
+
+bool AskDropUnwrittenChanges(TUserDialogs &dialogs)
+{
+    return AskQuestion(dialogs, QStringLiteral("Есть незаписанные изменения. Продолжить?"));
 }

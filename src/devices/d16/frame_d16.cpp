@@ -123,6 +123,8 @@ void TFrameD16::ShowBusy(bool busy)
 
 void TFrameD16::bReadSetD16Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetFrame();
     StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, MeterCount() - 1),
                 NoRebootWait());

@@ -182,6 +182,8 @@ void TFrameT47::sDeviceChange(int index)
 
 void TFrameT47::bReadSetT47Click()
 {
+    if (!ConfirmDiscard())
+        return;
     // A click that started nothing would leave the frame busy for good.
     const TRole role = Role();
     if (role == TRole::None)

@@ -347,6 +347,8 @@ void TFrameT58::ShowBusy(bool busy)
 
 void TFrameT58::bReadSetT58Click()
 {
+    if (!ConfirmDiscard())
+        return;
     ResetSettings();
     ResetChangeMarks();
     ResetPortChoice();

@@ -217,6 +217,8 @@ void TFrameXb64::DisableLinkControls()
 
 void TFrameXb64::bReadSetXB64Click()
 {
+    if (!ConfirmDiscard())
+        return;
     const int meterCount = ui->sDeviceXB64->count();
     FModel.SetMeterCount(meterCount);
     FModel.Reset();

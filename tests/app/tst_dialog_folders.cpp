@@ -1,0 +1,152 @@
+// The file dialogs open where the user last chose a file, remembered in the
+// user's settings from one run to the next, else in the documents folder:
+// the network settings dialogs (load and save share their folder) and the
+// exchange log's save dialog (a folder of its own). Each step runs in a
+// newly created window, so that only the settings can carry the folder.
+#include "app/application.h"
+#include "app/main.h"
+#include "devices/common/user_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// One dialog and what the user does in it; or, for "remove", a folder
+// deleted meanwhile.
+struct TStep
+{
+    QString Dialog; // open, save (network settings), log, or remove
+    QString Opens;  // the folder the dialog must open in, below the home folder
+    QString Chosen; // the file chosen there, below the home folder; empty: cancelled
+};
+using TSteps = QList<TStep>;
+
+QString Home() { return QDir::homePath(); }
+QString Below(const QString &relative) { return QDir(Home()).filePath(relative); }
+
+// Runs one file dialog of the window, answering it as `step` says; the
+// folder it opened in, or a note when none showed.
+QString RunDialog(const TStep &step)
+{
+    QString openedIn = QStringLiteral("(no dialog)");
+    bool answered = false;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (answered) {
+            // Still open: the answer did not take.
+            openedIn += QStringLiteral(" (not accepted: %1)").arg(dialog->selectedFiles().join(u','));
+            probe.stop();
+            dialog->reject();
+            return;
+        }
+        answered = true;
+        openedIn = QDir(Home()).relativeFilePath(dialog->directory().absolutePath());
+        if (step.Chosen.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field, as a user may, and accepted as the
+        // dialog's own button does.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(Below(step.Chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    probe.start();
+    TUserDialogs &dialogs = Form1->Dialogs();
+    QString chosen;
+    if (step.Dialog == QLatin1String("open"))
+        chosen = dialogs.ChooseFile(TFileDialogKind::Open);
+    else if (step.Dialog == QLatin1String("save"))
+        chosen = dialogs.ChooseFile(TFileDialogKind::Save);
+    else
+        chosen = dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
+                                        QStringLiteral("*.txt"), QStringLiteral("txt"));
+    if (!step.Chosen.isEmpty() && chosen != Below(step.Chosen))
+        return openedIn + QStringLiteral(" (chose %1)").arg(chosen);
+    return openedIn;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(TSteps)
+
+class TestDialogFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // Nothing remembered; the folders the steps use.
+        QSettings(QSettings::UserScope, QStringLiteral("OrtanDesk"), QStringLiteral("OrtanDesk")).clear();
+        for (const char *folder : {"Documents", "jobs/a", "jobs/b", "logs", "gone"})
+            QVERIFY(QDir(Home()).mkpath(QLatin1String(folder)));
+        for (const char *file : {"jobs/a/t58.ini", "gone/t58.ini"}) {
+            QFile existing(Below(QLatin1String(file)));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+        }
+    }
+
+    void dialogsOpenInTheFolderLastUsed_data()
+    {
+        QTest::addColumn<TSteps>("steps");
+        QTest::newRow("first in documents, then where a file was chosen")
+            << TSteps{{"open", "Documents", "jobs/a/t58.ini"}, {"open", "jobs/a", ""}};
+        QTest::newRow("load and save share their folder")
+            << TSteps{{"save", "Documents", "jobs/b/new.ini"},
+                      {"open", "jobs/b", "jobs/a/t58.ini"},
+                      {"save", "jobs/a", ""}};
+        QTest::newRow("a cancelled dialog leaves the folder")
+            << TSteps{{"open", "Documents", "jobs/a/t58.ini"}, {"save", "jobs/a", ""}, {"open", "jobs/a", ""}};
+        QTest::newRow("the log has a folder of its own")
+            << TSteps{{"open", "Documents", "jobs/a/t58.ini"},
+                      {"log", "Documents", "logs/exchange.txt"},
+                      {"open", "jobs/a", ""},
+                      {"log", "logs", ""}};
+        QTest::newRow("a folder since removed gives documents")
+            << TSteps{{"open", "Documents", "gone/t58.ini"}, {"remove", "gone", ""}, {"open", "Documents", ""}};
+    }
+    void dialogsOpenInTheFolderLastUsed()
+    {
+        QFETCH(TSteps, steps);
+        for (const TStep &step : steps) {
+            if (step.Dialog == QLatin1String("remove")) {
+                QVERIFY(QDir(Below(step.Opens)).removeRecursively());
+                continue;
+            }
+            CreateApplicationWindows();
+            const QString openedIn = RunDialog(step);
+            DestroyApplicationWindows();
+            QCOMPARE(openedIn, step.Opens);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // A home of its own: the user's settings and documents folder of the
+    // run are scratch ones.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(variable);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    TestDialogFolders test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialog_folders.moc"
