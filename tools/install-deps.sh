@@ -6,8 +6,10 @@ set -euo pipefail
 # clang and its runtime libraries only for the fuzz targets (libFuzzer),
 # whose build also runs the tests under the sanitizers. ccache lets a
 # rebuild in another checkout or build folder reuse what was compiled once.
+# ser2net is the serial device server the network port tests put in front
+# of the simulated devices.
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
-          qt6-translations-l10n fonts-liberation2 clang libclang-rt-dev ccache)
+          qt6-translations-l10n fonts-liberation2 clang libclang-rt-dev ccache ser2net)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
