@@ -30,7 +30,8 @@ public:
                                   "  accepter: %1tcp,127.0.0.1,%2\n"
                                   "  connector: serialdev,%3,115200n81,local\n"
                                   "  options:\n"
-                                  "    kickolduser: true\n")
+                                  "    kickolduser: true\n"
+                                  "    chardelay: false\n")
                        .arg(protocol == Rfc2217 ? QStringLiteral("telnet(rfc2217),") : QString())
                        .arg(FPort)
                        .arg(devicePath)
