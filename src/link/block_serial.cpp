@@ -23,6 +23,8 @@ namespace {
 
 // How long a network port may take to connect, host lookup included.
 const int kConnectTimeoutMs = 5000;
+// How long a device server may take to confirm a line setting.
+const int kLineAnswerMs = 2000;
 
 } // namespace
 
@@ -125,7 +127,8 @@ void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
         return;
     }
     if (FNetwork) {
-        const bool sent = FNetwork->SetLine(baud, bits, parity, stopBits);
+        const bool sent = FNetwork->SetLine(baud, bits, parity, stopBits,
+                                            TTimeScale::Scaled(kLineAnswerMs));
         FLastError = sent ? ErrNone : ErrConfig;
         if (Recorder) {
             if (FNetwork->IsRaw())

@@ -137,13 +137,30 @@ bool TNetworkPort::SendRaw(const QByteArray &bytes)
     return true;
 }
 
-bool TNetworkPort::SetLine(int baud, int bits, char parity, int stopBits)
+bool TNetworkPort::SetLine(int baud, int bits, char parity, int stopBits, int answerWaitMs)
 {
     if (IsRaw())
         return IsOpen();
     const QByteArray commands = TTelnetCodec::LineCommands(baud, bits, parity, stopBits);
     Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(commands));
-    return SendRaw(commands);
+    FLineAnswers = 0;
+    if (!SendRaw(commands))
+        return false;
+    const int kSettings = 4;
+    QElapsedTimer clock;
+    clock.start();
+    while (FLineAnswers < kSettings && !FCodec.ComPortRefused() && !FBroken) {
+        if (FSocket->bytesAvailable() > 0) {
+            ReadSocket();
+            continue;
+        }
+        const int left = answerWaitMs - static_cast<int>(clock.elapsed());
+        if (left <= 0 || FSocket->state() != QAbstractSocket::ConnectedState)
+            break;
+        if (!FSocket->waitForReadyRead(left) && FSocket->bytesAvailable() == 0)
+            break;
+    }
+    return !FBroken;
 }
 
 QByteArray TNetworkPort::Purge()
@@ -174,8 +191,16 @@ void TNetworkPort::ReadSocket()
     }
     FCodec.Feed(bytes);
     FData += FCodec.TakeData();
-    for (const TTelnetCodec::TEvent &event : FCodec.TakeEvents())
+    for (const TTelnetCodec::TEvent &event : FCodec.TakeEvents()) {
         Negotiated(QStringLiteral("←"), TTelnetCodec::Describe(event));
+        if (event.Kind == TTelnetCodec::TEvent::Subnegotiation && event.Option == TTelnetCodec::OptComPort
+            && !event.Payload.isEmpty()) {
+            const auto command = static_cast<quint8>(event.Payload.at(0));
+            if (command >= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetBaudRate
+                && command <= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetStopSize)
+                ++FLineAnswers;
+        }
+    }
     const QByteArray replies = FCodec.TakeReplies();
     if (!replies.isEmpty()) {
         Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(replies));

@@ -51,8 +51,11 @@ public:
     bool IsOpen() const;
     bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
 
-    // False when the server is gone; on a raw port nothing is sent.
-    bool SetLine(int baud, int bits, char parity, int stopBits);
+    // False when the server is gone; on a raw port nothing is sent. Returns
+    // once the server has confirmed all four settings (or `answerWaitMs`
+    // has passed): a server may apply them while it goes on passing data,
+    // and what the program sends next must go out on the new line.
+    bool SetLine(int baud, int bits, char parity, int stopBits, int answerWaitMs);
     // Asks the server to purge its buffers (RFC 2217 only) and hands out
     // what had arrived but was not read, so that it can be recorded.
     QByteArray Purge();
@@ -75,5 +78,6 @@ private:
     std::unique_ptr<QTcpSocket> FSocket;
     TTelnetCodec FCodec;
     QByteArray FData;
+    int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
     bool FBroken = false;
 };
