@@ -160,7 +160,8 @@ bool TNetworkPort::SetLine(int baud, int bits, char parity, int stopBits, int an
         if (!FSocket->waitForReadyRead(left) && FSocket->bytesAvailable() == 0)
             break;
     }
-    return !FBroken;
+    // A plain Telnet server that refused the option keeps its own line.
+    return !FBroken && !FCodec.ComPortRefused();
 }
 
 QByteArray TNetworkPort::Purge()

@@ -51,7 +51,8 @@ public:
     bool IsOpen() const;
     bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
 
-    // False when the server is gone; on a raw port nothing is sent. Returns
+    // False when the server is gone or refused COM-PORT-OPTION; on a raw
+    // port nothing is sent. Returns
     // once the server has confirmed all four settings (or `answerWaitMs`
     // has passed): a server may apply them while it goes on passing data,
     // and what the program sends next must go out on the new line.

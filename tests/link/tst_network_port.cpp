@@ -193,18 +193,13 @@ private slots:
         serial.Connect(server.PortName());
         serial.Config(baud, 8, 'E', stopBits);
         QCOMPARE(serial.LastError(), int(TBlockSerial::ErrNone));
-        // The server answers each setting; by then it has set the line.
-        QVERIFY(QTest::qWaitFor([&] {
-            char byte;
-            serial.RecvBufferEx(&byte, 1, 20);
-            return LoggedTexts(log, TLogKind::Event)
-                .contains(QStringLiteral("Telnet ← SB COM-PORT-OPTION SET-STOPSIZE %1").arg(stopBits));
-        }, 5000));
+        // Set once the call returns: what is sent next goes out on it.
         QCOMPARE(device.LineSettings().Baud, baud);
         QCOMPARE(device.LineSettings().StopBits, stopBits);
         const QStringList events = LoggedTexts(log, TLogKind::Event);
         QVERIFY(events.contains(QStringLiteral("Telnet → WILL COM-PORT-OPTION")));
         QVERIFY(events.contains(QStringLiteral("Линия: %1 бод, 8E%2").arg(baud).arg(stopBits)));
+        QVERIFY(events.contains(QStringLiteral("Telnet ← SB COM-PORT-OPTION SET-STOPSIZE %1").arg(stopBits)));
         // The negotiation is the log's events, never the device's data.
         QVERIFY(LoggedTexts(log, TLogKind::ReceivedText).isEmpty());
     }
