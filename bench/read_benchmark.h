@@ -58,10 +58,13 @@ inline bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
 // Reads a fresh `TModel` device `runs` times with a `TReader` reporting to a
 // `TFrame`; `complete` tells whether the frame got the whole read. Prints a
 // line per run and the mean ratio; returns the process exit code.
+// `portOf`, when given, names the port the program opens for the device
+// (a network port in front of its pty, say) instead of its pty.
 template <typename TReader, typename TFrame, typename TModel>
 int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
                      const std::function<std::shared_ptr<TModel>()> &makeModel,
-                     const std::function<bool(const TFrame &)> &complete, int runs = 3)
+                     const std::function<bool(const TFrame &)> &complete, int runs = 3,
+                     const std::function<QString(const sim::TSimDevice &)> &portOf = {})
 {
     TTimeScale::SetFactorForTesting(1.0);
     BuildTestCatalogue();
@@ -72,7 +75,7 @@ int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
         TQuietDisplay display;
         TSerialLink link(display);
         display.Link = &link;
-        link.PortName = device.PortPath();
+        link.PortName = portOf ? portOf(device) : device.PortPath();
         link.FDeviceKind = deviceKind;
         TFrame frame;
         TReader reader(link, frame);

@@ -11,12 +11,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(fuzz_at_answers fuzz_family_answers fuzz_d16_replies fuzz_settings_files fuzz_system_profile)
+targets=(fuzz_at_answers fuzz_family_answers fuzz_d16_replies fuzz_settings_files fuzz_system_profile
+         fuzz_telnet)
 # The longest input worth trying: a banner attempt's 65 bytes and an
 # answer's lines, a reply in the switch's 64-byte buffer after the flag
-# byte, a settings file or profile of a few hundred bytes.
+# byte, a settings file or profile of a few hundred bytes, a server's
+# stream long enough to overrun a subnegotiation's bound many times.
 declare -A max_len=([fuzz_at_answers]=512 [fuzz_family_answers]=256 [fuzz_d16_replies]=65
-                    [fuzz_settings_files]=2048 [fuzz_system_profile]=1024)
+                    [fuzz_settings_files]=2048 [fuzz_system_profile]=1024 [fuzz_telnet]=1024)
 
 source tools/sanitizer_build.sh
 sanitizer_build "$build" "${targets[@]}"

@@ -2,6 +2,7 @@
 #include "ui_main.h"
 
 #include "app/exchange_log_unit.h"
+#include "app/network_port_menu.h"
 #include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
@@ -375,7 +376,14 @@ bool TForm1::IsAllowedKey(QChar key, bool digitsOnly)
 
 void TForm1::miComPortClick()
 {
-    const QList<TBlockSerial::TPortEntry> ports = TBlockSerial::ListPortEntries();
+    // The system's ports and the extra ones, then the network ports typed
+    // in earlier runs.
+    QList<TBlockSerial::TPortEntry> ports = TBlockSerial::ListPortEntries();
+    for (const QString &name : TRecentNetworkPorts::Load()) {
+        if (std::none_of(ports.cbegin(), ports.cend(),
+                         [&name](const TBlockSerial::TPortEntry &entry) { return entry.Name == name; }))
+            ports << TBlockSerial::TPortEntry{name, QString(), QString()};
+    }
     QString remembered;
     if (QAction *checked = FPortGroup->checkedAction())
         remembered = checked->data().toString();
@@ -394,6 +402,37 @@ void TForm1::miComPortClick()
         ui->miComPort->addAction(item);
         item->setChecked(ports.at(i).Name == remembered);
     }
+    ui->miComPort->addSeparator();
+    QAction *network = ui->miComPort->addAction(QStringLiteral("Сетевой порт..."));
+    network->setObjectName(QStringLiteral("miNetworkPort"));
+    connect(network, &QAction::triggered, this, &TForm1::miNetworkPortClick);
+}
+
+void TForm1::miNetworkPortClick()
+{
+    const QString typed = AskNetworkPortAddress(this);
+    if (!typed.isEmpty())
+        ChooseNetworkPort(typed);
+}
+
+bool TForm1::ChooseNetworkPort(const QString &typed)
+{
+    QString why;
+    const QString name = NetworkPortName(typed, &why);
+    if (name.isEmpty()) {
+        ShowErrorMessage(Dialogs(), QStringLiteral("Неверный адрес сетевого порта: %1").arg(why));
+        return false;
+    }
+    TRecentNetworkPorts::Remember(name);
+    miComPortClick();
+    for (QAction *item : FPortGroup->actions()) {
+        if (item->data().toString() == name) {
+            item->setChecked(true);
+            MenuPortClick(item);
+            break;
+        }
+    }
+    return FLink->PortName == name;
 }
 
 void TForm1::RebuildPortMenu()

@@ -63,6 +63,10 @@ public:
     static bool IsAllowedKey(QChar key, bool digitsOnly);
 
     void StopAllSessions();
+    // Chooses the network port `typed` names, as a click on its menu item
+    // would, and keeps it among the recent ones; a bad address gets an error
+    // message and changes nothing. True when it is now the port.
+    bool ChooseNetworkPort(const QString &typed);
     // Asks every worker to stop and waits for them, letting messages run,
     // at most `timeoutMs`; true when none is left.
     bool StopAllWorkers(int timeoutMs);
@@ -97,6 +101,8 @@ public:
 public slots:
     void miComPortClick();
     void MenuPortClick(QAction *item);
+    // "Сетевой порт...": asks for an address and chooses it as the port.
+    void miNetworkPortClick();
     void miEnforaClick();
     void miD16Click();
     void miT47Click();

@@ -8,6 +8,7 @@
 #include "cli/cli_settings.h"
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
+#include "link/network_port.h"
 #include "link/time_scale.h"
 #include "ortandesk_version.h"
 
@@ -58,7 +59,8 @@ public:
         FParser.setApplicationDescription(description + QStringLiteral("\n\n") + QLatin1String(kExitCodes));
         FParser.addHelpOption();
         FParser.addOptions({
-            {QStringLiteral("port"), QStringLiteral("Serial port (as `ortandesk-cli ports` lists it)."),
+            {QStringLiteral("port"), QStringLiteral("Serial port (as `ortandesk-cli ports` lists it), or a serial "
+                            "device server's port: rfc2217://HOST:PORT or tcp://HOST:PORT."),
              QStringLiteral("P")},
             {QStringLiteral("device"), QStringLiteral("Device model: %1.").arg(ModelList()),
              QStringLiteral("MODEL")},
@@ -91,6 +93,9 @@ public:
         FPort = FParser.value(QStringLiteral("port"));
         if (FPort.isEmpty())
             throw TArgumentFailure{QStringLiteral("Не указан порт (--port)")};
+        QString why;
+        if (TNetworkAddress::IsNetworkName(FPort) && !TNetworkAddress::Parse(FPort, &why))
+            throw TArgumentFailure{QStringLiteral("Неверный адрес сетевого порта %1: %2").arg(FPort, why)};
         FModel = FindCliModel(FParser.value(QStringLiteral("device")));
         if (!FModel)
             throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2")

@@ -2,6 +2,8 @@
 
 #include "link/answer_lines.h"
 #include "link/exchange_recorder.h"
+#include "link/network_port.h"
+#include "link/time_scale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +32,12 @@ bool MayOpen(const QString &portName)
     return true;
 #endif
 }
+
+// How long a network port may take to connect, host lookup included.
+const int kConnectTimeoutMs = 5000;
+// How long a device server may take to confirm a line setting.
+const int kLineAnswerMs = 2000;
+
 } // namespace
 
 TBlockSerial::TBlockSerial() = default;
@@ -44,6 +52,10 @@ void TBlockSerial::Connect(const QString &portName)
     CloseSocket();
     FLastError = ErrNone;
     FOpenDenied = false;
+    if (TNetworkAddress::IsNetworkName(portName)) {
+        ConnectNetwork(portName);
+        return;
+    }
     auto port = std::make_unique<QSerialPort>();
 #ifdef Q_OS_WIN
     // "\\.\COMn" reaches ports numbered above 9 as well.
@@ -74,12 +86,42 @@ void TBlockSerial::Connect(const QString &portName)
         OnStatus(HR_Connect);
 }
 
+void TBlockSerial::ConnectNetwork(const QString &portName)
+{
+    QString error;
+    const std::optional<TNetworkAddress> address = TNetworkAddress::Parse(portName, &error);
+    auto port = address ? std::make_unique<TNetworkPort>(*address) : nullptr;
+    if (port) {
+        port->OnNegotiation = [this](const QString &text) {
+            if (Recorder)
+                Recorder->Telnet(text);
+        };
+    }
+    if (!port || !port->Open(TTimeScale::Scaled(kConnectTimeoutMs), error)) {
+        FLastError = ErrOpen;
+        if (Recorder)
+            Recorder->OpenFailed(portName, error);
+        return;
+    }
+    if (Recorder)
+        Recorder->Opened(portName);
+    // A server gone already shows as a line hung up at the first wait.
+    port->Start();
+    FNetwork = std::move(port);
+    FBroken = false;
+    Purge();
+    if (OnStatus)
+        OnStatus(HR_Connect);
+}
+
 void TBlockSerial::CloseSocket()
 {
-    if (!FPort)
+    if (!FPort && !FNetwork)
         return;
-    FPort->close();
+    if (FPort)
+        FPort->close();
     FPort.reset();
+    FNetwork.reset();
     FPending.clear();
     if (Recorder)
         Recorder->Closed();
@@ -89,13 +131,25 @@ void TBlockSerial::CloseSocket()
 
 bool TBlockSerial::InstanceActive() const
 {
-    return FPort && FPort->isOpen();
+    return (FPort && FPort->isOpen()) || FNetwork;
 }
 
 void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
 {
     if (!InstanceActive()) {
         FLastError = ErrPortNotOpen;
+        return;
+    }
+    if (FNetwork) {
+        const bool sent = FNetwork->SetLine(baud, bits, parity, stopBits,
+                                            TTimeScale::Scaled(kLineAnswerMs));
+        FLastError = sent ? ErrNone : ErrConfig;
+        if (Recorder) {
+            if (FNetwork->IsRaw())
+                Recorder->LineLeftToServer(baud, bits, parity, stopBits);
+            else
+                Recorder->LineSet(baud, bits, parity, stopBits, sent);
+        }
         return;
     }
     QSerialPort::Parity qtParity = QSerialPort::NoParity;
@@ -121,6 +175,12 @@ void TBlockSerial::Purge()
     FLastTerminator = 0;
     if (!InstanceActive() || FBroken)
         return;
+    if (FNetwork) {
+        const QByteArray unread = FNetwork->Purge();
+        if (Recorder && !unread.isEmpty())
+            Recorder->Received(unread);
+        return;
+    }
     if (!Recorder || !DrainIntoRecorder()) {
         RecordTakenIn();
         FPort->clear(QSerialPort::AllDirections);
@@ -134,6 +194,15 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     if (!InstanceActive() || FBroken) {
         FLastError = ErrPortNotOpen;
         return 0;
+    }
+    if (FNetwork) {
+        if (!FNetwork->Write(QByteArray::fromRawData(data, count))) {
+            FLastError = ErrWrite;
+            return 0;
+        }
+        if (Recorder)
+            Recorder->Sent(QByteArray::fromRawData(data, count));
+        return count;
     }
     const qint64 queued = FPort->write(data, count);
     if (queued != count) {
@@ -224,6 +293,8 @@ bool TBlockSerial::WaitForData(int timeoutMs)
         FLastError = FBroken ? ErrRead : ErrPortNotOpen;
         return false;
     }
+    if (FNetwork)
+        return WaitForNetworkData(timeoutMs);
     if (FPort->bytesAvailable() > 0) {
         TakeAvailable();
         return true;
@@ -254,6 +325,29 @@ bool TBlockSerial::WaitForData(int timeoutMs)
         }
         // Woken without data and without error: wait for the rest of the time.
     }
+}
+
+// As above, on a network port: a connection the server dropped is a line
+// hung up.
+bool TBlockSerial::WaitForNetworkData(int timeoutMs)
+{
+    switch (FNetwork->WaitForData(timeoutMs)) {
+    case TNetworkPort::TWait::Data: {
+        const QByteArray chunk = FNetwork->TakeData();
+        if (Recorder)
+            Recorder->Received(chunk);
+        FPending.append(chunk);
+        return true;
+    }
+    case TNetworkPort::TWait::Timeout:
+        FLastError = ErrTimeout;
+        return false;
+    case TNetworkPort::TWait::Broken:
+        break;
+    }
+    FBroken = true;
+    FLastError = ErrRead;
+    return false;
 }
 
 int TBlockSerial::RecvBufferEx(char *buffer, int capacity, int timeoutMs)
@@ -314,14 +408,49 @@ QList<TBlockSerial::TPortEntry> TBlockSerial::ListPortEntries()
         names << info.portName();
     }
     const QString extra = qEnvironmentVariable("ORTANDESK_EXTRA_PORTS");
-    for (const QString &item : extra.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+    for (const TPortEntry &entry : ParseExtraPorts(extra, QDir::listSeparator())) {
+        if (names.contains(entry.Name))
+            continue;
+        entries << entry;
+        names << entry.Name;
+    }
+    return entries;
+}
+
+QList<TBlockSerial::TPortEntry> TBlockSerial::ParseExtraPorts(const QString &value, QChar separator)
+{
+    QList<TPortEntry> entries;
+    qsizetype at = 0;
+    while (at < value.size()) {
+        // A network port's address may hold the separator: it is read to
+        // the end of its port number before the separator counts again.
+        qsizetype from = at;
+        if (TNetworkAddress::IsNetworkName(value.mid(at, 10))) {
+            from = value.indexOf(QStringLiteral("://"), at) + 3;
+            if (from < value.size() && value.at(from) == QLatin1Char('[')) {
+                const qsizetype close = value.indexOf(QLatin1Char(']'), from);
+                from = close < 0 ? value.size() : close + 1;
+            }
+            while (from < value.size() && value.at(from) != QLatin1Char(':')
+                   && value.at(from) != separator && value.at(from) != QLatin1Char('='))
+                ++from;
+            if (from < value.size() && value.at(from) == QLatin1Char(':')) {
+                ++from;
+                while (from < value.size() && value.at(from).isDigit())
+                    ++from;
+            }
+        }
+        qsizetype end = value.indexOf(separator, from);
+        if (end < 0)
+            end = value.size();
+        const QString item = value.mid(at, end - at);
+        at = end + 1;
         const qsizetype equals = item.indexOf(QLatin1Char('='));
         const QString path = equals < 0 ? item : item.left(equals);
-        if (path.isEmpty() || names.contains(path))
+        if (path.isEmpty())
             continue;
         const QString description = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
         entries << TPortEntry{path, description, QString()};
-        names << path;
     }
     return entries;
 }

@@ -9,10 +9,14 @@
 
 class QSerialPort;
 class TExchangeRecorder;
+class TNetworkPort;
 
 // The blocking serial port the link talks through: open by name, set the
 // line, purge, send, receive with an inactivity time-out and the line-based
 // AT exchange. Every call blocks the calling thread; none needs an event loop.
+// A name "rfc2217://HOST:PORT" or "tcp://HOST:PORT" reaches the port through
+// a serial device server on the network instead (TNetworkPort); everything
+// above this class works the same on either.
 //
 // The QSerialPort behind it is created by Connect() in the calling thread and
 // destroyed by CloseSocket(): a QSerialPort must be used from the thread it
@@ -82,21 +86,28 @@ public:
     };
 
     // Ports the system lists, followed by the extra ports named in
-    // ORTANDESK_EXTRA_PORTS (separated like PATH) so that simulated and
-    // virtual ports can be chosen like real ones. An extra entry may carry a
-    // description after its path: "/dev/pts/4=симулятор t58".
+    // ORTANDESK_EXTRA_PORTS (separated like PATH) so that simulated, virtual
+    // and network ports can be chosen like real ones. An extra entry may
+    // carry a description after its path: "/dev/pts/4=симулятор t58".
     static QList<TPortEntry> ListPortEntries();
+    // The entries of an ORTANDESK_EXTRA_PORTS value: split at `separator`,
+    // except where it separates the host and the port number of a network
+    // port ("rfc2217://host:4001" stays whole even when ':' separates).
+    static QList<TPortEntry> ParseExtraPorts(const QString &value, QChar separator);
     // Their names.
     static QStringList ListPorts();
 
 private:
+    void ConnectNetwork(const QString &portName);
     bool WaitForData(int timeoutMs);
+    bool WaitForNetworkData(int timeoutMs);
     bool RecvLine(QByteArray &line, int timeoutMs);
     void TakeAvailable();
     void RecordTakenIn();
     bool DrainIntoRecorder();
 
     std::unique_ptr<QSerialPort> FPort;
+    std::unique_ptr<TNetworkPort> FNetwork; // instead of FPort for a network port
     QByteArray FPending;      // bytes received but not yet handed out
     char FLastTerminator = 0; // what ended the previous AT line, for CR LF pairing
     bool FBroken = false;     // the line reported a read error: hung up

@@ -152,6 +152,22 @@ void TExchangeRecorder::LineSet(int baud, int bits, char parity, int stopBits, b
                   : QStringLiteral("Линия не установлена: ") + line);
 }
 
+void TExchangeRecorder::LineLeftToServer(int baud, int bits, char parity, int stopBits)
+{
+    Flush();
+    Event(QStringLiteral("Линия задаётся сервером, не установлена: %1 бод, %2%3%4")
+              .arg(baud)
+              .arg(bits)
+              .arg(QChar::fromLatin1(parity).toUpper())
+              .arg(stopBits));
+}
+
+void TExchangeRecorder::Telnet(const QString &text)
+{
+    Flush();
+    Event(QStringLiteral("Telnet ") + text);
+}
+
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
     return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line), FSource); };

@@ -56,6 +56,10 @@ public:
     void OpenFailed(const QString &port, const QString &reason);
     void Closed();
     void LineSet(int baud, int bits, char parity, int stopBits, bool applied);
+    // A raw network port: the line is what its server set.
+    void LineLeftToServer(int baud, int bits, char parity, int stopBits);
+    // The Telnet negotiation with a network port's server, readable.
+    void Telnet(const QString &text);
     void Sent(const QByteArray &bytes);
     void Received(const QByteArray &bytes);
     // Records a line the device has begun but not ended; called when an

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QtTest>
 
 using sim::TSimDevice;
@@ -266,25 +267,44 @@ private slots:
 
     void end_withoutDeviceOrPort_data()
     {
-        QTest::addColumn<bool>("portExists");
+        QTest::addColumn<QString>("port");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no banner") << true << 4 << QStringLiteral("Не удалось подключиться к устройству");
-        QTest::newRow("no port") << false << 3 << QStringLiteral("Соединение с COM портом не удалось");
+        QTest::newRow("no banner") << "device" << 4 << QStringLiteral("Не удалось подключиться к устройству");
+        QTest::newRow("no port") << "missing" << 3 << QStringLiteral("Соединение с COM портом не удалось");
+        QTest::newRow("network port refused") << "refused" << 3 << QStringLiteral("Соединение с COM портом не удалось");
     }
     void end_withoutDeviceOrPort()
     {
-        QFETCH(bool, portExists);
+        QFETCH(QString, port);
         QFETCH(int, exitCode);
         QFETCH(QString, status);
         const auto device = NewDevice(TVariant::T58);
-        const QString port = portExists ? device->PortPath() : FilePath("no-such-port");
-        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("--device"),
+        QString name = device->PortPath();
+        if (port == QLatin1String("missing")) {
+            name = FilePath("no-such-port");
+        } else if (port == QLatin1String("refused")) {
+            // A loopback port nobody listens on any more.
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost, 0);
+            name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed.serverPort());
+        }
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), name, QStringLiteral("--device"),
                          QStringLiteral("t58")});
         // No restarts: the device stays silent through every banner attempt.
         QVERIFY(cli.Finish(nullptr));
         QCOMPARE(cli.ExitCode(), exitCode);
         QVERIFY2(cli.Errors().contains(status), qPrintable(cli.Errors()));
+    }
+
+    void badNetworkAddress_isRefusedBeforeAnyWork()
+    {
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("tcp://bench:70000"),
+                         QStringLiteral("--device"), QStringLiteral("t58")});
+        QVERIFY(cli.Finish(nullptr));
+        QVERIFY(cli.ExitCode() != 0);
+        QVERIFY2(cli.Errors().contains(QStringLiteral("Номер порта должен быть от 1 до 65535")),
+                 qPrintable(cli.Errors()));
     }
 
     void write_portVanishesMidWrite_failsWithTheCommand()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "link/telnet_codec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+// A serial port reached through a device server on the network, named like
+// a port: "rfc2217://HOST:PORT" (Telnet with COM-PORT-OPTION: the program
+// sets the line) or "tcp://HOST:PORT" (raw bytes: the line is the server's).
+// An IPv6 host is written in brackets: "tcp://[::1]:4001".
+struct TNetworkAddress
+{
+    enum TScheme { Rfc2217, RawTcp };
+    TScheme Scheme = Rfc2217;
+    QString Host;
+    quint16 Port = 0;
+
+    // Whether the name means a network port at all (by its scheme), valid or not.
+    static bool IsNetworkName(const QString &name);
+    // The address, or nothing with the reason in `why` (Russian, for the user).
+    static std::optional<TNetworkAddress> Parse(const QString &name, QString *why = nullptr);
+    QString Name() const;
+};
+
+// The socket side of a network port, used synchronously by the one thread
+// that opened it (the worker's), like the serial port it stands in for: the
+// socket is created by Open in the calling thread and waited on with its
+// blocking calls, never with an event loop.
+class TNetworkPort
+{
+public:
+    enum class TWait { Data, Timeout, Broken };
+
+    explicit TNetworkPort(TNetworkAddress address);
+    ~TNetworkPort();
+    TNetworkPort(const TNetworkPort &) = delete;
+    TNetworkPort &operator=(const TNetworkPort &) = delete;
+
+    // Connects within `timeoutMs`; false with the reason in `error`.
+    bool Open(int timeoutMs, QString &error);
+    // Offers COM-PORT-OPTION to the server (nothing on a raw port); false
+    // when the server is already gone.
+    bool Start();
+    bool IsOpen() const;
+    bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
+
+    // False when the server is gone or refused COM-PORT-OPTION; on a raw
+    // port nothing is sent. Returns
+    // once the server has confirmed all four settings (or `answerWaitMs`
+    // has passed): a server may apply them while it goes on passing data,
+    // and what the program sends next must go out on the new line.
+    bool SetLine(int baud, int bits, char parity, int stopBits, int answerWaitMs);
+    // Asks the server to purge its buffers (RFC 2217 only) and hands out
+    // what had arrived but was not read, so that it can be recorded.
+    QByteArray Purge();
+    // Sends device data; false when it could not all go out.
+    bool Write(const QByteArray &data);
+    // Waits until device data has arrived (Telnet alone does not count).
+    TWait WaitForData(int timeoutMs);
+    // Device data received and not yet handed out.
+    QByteArray TakeData();
+
+    // Hears the Telnet negotiation in readable form, "→" sent, "←" received.
+    std::function<void(const QString &)> OnNegotiation;
+
+private:
+    bool SendRaw(const QByteArray &bytes);
+    void ReadSocket();
+    void Negotiated(const QString &direction, const QString &text);
+
+    TNetworkAddress FAddress;
+    std::unique_ptr<QTcpSocket> FSocket;
+    TTelnetCodec FCodec;
+    QByteArray FData;
+    int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
+    bool FBroken = false;
+};
