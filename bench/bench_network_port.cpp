@@ -64,10 +64,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // One server per run's device, kept until the end.
     std::list<TSer2NetServer> servers;
-    const int read = bench::RunReadBenchmark<TReadConfT58newThread, TFakeFrameT58, sim::TSimT58>(
+    const int read = bench::RunReadBenchmark<TFakeListReaderT58, TFakeReportsT58, sim::TSimT58>(
         "E29 full read over RFC 2217 (ser2net, loopback)", kFloorMs, dkE29,
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
-        [](const TFakeFrameT58 &frame) { return !frame.Read.Monitor.isEmpty(); }, 3,
+        [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); }, 3,
         [&servers](const sim::TSimDevice &device) {
             servers.emplace_back(device.PortPath(), TSer2NetServer::Rfc2217);
             return servers.back().PortName();

@@ -14,22 +14,12 @@ namespace {
 // 100 ms pause after the banner, 21 queries with 100 ms each, and 100 ms
 // more after each of the two port lines.
 const int kFloorMs = 200 + 100 + 21 * 100 + 2 * 100;
-
-// The shared benchmark makes its reader of the link and the listener alone.
-class TBenchReaderT58 : public TReadConfT58newThread
-{
-public:
-    TBenchReaderT58(TSerialLink &link, TFakeReportsT58 &reports)
-        : TReadConfT58newThread(link, reports, DeviceCount)
-    {
-    }
-};
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TBenchReaderT58, TFakeReportsT58, sim::TSimT58>(
+    return bench::RunReadBenchmark<TFakeListReaderT58, TFakeReportsT58, sim::TSimT58>(
         "E29 full read", kFloorMs, dkE29,
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
         [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); });
