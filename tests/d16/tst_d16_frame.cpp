@@ -539,7 +539,7 @@ private slots:
             Form1->miE29Click();
         }
         Form1->miD16Click();
-        Form1->SetUserDialogs(nullptr);
+        Form1->SetUserDialogs(&FDialogs);
         QVERIFY(FrameIsReset());
     }
 

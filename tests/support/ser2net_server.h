@@ -27,7 +27,7 @@ public:
         if (!file.open(QIODevice::WriteOnly))
             return;
         file.write(QStringLiteral("connection: &bench\n"
-                                  "  accepter: %1tcp,127.0.0.1,%2\n"
+                                  "  accepter: %1tcp(nodelay),127.0.0.1,%2\n"
                                   "  connector: serialdev,%3,115200n81,local\n"
                                   "  options:\n"
                                   "    kickolduser: true\n"
