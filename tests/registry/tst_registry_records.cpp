@@ -23,6 +23,7 @@ namespace {
 const int kMaxWaitMs = 20000;
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка");
 // The PPP password the T58 reports: it must never reach the registry.
 const QByteArray kPassword = "Pw-7%kq;Z";
 
@@ -46,7 +47,7 @@ struct TFamily
     QString After;
     QString Serial;
 
-    std::shared_ptr<sim::TSimModel> MakeDevice() const
+    std::shared_ptr<sim::TSimConfigModel> MakeDevice() const
     {
         if (Model == QLatin1String("xb64"))
             return std::make_shared<sim::TSimXB64>();
@@ -80,7 +81,8 @@ QString ValueIn(const QList<TRegistryRecord::TSection> &sections, const QString 
 class TBench
 {
 public:
-    explicit TBench(const TFamily &family) : FFamily(family), FDevice(family.MakeDevice())
+    explicit TBench(const TFamily &family)
+        : FFamily(family), FModel(family.MakeDevice()), FDevice(FModel)
     {
         Form1->miEnforaClick();
         (Form1->*family.Choose)();
@@ -102,18 +104,26 @@ public:
         return WaitUntil([this] { return Status() == kReadDone && Control<QWidget>(FFamily.Panel)->isEnabled(); },
                          kMaxWaitMs);
     }
+    // True once the write has ended successfully; false when it failed
+    // (its status then says why) or did not end.
     bool Write()
     {
         FDevice.ClearRecord();
         Control<QPushButton>(FFamily.WriteButton)->click();
-        return WaitUntil([this] { return Status() == kWriteDone && Control<QWidget>(FFamily.Panel)->isEnabled(); },
-                         kMaxWaitMs);
+        WaitUntil([this] {
+            return (Status() == kWriteDone || Status().startsWith(kWriteFailed))
+                && Control<QWidget>(FFamily.Panel)->isEnabled();
+        }, kMaxWaitMs);
+        return Status() == kWriteDone;
     }
+    // The device answers the edited setting's command with an error.
+    void RefuseEdit(const QByteArray &command) { FModel->SetRawAnswer(command, {"ERROR"}); }
     void Edit() { Control<QLineEdit>(FFamily.Edit)->setText(FFamily.After); }
     QList<QByteArray> Commands() const { return CommandsWithoutLinkCheck(FDevice); }
 
 private:
     const TFamily &FFamily;
+    std::shared_ptr<sim::TSimConfigModel> FModel;
     sim::TSimDevice FDevice;
 };
 } // namespace
@@ -164,19 +174,27 @@ private slots:
     void readAndWrite_areRecordedWithConfigurationAndChanges_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("T58") << "t58";
-        QTest::newRow("XB64") << "xb64";
+        QTest::addColumn<QByteArray>("refused"); // the command the device refuses
+        QTest::newRow("T58") << "t58" << QByteArray();
+        QTest::newRow("XB64") << "xb64" << QByteArray();
+        QTest::newRow("T58, write refused") << "t58" << QByteArray("AT$APN=m2m.bench");
+        QTest::newRow("XB64, write refused") << "xb64" << QByteArray("AT$NETKEY=KEY-2");
     }
     void readAndWrite_areRecordedWithConfigurationAndChanges()
     {
         QFETCH(QString, model);
+        QFETCH(QByteArray, refused);
         const TFamily family = FamilyNamed(model);
         const int before = int(History(family).size());
+        QString failure;
         {
             TBench bench(family);
             QVERIFY2(bench.Read(), qPrintable(Status()));
             bench.Edit();
-            QVERIFY2(bench.Write(), qPrintable(Status()));
+            if (!refused.isEmpty())
+                bench.RefuseEdit(refused);
+            QVERIFY2(bench.Write() == refused.isEmpty(), qPrintable(Status()));
+            failure = refused.isEmpty() ? QString() : Status();
         }
         const QList<TRegistryRecord> records = History(family).mid(before);
         QCOMPARE(records.size(), 2);
@@ -184,17 +202,20 @@ private slots:
         const TRegistryRecord &write = records.at(1);
         QCOMPARE(read.Action, QStringLiteral("read"));
         QCOMPARE(write.Action, QStringLiteral("write"));
+        QCOMPARE(read.Result, QStringLiteral("ok"));
+        QCOMPARE(write.Result, refused.isEmpty() ? QStringLiteral("ok") : QStringLiteral("failed"));
+        QCOMPARE(write.Status, failure);
         for (const TRegistryRecord &record : records) {
             QCOMPARE(record.Model, model);
             QCOMPARE(record.Serial, family.Serial);
-            QCOMPARE(record.Result, QStringLiteral("ok"));
             QVERIFY(!record.Firmware.isEmpty());
             QVERIFY(record.Port.startsWith(QLatin1String("/dev/")));
             QVERIFY(!record.Operator.isEmpty());
             QCOMPARE(record.Configuration.size(), 2); // the network section and the port
         }
         QCOMPARE(ValueIn(read.Configuration, family.Key), family.Before);
-        QCOMPARE(ValueIn(write.Configuration, family.Key), family.After);
+        // A failed write leaves the device as known before it.
+        QCOMPARE(ValueIn(write.Configuration, family.Key), refused.isEmpty() ? family.After : family.Before);
         QCOMPARE(write.Changes, (QList<TRegistryRecord::TChange>{{family.Key, family.Before, family.After}}));
         QVERIFY(read.Changes.isEmpty());
         // The password read is blanked, and found nowhere in the file.
