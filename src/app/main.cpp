@@ -3,6 +3,7 @@
 
 #include "app/exchange_log_unit.h"
 #include "app/network_port_menu.h"
+#include "app/registry_recorder.h"
 #include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
 #include "devices/common/key_filter.h"
@@ -153,6 +154,11 @@ void TForm1::FormCreate()
     FTimePanel->setMinimumWidth(70);
     FTimePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->StatusBar1->addWidget(FStatusPanel, 1);
+    // The registry's word on the last record, shown while there is one.
+    FRegistryPanel = new QLabel(this);
+    FRegistryPanel->setObjectName(QStringLiteral("StatusPanel3"));
+    FRegistryPanel->hide();
+    ui->StatusBar1->addWidget(FRegistryPanel);
     ui->StatusBar1->addPermanentWidget(FTimePanel);
 
     // Each showing opens in the folder last used (TWindowDialogs).
@@ -206,6 +212,12 @@ void TForm1::FormCreate()
     connect(ui->miHelpItem, &QAction::triggered, this, &TForm1::miHelpItemClick);
     connect(ui->miHelpItemCables, &QAction::triggered, this, &TForm1::miHelpItemCablesClick);
     SetUpExchangeLogItem();
+
+    FRecorder = std::make_unique<TRegistryRecorder>();
+    connect(FRecorder.get(), &TRegistryRecorder::Told, this, [this](const QString &text) {
+        FRegistryPanel->setText(text);
+        FRegistryPanel->setVisible(!text.isEmpty());
+    });
 
     FLink = std::make_unique<TSerialLink>(*this);
     FLink->PortName.clear();
@@ -310,6 +322,7 @@ void TForm1::FormDestroy()
     FFrames.clear();
     qDeleteAll(frames);
     delete FExchangeLog; // it reads the link's log
+    FRecorder.reset();   // once the last records are in
     FLink.reset();
 }
 
@@ -571,8 +584,10 @@ void TForm1::miHelpItemLogClick()
 
 void TForm1::miRegistryClick()
 {
-    if (!FRegistryWindow)
+    if (!FRegistryWindow) {
         FRegistryWindow = new TfRegistry(*FDialogs, this);
+        FRegistryWindow->SetLoader([this](const TRegistryRecord &record) { return LoadRecord(record); });
+    }
     FRegistryWindow->ShowOver(*this);
 }
 

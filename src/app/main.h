@@ -26,6 +26,8 @@ class TFrameT58;
 class TFrameXb64;
 class TfExchangeLog;
 class TfRegistry;
+class TRegistryRecorder;
+struct TRegistryRecord;
 
 namespace Ui {
 class TForm1;
@@ -54,6 +56,7 @@ public:
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
     TUserDialogs &Dialogs() override { return *FDialogs; }
     const TNetworkDefaults &DefaultNetwork() const override { return NetworkDefaults; }
+    void RecordOperation(const TDeviceOperation &operation) override;
     // `dialogs` (not owned) answers the frames' dialogs instead of the real
     // ones; nullptr restores them. For runs without a user.
     void SetUserDialogs(TUserDialogs *dialogs) { FDialogs->SetReplacement(dialogs); }
@@ -91,6 +94,13 @@ public:
         FHelpSet = setupGuide;
         FHelpCable = cableDiagrams;
     }
+
+    // Whether the frames' last reads and writes are still being recorded.
+    bool RegistryRecording() const;
+    // Applies a recorded configuration to its model's frame as loading a
+    // settings file does, choosing that model in "Устройство" first as a
+    // click on its item would; empty when done, else why not.
+    QString LoadRecord(const TRegistryRecord &record);
 
     // The exchange log window, once it has been opened.
     TfExchangeLog *ExchangeLogWindow() const;
@@ -145,6 +155,7 @@ private:
     QActionGroup *FDeviceGroup = nullptr;
     QLabel *FStatusPanel = nullptr;
     QLabel *FTimePanel = nullptr;
+    QLabel *FRegistryPanel = nullptr;
     QTimer *Timer1 = nullptr;
     QElapsedTimer FWorkStart;
     QPointer<QWidget> FHelpSet;
@@ -152,6 +163,7 @@ private:
     QPointer<TfExchangeLog> FExchangeLog;
     QPointer<TfRegistry> FRegistryWindow;
     std::unique_ptr<TWindowDialogs> FDialogs;
+    std::unique_ptr<TRegistryRecorder> FRecorder;
 };
 
 extern TForm1 *Form1;

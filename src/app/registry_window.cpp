@@ -141,6 +141,10 @@ void TfRegistry::BuildControls()
     search->addWidget(FSerial, 2);
     search->addWidget(FModel, 1);
     search->addWidget(FExport);
+    FLoad = new QPushButton(QStringLiteral("Загрузить в окно"), this);
+    FLoad->setObjectName(QStringLiteral("bLoadToWindow"));
+    FLoad->setEnabled(false);
+    search->addWidget(FLoad);
     layout->addLayout(search);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
@@ -163,6 +167,7 @@ void TfRegistry::BuildControls()
     connect(FDevices, &QTableWidget::itemSelectionChanged, this, &TfRegistry::DeviceChosen);
     connect(FRecords, &QTableWidget::itemSelectionChanged, this, &TfRegistry::RecordsChosen);
     connect(FExport, &QPushButton::clicked, this, &TfRegistry::bExportCsvClick);
+    connect(FLoad, &QPushButton::clicked, this, &TfRegistry::bLoadToWindowClick);
 }
 
 void TfRegistry::ShowOver(const QWidget &owner)
@@ -198,6 +203,7 @@ void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &d
     Fill(FRecords, {});
     Fill(FDifferences, {});
     FHistory.clear();
+    FLoad->setEnabled(false);
 }
 
 void TfRegistry::DeviceChosen()
@@ -218,6 +224,7 @@ void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, 
     if (!error.isEmpty())
         FState->setText(QStringLiteral("Реестр недоступен: ") + error);
     FHistory = records;
+    FLoad->setEnabled(false);
     QList<QStringList> rows;
     for (const TRegistryRecord &record : records)
         rows << QStringList{LocalTime(record.Time), ActionText(record.Action), ResultText(record.Result),
@@ -232,6 +239,7 @@ void TfRegistry::RecordsChosen()
     for (const QModelIndex &index : FRecords->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
+    FLoad->setEnabled(ChosenRecord() != nullptr);
     // One record is compared with the one before it, two with each other.
     if (rows.size() == 1 && rows.first() > 0)
         rows.prepend(rows.first() - 1);
@@ -258,4 +266,23 @@ void TfRegistry::bExportCsvClick()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         FDialogs.ShowMessage(TMessageKind::Error, QStringLiteral("Ошибка"),
                              QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+}
+
+const TRegistryRecord *TfRegistry::ChosenRecord() const
+{
+    const QModelIndexList rows = FRecords->selectionModel()->selectedRows();
+    if (rows.size() != 1 || rows.first().row() >= FHistory.size())
+        return nullptr;
+    return &FHistory.at(rows.first().row());
+}
+
+void TfRegistry::bLoadToWindowClick()
+{
+    const TRegistryRecord *record = ChosenRecord();
+    if (!record || !FLoader)
+        return;
+    // A copy: the load may let a new history arrive meanwhile.
+    const QString why = FLoader(TRegistryRecord(*record));
+    if (!why.isEmpty())
+        FState->setText(QStringLiteral("Запись не загружена: ") + why);
 }

@@ -5,6 +5,7 @@
 
 #include <QThread>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,8 @@ class TUserDialogs;
 // "Реестр устройств": the devices the registry knows with their last
 // record, searched by serial number and model; the chosen device's
 // history; the differences between two of its records (or one and the one
-// before it); the shown rows exported to CSV. The registry is read on a
+// before it); the chosen record loaded into the main window; the shown
+// rows exported to CSV. The registry is read on a
 // thread of its own.
 class TfRegistry : public QWidget
 {
@@ -28,12 +30,18 @@ public:
     // Shows the window over `owner` (wholly on the screen) and reads the
     // device list anew.
     void ShowOver(const QWidget &owner);
+    // What "Загрузить в окно" hands the chosen record to: it answers empty
+    // when the record is loaded, else why not.
+    using TLoader = std::function<QString(const TRegistryRecord &record)>;
+    void SetLoader(TLoader loader) { FLoader = std::move(loader); }
+
     // Whether an answer of the registry is awaited.
     bool Reading() const { return FAwaited != 0; }
 
 public slots:
     void RefreshDevices();
     void bExportCsvClick();
+    void bLoadToWindowClick();
 
 signals:
     void RequestDevices(int ticket, const QString &serial, const QString &model);
@@ -45,6 +53,8 @@ private:
     void ShowHistory(int ticket, const QList<TRegistryRecord> &records, const QString &error);
     void DeviceChosen();
     void RecordsChosen();
+    // The one record chosen in the history, if one is.
+    const TRegistryRecord *ChosenRecord() const;
 
     TUserDialogs &FDialogs;
     QThread FThread;
@@ -53,6 +63,7 @@ private:
     int FAwaited = 0;
     bool FPlaced = false;
     QList<TRegistryRecord> FHistory;
+    TLoader FLoader;
 
     QLabel *FState = nullptr;
     QLineEdit *FSerial = nullptr;
@@ -61,4 +72,5 @@ private:
     QTableWidget *FRecords = nullptr;
     QTableWidget *FDifferences = nullptr;
     QPushButton *FExport = nullptr;
+    QPushButton *FLoad = nullptr;
 };

@@ -4,9 +4,10 @@
 #include "cli/xb64_cli.h"
 #include "cli/assv030_cli.h"
 #include "cli/gsm_cli.h"
+#include "devices/common/device_models.h"
 
 // A further family adds its models here, each with the adapter of its
-// family (see TCliFamily).
+// family (see TCliFamily); their names are the shared ones (device_models.h).
 const QList<TCliModel> &CliModels()
 {
     const auto t58 = [](int kind) -> std::unique_ptr<TCliFamily> {
@@ -19,17 +20,17 @@ const QList<TCliModel> &CliModels()
         return std::make_unique<TCliFamilyGsm>(kind);
     };
     static const QList<TCliModel> models = {
-        {QStringLiteral("t58"), dkT58, t58},
-        {QStringLiteral("t58lite"), dkT58Lite, t58},
-        {QStringLiteral("e29"), dkE29, t58},
-        {QStringLiteral("d16"), dkD16, d16},
-        {QStringLiteral("xb64"), dkXB64, xb64},
+        {DeviceModelName(dkT58), dkT58, t58},
+        {DeviceModelName(dkT58Lite), dkT58Lite, t58},
+        {DeviceModelName(dkE29), dkE29, t58},
+        {DeviceModelName(dkD16), dkD16, d16},
+        {DeviceModelName(dkXB64), dkXB64, xb64},
         // The ASSV030 and the GSM modems.
-        {QStringLiteral("assv030"), dkAssv030Core,
+        {DeviceModelName(dkAssv030Core), dkAssv030Core,
          [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyAssv030>(); }},
-        {QStringLiteral("t47"), dkT47, gsm},
-        {QStringLiteral("enfora"), dkEnfora1318, gsm},
-        {QStringLiteral("assv030fw"), dkAssv030Firmware, gsm},
+        {DeviceModelName(dkT47), dkT47, gsm},
+        {DeviceModelName(dkEnfora1318), dkEnfora1318, gsm},
+        {DeviceModelName(dkAssv030Firmware), dkAssv030Firmware, gsm},
     };
     return models;
 }

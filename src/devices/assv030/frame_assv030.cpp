@@ -217,10 +217,12 @@ void TFrameAssv030::ReadDone(const TReadAssv30 &read)
     ui->eVersionAssv30->setText(read.Version);
     PaintSettings(true);
     SetPanelsEnabled(true);
+    NoteRead();
 }
 
 void TFrameAssv030::WriteDone(const TWriteOutcome &outcome)
 {
+    NoteWrite(outcome);
     if (outcome.Ok)
         FModel.Written();
     DisableWriteButton();
@@ -318,6 +320,26 @@ void TFrameAssv030::miLoadNetworkSetASSV030Click()
         const auto paint = qScopeGuard([this] { PaintSettings(false); });
         FModel.ApplyNetwork(source);
     });
+}
+
+QList<TSettingsSection> TFrameAssv030::SettingsSections() const
+{
+    return {{FNetworkFile.Section(), FModel.NetworkValues()},
+            {QLatin1String(TSettingsModelAssv30::PortSection()), FModel.PortValues()}};
+}
+
+// A recorded configuration carries the meter port too, which a file saved
+// by the window has not.
+bool TFrameAssv030::LoadSettings(const TIniFile &file)
+{
+    const QString portSection = QLatin1String(TSettingsModelAssv30::PortSection());
+    const TNetworkSettingsFile::TSource port(file, portSection);
+    FNetworkFile.LoadFrom(file, [this, &port](const TNetworkSettingsFile::TSource &source) {
+        const auto paint = qScopeGuard([this] { PaintSettings(false); });
+        FModel.ApplyNetwork(source);
+        FModel.ApplyPorts(port);
+    });
+    return true;
 }
 
 void TFrameAssv030::miPrevNetworkSetASSV030Click()

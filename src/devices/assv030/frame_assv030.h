@@ -43,6 +43,13 @@ public:
     void WriteDone(const TWriteOutcome &outcome) override;
     void LinkLost() override;
 
+    // What the device registry keeps, and a recorded configuration loaded.
+    QString DeviceSerial() const override { return FModel.Read().Mdmid; }
+    QString DeviceFirmware() const override { return FModel.Read().Version; }
+    QList<TSettingsSection> SettingsSections() const override;
+    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
+    bool LoadSettings(const TIniFile &file) override;
+
     const TSettingsModelAssv30 &Model() const { return FModel; }
 
 public slots:

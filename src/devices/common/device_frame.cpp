@@ -1,6 +1,7 @@
 #include "devices/common/device_frame.h"
 
 #include "devices/common/user_dialogs.h"
+#include "link/worker_reports.h"
 
 #include <QCoreApplication>
 
@@ -105,4 +106,43 @@ void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> w
     });
     slot.Hold(worker.get());
     worker.release()->StartSelfFreeing();
+}
+
+namespace {
+QString ValueOf(const QList<TSettingsSection> &sections, const QString &key)
+{
+    for (const TSettingsSection &section : sections)
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            if (value.Key.compare(key, Qt::CaseInsensitive) == 0)
+                return value.Text;
+    return QString();
+}
+} // namespace
+
+void TDeviceFrame::NoteRead()
+{
+    FKnownSettings = SettingsSections();
+    TDeviceOperation read;
+    read.Serial = DeviceSerial();
+    read.Firmware = DeviceFirmware();
+    read.Settings = FKnownSettings;
+    FHost.RecordOperation(read);
+}
+
+void TDeviceFrame::NoteWrite(const TWriteOutcome &outcome)
+{
+    TDeviceOperation write;
+    write.Write = true;
+    write.Ok = outcome.Ok;
+    if (!outcome.Ok)
+        write.Status = outcome.Status;
+    write.Serial = DeviceSerial();
+    write.Firmware = DeviceFirmware();
+    const QList<TSettingsSection> sent = SettingsSections();
+    for (const QString &key : ChangedSettingKeys())
+        write.Changes << TDeviceOperation::TChange{key, ValueOf(FKnownSettings, key), ValueOf(sent, key)};
+    if (outcome.Ok)
+        FKnownSettings = sent;
+    write.Settings = FKnownSettings;
+    FHost.RecordOperation(write);
 }

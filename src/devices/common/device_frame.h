@@ -1,10 +1,14 @@
 #pragma once
 
+#include "devices/common/device_operation.h"
 #include "devices/common/frame_host.h"
 #include "link/worker_slot.h"
 
 #include <QWidget>
 #include <memory>
+
+class TIniFile;
+struct TWriteOutcome;
 
 // What every settings frame offers the main window, and the worker start and
 // stop that every family shares. A frame runs at most one reader (which may
@@ -27,6 +31,24 @@ public:
     // True when nothing unwritten would be lost, or the user has agreed to
     // lose it; a read click asks this before it resets anything.
     bool ConfirmDiscard();
+
+    // What the device registry keeps of the device: its serial number and
+    // firmware as read, and the settings the frame holds as the family's
+    // settings file holds them (the network section, then the port
+    // settings), secrets included; empty before a read.
+    virtual QString DeviceSerial() const { return QString(); }
+    virtual QString DeviceFirmware() const { return QString(); }
+    virtual QList<TSettingsSection> SettingsSections() const { return {}; }
+    // The keys of the settings a write would send, in the order of the file.
+    virtual QStringList ChangedSettingKeys() const { return {}; }
+    // Applies a recorded configuration (a settings file's sections) as
+    // loading a settings file does, with its messages; false when the
+    // frame loads no settings files.
+    virtual bool LoadSettings(const TIniFile &file)
+    {
+        Q_UNUSED(file)
+        return false;
+    }
 
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.
@@ -85,12 +107,21 @@ protected:
     // A test takes the writer's place: the frame runs one or the other.
     void StartTest(std::unique_ptr<TLinkWorker> test);
 
+    // The family's ReadDone calls NoteRead once the read is shown, its
+    // WriteDone calls NoteWrite before the written values become the read
+    // ones: the window records them in the device registry.
+    void NoteRead();
+    void NoteWrite(const TWriteOutcome &outcome);
+
     TFrameHost &FHost;
 
 private:
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
                      void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
 
+    // The settings as the device holds them, to the frame's knowledge: as
+    // read, or as the last successful write left them.
+    QList<TSettingsSection> FKnownSettings;
     TWorkerSlot FReadWorker;
     TWorkerSlot FWriteWorker;
     bool FHoldBusy = false;

@@ -6,6 +6,7 @@ class QWidget;
 class TSerialLink;
 class TUserDialogs;
 class TWorkerSlot;
+struct TDeviceOperation;
 struct TNetworkDefaults;
 
 // What a settings frame needs of the window that holds it. The main window
@@ -36,4 +37,8 @@ public:
 
     // The default network profile, read once at start.
     virtual const TNetworkDefaults &DefaultNetwork() const = 0;
+
+    // A frame's read or write has ended; the window records it in the
+    // device registry without waiting for it.
+    virtual void RecordOperation(const TDeviceOperation &operation) { Q_UNUSED(operation) }
 };

@@ -81,15 +81,20 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::SaveTo(const QString &path,
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &path,
                                                              const TApply &apply) const
 {
-    std::optional<TIniFile> file = OpenFile(FDialogs, path);
+    const std::optional<TIniFile> file = OpenFile(FDialogs, path);
     if (!file)
         return TOutcome::Failed;
-    if (!file->SectionExists(FSection)) {
+    return LoadFrom(*file, apply);
+}
+
+TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const TIniFile &file, const TApply &apply) const
+{
+    if (!file.SectionExists(FSection)) {
         ShowWarningMessage(FDialogs, QString::fromUtf8(kNoSettings));
         return TOutcome::NoSettings;
     }
     try {
-        apply(TSource(*file, FSection));
+        apply(TSource(file, FSection));
     } catch (const TSettingsFileFailure &failure) {
         ShowErrorMessage(FDialogs, failure.Text());
         return TOutcome::Failed;

@@ -75,6 +75,8 @@ public:
     // The two steps without the file dialog, for callers that know the path.
     TOutcome SaveTo(const QString &path, const QList<TValue> &values) const;
     TOutcome LoadFrom(const QString &path, const TApply &apply) const;
+    // The load of a file already in memory (a recorded configuration).
+    TOutcome LoadFrom(const TIniFile &file, const TApply &apply) const;
 
 private:
     QString FSection;

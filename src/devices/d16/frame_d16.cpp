@@ -105,15 +105,32 @@ void TFrameD16::ReadDone(const TReadD16 &read)
 {
     FPorts.ShowRead(read.Ports);
     Paint();
+    NoteRead();
 }
 
 void TFrameD16::WriteDone(const TWriteOutcome &outcome)
 {
+    NoteWrite(outcome);
     // A refused write keeps the marks for another try.
     if (!outcome.Ok)
         return;
     FPorts.WriteSucceeded();
     Paint();
+}
+
+QList<TSettingsSection> TFrameD16::SettingsSections() const
+{
+    return {{QLatin1String(TPortsModelD16::Section()), FPorts.Values()}};
+}
+
+// The switch has no settings files of its own: a recorded configuration
+// is loaded as the other frames load theirs, with the same messages.
+bool TFrameD16::LoadSettings(const TIniFile &file)
+{
+    const TNetworkSettingsFile ports(QLatin1String(TPortsModelD16::Section()), FHost.Dialogs());
+    ports.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) { FPorts.Apply(source); });
+    Paint();
+    return true;
 }
 
 void TFrameD16::ShowBusy(bool busy)

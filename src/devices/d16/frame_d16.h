@@ -36,6 +36,12 @@ public:
     void ResetFrame() override;
     bool HasUnwrittenChanges() const override { return FPorts.CanWrite(); }
 
+    // What the device registry keeps (the switch has no serial number or
+    // firmware to tell), and a recorded configuration loaded.
+    QList<TSettingsSection> SettingsSections() const override;
+    QStringList ChangedSettingKeys() const override { return FPorts.ChangedKeys(); }
+    bool LoadSettings(const TIniFile &file) override;
+
     const TPortsModelD16 &Ports() const { return FPorts; }
     // The settings of port 1 to 4 as the switch holds them.
     TPortSettings PortSettings(int port) const { return FPorts.Stored(port); }

@@ -264,12 +264,42 @@ void TFrameT47::ReadDone(const TReadT47 &read)
         ShowNotConfigured();
     else
         ShowReadSettings();
+    NoteRead();
 }
 
 void TFrameT47::WriteDone(const TWriteOutcome &outcome)
 {
+    NoteWrite(outcome);
     if (outcome.Ok)
         FModel.WriteSucceeded();
+}
+
+QString TFrameT47::DeviceSerial() const
+{
+    return ui->eImeiT47->text().section(QStringLiteral(", ПО: "), 0, 0);
+}
+
+QString TFrameT47::DeviceFirmware() const
+{
+    return ui->eImeiT47->text().section(QStringLiteral(", ПО: "), 1);
+}
+
+QList<TSettingsSection> TFrameT47::SettingsSections() const
+{
+    return {{QLatin1String(TSettingsModelT47::PortSection()), FModel.PortValues()}};
+}
+
+// The modem has no settings files of its own: a recorded port is loaded
+// as the other frames load theirs, with the same messages, and shown as a
+// meter chosen in its list.
+bool TFrameT47::LoadSettings(const TIniFile &file)
+{
+    const TNetworkSettingsFile port(QLatin1String(TSettingsModelT47::PortSection()), FHost.Dialogs());
+    port.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) { Model().ApplyPorts(source); });
+    PortChoice().Show(FModel.Port());
+    VerifyChangePort();
+    ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
+    return true;
 }
 
 void TFrameT47::ShowReadSettings()

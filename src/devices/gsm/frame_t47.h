@@ -44,6 +44,15 @@ public:
     void SignalMeasured(const TTestSignalData &signal) override;
     void Notice(const QString &text) override;
 
+    // What the device registry keeps, and a recorded configuration loaded.
+    // The serial number and the firmware come as one text, joined by
+    // ", ПО: ".
+    QString DeviceSerial() const override;
+    QString DeviceFirmware() const override;
+    QList<TSettingsSection> SettingsSections() const override;
+    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
+    bool LoadSettings(const TIniFile &file) override;
+
     int State() const { return FModel.State(); }
     const TReadSettingsT47 &ReadSettings() const { return FModel.Read(); }
     // The registration picture shown: 0 not registered, 1 registered, -1 none.

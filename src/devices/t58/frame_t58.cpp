@@ -225,6 +225,7 @@ void TFrameT58::ReadDone(const TReadT58 &read)
     ReportAll(failures);
     ui->pSetAllPortsT58->setEnabled(true);
     ui->pNetworkSetT58->setEnabled(true);
+    NoteRead();
 }
 
 void TFrameT58::ReadSettled()
@@ -241,6 +242,7 @@ void TFrameT58::LinkLost()
 
 void TFrameT58::WriteDone(const TWriteOutcome &outcome)
 {
+    NoteWrite(outcome);
     if (outcome.Ok) {
         FModel.NoteWritten();
         ResetChangeMarks();

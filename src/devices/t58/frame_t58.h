@@ -38,6 +38,13 @@ public:
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
 
+    // What the device registry keeps, and a recorded configuration loaded.
+    QString DeviceSerial() const override { return FModel.Read().Settings.Mdmid; }
+    QString DeviceFirmware() const override { return FModel.Read().Settings.Version; }
+    QList<TSettingsSection> SettingsSections() const override;
+    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
+    bool LoadSettings(const TIniFile &file) override;
+
     TChangeSetT58 ChangeSet() const { return FModel.Changes(); }
     TSettingsT58 PendingSettings() const { return FModel.Pending(); }
     bool CanWrite() const { return FModel.CanWrite(); }
@@ -70,6 +77,10 @@ private:
     // Tells the user why an evaluation stopped, once no worker holds the line.
     void Report(const TEvaluation &evaluation);
     void ReportAll(const QStringList &failures);
+
+    // A load's sections applied to the model and shown: the network
+    // section, then the ports when `ports` is given.
+    void ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports);
 
     void ResetSettings();
     void ResetPortChoice();

@@ -15,22 +15,49 @@ void TFrameT58::miSaveNetworkSetT58Click()
     FNetworkFile.Save(FModel.NetworkValues());
 }
 
-// The values applied before a failure stay applied and shown; the message
-// gives the reason alone.
 void TFrameT58::miLoadNetworkSetT58Click()
 {
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) {
-        try {
-            FModel.ApplyNetwork(source);
-        } catch (const TSettingFailureT58 &failure) {
-            Paint();
-            throw TSettingsFileFailure(failure.Reason());
-        } catch (const TSettingsFileFailure &) {
-            Paint();
-            throw;
-        }
+    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { ApplyLoaded(source, nullptr); });
+}
+
+// The values applied before a failure stay applied and shown; the message
+// gives the reason alone.
+void TFrameT58::ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports)
+{
+    try {
+        FModel.ApplyNetwork(network);
+        if (ports)
+            FModel.ApplyPorts(*ports);
+    } catch (const TSettingFailureT58 &failure) {
         Paint();
+        throw TSettingsFileFailure(failure.Reason());
+    } catch (const TSettingsFileFailure &) {
+        Paint();
+        throw;
+    }
+    if (ports) {
+        ShowPortRead(1);
+        ShowPortRead(2);
+    }
+    Paint();
+}
+
+QList<TSettingsSection> TFrameT58::SettingsSections() const
+{
+    return {{FNetworkFile.Section(), FModel.NetworkValues()},
+            {QLatin1String(TSettingsModelT58::PortSection()), FModel.PortValues()}};
+}
+
+// A recorded configuration carries the port settings too, which a file
+// saved by the window has not.
+bool TFrameT58::LoadSettings(const TIniFile &file)
+{
+    const QString portSection = QLatin1String(TSettingsModelT58::PortSection());
+    const TNetworkSettingsFile::TSource ports(file, portSection);
+    FNetworkFile.LoadFrom(file, [this, &ports](const TNetworkSettingsFile::TSource &network) {
+        ApplyLoaded(network, &ports);
     });
+    return true;
 }
 
 void TFrameT58::miPrevNetworkSetT58Click()

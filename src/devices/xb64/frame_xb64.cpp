@@ -248,6 +248,7 @@ void TFrameXb64::ReadDone(const TReadXB64 &read)
     ui->eVersionXB64->setText(FModel.Read().Version);
     Paint();
     ShowPanels(FModel.SettingsOn());
+    NoteRead();
 }
 
 // The write button stays off after a read until the next edit.
@@ -258,6 +259,7 @@ void TFrameXb64::ReadSettled()
 
 void TFrameXb64::WriteDone(const TWriteOutcome &outcome)
 {
+    NoteWrite(outcome);
     if (outcome.Ok) {
         FModel.Written();
         PaintMarks();
@@ -292,6 +294,27 @@ void TFrameXb64::miLoadNetworkSetXB64Click()
 {
     FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { FModel.ApplyNetwork(source); });
     Paint();
+}
+
+QList<TSettingsSection> TFrameXb64::SettingsSections() const
+{
+    return {{FNetworkFile.Section(), FModel.NetworkValues()},
+            {QLatin1String(TSettingsModelXB64::PortSection()), FModel.PortValues()}};
+}
+
+// A recorded configuration carries the interface port too, which a file
+// saved by the window has not.
+bool TFrameXb64::LoadSettings(const TIniFile &file)
+{
+    const QString portSection = QLatin1String(TSettingsModelXB64::PortSection());
+    const TNetworkSettingsFile::TSource port(file, portSection);
+    FNetworkFile.LoadFrom(file, [this, &port](const TNetworkSettingsFile::TSource &network) {
+        FModel.ApplyNetwork(network);
+        FModel.ApplyPort(port);
+    });
+    Paint();
+    Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
+    return true;
 }
 
 // Restore: the radio settings as read, unmarked; a meter choice made since

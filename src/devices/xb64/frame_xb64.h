@@ -39,6 +39,13 @@ public:
     void WriteDone(const TWriteOutcome &outcome) override;
     void LinkLost() override;
 
+    // What the device registry keeps, and a recorded configuration loaded.
+    QString DeviceSerial() const override { return FModel.Read().Mdmid; }
+    QString DeviceFirmware() const override { return FModel.Read().Version; }
+    QList<TSettingsSection> SettingsSections() const override;
+    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
+    bool LoadSettings(const TIniFile &file) override;
+
     const TSettingsModelXB64 &Model() const { return FModel; }
     const TSettingsXB64 &ReadSettings() const { return FModel.Read(); }
     const TSettingsXB64 &PendingSettings() const { return FModel.Pending(); }

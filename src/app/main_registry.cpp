@@ -1,0 +1,73 @@
+// The main window's part in the device registry: the frames' reads and
+// writes recorded, and a recorded configuration loaded into its frame.
+#include "app/main.h"
+
+#include "app/registry_recorder.h"
+#include "devices/common/device_frame.h"
+#include "devices/common/device_models.h"
+#include "devices/common/ini_file.h"
+
+#include <QAction>
+#include <QActionGroup>
+
+namespace {
+QString ValueOf(const QList<TSettingsSection> &sections, const QString &section, const QString &key)
+{
+    for (const TSettingsSection &shown : sections)
+        if (shown.Name.compare(section, Qt::CaseInsensitive) == 0)
+            for (const TNetworkSettingsFile::TValue &value : shown.Values)
+                if (value.Key.compare(key, Qt::CaseInsensitive) == 0)
+                    return value.Text;
+    return QString();
+}
+} // namespace
+
+void TForm1::RecordOperation(const TDeviceOperation &operation)
+{
+    FRecorder->Record(operation, FLink->PortName, FLink->FDeviceKind);
+}
+
+bool TForm1::RegistryRecording() const
+{
+    return FRecorder->Recording();
+}
+
+QString TForm1::LoadRecord(const TRegistryRecord &record)
+{
+    const int kind = DeviceKindOfModel(record.Model);
+    QAction *item = nullptr;
+    for (QAction *action : FDeviceGroup->actions())
+        if (action->data().toInt() == kind)
+            item = action;
+    if (!item)
+        return QStringLiteral("Модель %1 программе не известна").arg(record.Model);
+    if (record.Configuration.isEmpty())
+        return QStringLiteral("Запись не содержит настроек");
+    if (TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind); frame && frame->IsBusy())
+        return QStringLiteral("Идет обмен с устройством: загрузите запись после него");
+    if (kind != FLink->FDeviceKind) {
+        // As the user's click: it asks before unwritten changes are dropped.
+        item->trigger();
+        if (kind != FLink->FDeviceKind)
+            return QStringLiteral("Устройство %1 не выбрано: изменения в окне сохранены").arg(item->text());
+    }
+    TDeviceFrame *frame = FrameOfKind(kind);
+    // Secrets were never recorded: the frame's own values stand in for
+    // them, so that the device keeps its own.
+    const QList<TSettingsSection> shown = frame->SettingsSections();
+    TIniFile file{QString()};
+    try {
+        for (const TRegistryRecord::TSection &section : record.Configuration)
+            for (const TRegistryRecord::TValue &value : section.Values) {
+                const bool secret =
+                    value.Text == QLatin1String(kRegistryBlanked) || TRegistryRecord::IsSecretKey(value.Key);
+                file.WriteString(section.Name, value.Key,
+                                 secret ? ValueOf(shown, section.Name, value.Key) : value.Text);
+            }
+    } catch (const TSettingsFileFailure &failure) {
+        return failure.Text();
+    }
+    if (!frame->LoadSettings(file))
+        return QStringLiteral("Окно устройства %1 не загружает настройки").arg(item->text());
+    return QString();
+}

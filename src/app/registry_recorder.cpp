@@ -1,0 +1,81 @@
+#include "app/registry_recorder.h"
+
+#include "devices/common/device_models.h"
+
+#include <ortandesk_version.h>
+
+void TRegistryRecordWriter::Add(const TRegistryRecord &record)
+{
+    if (!FRegistry)
+        FRegistry = std::make_unique<TRegistry>(FLocation);
+    QString error;
+    const TRegistry::TOutcome outcome = FRegistry->Add(record, error);
+    emit Added(int(outcome), error);
+}
+
+TRegistryRecorder::TRegistryRecorder()
+{
+    TRegistryLocation location;
+    QString error;
+    // A location not understood records nothing; the registry's window
+    // tells why.
+    if (!TRegistryLocation::FromEnvironment(location, error))
+        location.Kind = TRegistryLocation::TKind::Off;
+    FWriter = new TRegistryRecordWriter(location);
+    FWriter->moveToThread(&FThread);
+    connect(&FThread, &QThread::finished, FWriter, &QObject::deleteLater);
+    connect(FWriter, &TRegistryRecordWriter::Added, this, &TRegistryRecorder::Stored);
+    FThread.start();
+}
+
+TRegistryRecorder::~TRegistryRecorder()
+{
+    // The records still queued are stored before the thread ends.
+    if (FAwaited != 0)
+        QMetaObject::invokeMethod(FWriter, [] {}, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+}
+
+TRegistryRecord TRegistryRecorder::RecordOf(const TDeviceOperation &operation, const QString &port, int deviceKind)
+{
+    TRegistryRecord record = TRegistryRecord::Made(QLatin1String(kOrtanDeskVersion));
+    record.Port = port;
+    record.Model = DeviceModelName(deviceKind);
+    // The switch has no serial number: it is known by its port.
+    record.Serial = operation.Serial.isEmpty() ? port : operation.Serial;
+    record.Firmware = operation.Firmware;
+    record.Action = operation.Write ? QStringLiteral("write") : QStringLiteral("read");
+    record.Result = operation.Ok ? QStringLiteral("ok") : QStringLiteral("failed");
+    record.Status = operation.Status;
+    for (const TSettingsSection &section : operation.Settings) {
+        TRegistryRecord::TSection copy{section.Name, {}};
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            copy.Values << TRegistryRecord::TValue{value.Key, value.Text};
+        record.Configuration << copy;
+    }
+    for (const TDeviceOperation::TChange &change : operation.Changes)
+        record.Changes << TRegistryRecord::TChange{change.Key, change.Before, change.After};
+    return record;
+}
+
+void TRegistryRecorder::Record(const TDeviceOperation &operation, const QString &port, int deviceKind)
+{
+    ++FAwaited;
+    // Blanked here already, so that no secret is queued between threads.
+    const TRegistryRecord record = RecordOf(operation, port, deviceKind).Blanked();
+    QMetaObject::invokeMethod(FWriter, [writer = FWriter, record] { writer->Add(record); }, Qt::QueuedConnection);
+}
+
+void TRegistryRecorder::Stored(int outcome, const QString &error)
+{
+    --FAwaited;
+    switch (TRegistry::TOutcome(outcome)) {
+    case TRegistry::TOutcome::Stored:
+    case TRegistry::TOutcome::Off: emit Told(QString()); return;
+    case TRegistry::TOutcome::Spooled: emit Told(TRegistry::SpooledText()); return;
+    case TRegistry::TOutcome::Lost:
+        emit Told(QStringLiteral("Реестр недоступен, запись не сохранена: %1").arg(error));
+        return;
+    }
+}
