@@ -6,6 +6,7 @@
 #include "app/registry_recorder.h"
 #include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
+#include "devices/common/device_models.h"
 #include "devices/common/key_filter.h"
 #include "devices/common/window_placement.h"
 #include "devices/assv030/frame_assv030.h"
@@ -199,6 +200,7 @@ void TForm1::FormCreate()
     };
     for (const auto &[item, kind, handler] : deviceItems) {
         item->setData(kind);
+        item->setText(DeviceModelOfKind(kind)->Caption);
         FDeviceGroup->addAction(item);
         connect(item, &QAction::triggered, this, handler);
     }
@@ -519,6 +521,13 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     FitToContent(centre);
     if (wasVisible)
         show();
+}
+
+void TForm1::ChooseDevice(int kind)
+{
+    for (QAction *item : FDeviceGroup->actions())
+        if (item->data().toInt() == kind && item->isEnabled())
+            item->trigger();
 }
 
 void TForm1::miEnforaClick() { SwitchDevice(dkEnfora1318, ui->miEnfora); }

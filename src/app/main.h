@@ -51,6 +51,7 @@ public:
     // TFrameHost, all on the main thread.
     TSerialLink &Link() override { return *FLink; }
     int DeviceKind() const override { return FLink->FDeviceKind; }
+    void ChooseDevice(int kind) override;
     void BeginBusy() override;
     void EndBusy() override;
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;

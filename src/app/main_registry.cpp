@@ -34,7 +34,8 @@ bool TForm1::RegistryRecording() const
 
 QString TForm1::LoadRecord(const TRegistryRecord &record)
 {
-    const int kind = DeviceKindOfModel(record.Model);
+    const TDeviceModel *model = DeviceModelOfName(record.Model);
+    const int kind = model ? model->Kind : -1;
     QAction *item = nullptr;
     for (QAction *action : FDeviceGroup->actions())
         if (action->data().toInt() == kind)

@@ -41,7 +41,8 @@ TRegistryRecord TRegistryRecorder::RecordOf(const TDeviceOperation &operation, c
 {
     TRegistryRecord record = TRegistryRecord::Made(QLatin1String(kOrtanDeskVersion));
     record.Port = port;
-    record.Model = DeviceModelName(deviceKind);
+    const TDeviceModel *model = DeviceModelOfKind(deviceKind);
+    record.Model = model ? model->Name : QString();
     // The switch has no serial number: it is known by its port.
     record.Serial = operation.Serial.isEmpty() ? port : operation.Serial;
     record.Firmware = operation.Firmware;

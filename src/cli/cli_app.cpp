@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include "cli/cli_history.h"
+#include "cli/cli_identify.h"
 #include "cli/cli_interrupt.h"
 #include "cli/cli_registry.h"
 #include "cli/cli_report.h"
@@ -32,6 +33,7 @@ const char kUsage[] =
     "  ports   list the serial ports the window would offer\n"
     "  read    wait for a restarted device, read its settings and print them as a settings file\n"
     "  write   read a restarted device and write the settings of a file that differ\n"
+    "  identify name the model on a port (or on every port), its serial number and firmware\n"
     "  history the device registry: records of reads and writes, devices, differences\n\n"
     "Run ortandesk-cli <command> --help for the options of a command, ortandesk-cli --version\n"
     "for the version.\n";
@@ -409,6 +411,13 @@ int RunOrtanDeskCli(int argc, char **argv)
             return ReadDevice(rest);
         if (name == QLatin1String("write"))
             return WriteDevices(rest);
+        if (name == QLatin1String("identify")) {
+            try {
+                return IdentifyDevices(rest);
+            } catch (const TSettingsFileFailure &failure) {
+                throw TArgumentFailure{failure.Text()};
+            }
+        }
         if (name == QLatin1String("history")) {
             try {
                 return ShowRegistryHistory(rest);

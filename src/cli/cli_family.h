@@ -124,3 +124,4 @@ struct TCliModel
 // Every model, in the order --help lists them.
 const QList<TCliModel> &CliModels();
 const TCliModel *FindCliModel(const QString &name);
+const TCliModel *CliModelOfKind(int kind);

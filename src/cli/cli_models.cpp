@@ -6,39 +6,52 @@
 #include "cli/gsm_cli.h"
 #include "devices/common/device_models.h"
 
-// A further family adds its models here, each with the adapter of its
-// family (see TCliFamily); their names are the shared ones (device_models.h).
+namespace {
+// The adapter of a device kind's family (see TCliFamily); a further family
+// adds its kinds here.
+std::function<std::unique_ptr<TCliFamily>(int)> FamilyOfKind(int kind)
+{
+    switch (kind) {
+    case dkT58:
+    case dkT58Lite:
+    case dkE29:
+        return [](int k) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyT58>(k); };
+    case dkD16:
+        return [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyD16>(); };
+    case dkXB64:
+        return [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyXB64>(); };
+    case dkAssv030Core:
+        return [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyAssv030>(); };
+    default:
+        // The GSM modem frame's devices: the Enfora 1318, the T47 and the
+        // ASSV030 second firmware.
+        return [](int k) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyGsm>(k); };
+    }
+}
+} // namespace
+
+// The names are the models' own (device_models.h), in their order.
 const QList<TCliModel> &CliModels()
 {
-    const auto t58 = [](int kind) -> std::unique_ptr<TCliFamily> {
-        return std::make_unique<TCliFamilyT58>(kind);
-    };
-    // The switch and the radio modem.
-    const auto d16 = [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyD16>(); };
-    const auto xb64 = [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyXB64>(); };
-    const auto gsm = [](int kind) -> std::unique_ptr<TCliFamily> {
-        return std::make_unique<TCliFamilyGsm>(kind);
-    };
-    static const QList<TCliModel> models = {
-        {DeviceModelName(dkT58), dkT58, t58},
-        {DeviceModelName(dkT58Lite), dkT58Lite, t58},
-        {DeviceModelName(dkE29), dkE29, t58},
-        {DeviceModelName(dkD16), dkD16, d16},
-        {DeviceModelName(dkXB64), dkXB64, xb64},
-        // The ASSV030 and the GSM modems.
-        {DeviceModelName(dkAssv030Core), dkAssv030Core,
-         [](int) -> std::unique_ptr<TCliFamily> { return std::make_unique<TCliFamilyAssv030>(); }},
-        {DeviceModelName(dkT47), dkT47, gsm},
-        {DeviceModelName(dkEnfora1318), dkEnfora1318, gsm},
-        {DeviceModelName(dkAssv030Firmware), dkAssv030Firmware, gsm},
-    };
+    static const QList<TCliModel> models = [] {
+        QList<TCliModel> list;
+        for (const TDeviceModel &model : DeviceModels())
+            list.append({model.Name, model.Kind, FamilyOfKind(model.Kind)});
+        return list;
+    }();
     return models;
 }
 
 const TCliModel *FindCliModel(const QString &name)
 {
+    const TDeviceModel *model = DeviceModelOfName(name);
+    return model ? CliModelOfKind(model->Kind) : nullptr;
+}
+
+const TCliModel *CliModelOfKind(int kind)
+{
     for (const TCliModel &model : CliModels())
-        if (model.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (model.DeviceKind == kind)
             return &model;
     return nullptr;
 }

@@ -69,17 +69,32 @@ bool SelectAnswerLine(QString &answer, bool atResult, int lineIndex, QStringList
     return answer != QLatin1String("ERROR");
 }
 
-int BannerDeviceType(QByteArray received)
+int BannerDeviceType(QByteArray received, QByteArray *text)
 {
     // A device may emit zero bytes while it powers up; 0xFF keeps the text
     // searchable past them.
     received.replace('\0', '\xFF');
     for (const TBanner &banner : kBanners) {
-        if (received.contains(banner.text))
+        if (received.contains(banner.text)) {
+            if (text)
+                *text = banner.text;
             return banner.type;
+        }
     }
     static const QRegularExpression readyAfterNoise(QStringLiteral("^[^a-zA-Z ]*READY.*"));
-    if (readyAfterNoise.match(QString::fromLatin1(received)).hasMatch())
+    if (readyAfterNoise.match(QString::fromLatin1(received)).hasMatch()) {
+        if (text) {
+            // From the first printable character, past line ends and the
+            // zero bytes' stand-ins.
+            qsizetype from = 0;
+            while (from < received.size()
+                   && (quint8(received.at(from)) <= ' ' || quint8(received.at(from)) == 0xFF))
+                ++from;
+            *text = received.mid(from, received.indexOf("READY") + 5 - from);
+        }
         return dtAssv030Firmware;
+    }
+    if (text)
+        text->clear();
     return dtNone;
 }

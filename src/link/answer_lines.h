@@ -24,5 +24,6 @@ bool SelectAnswerLine(QString &answer, bool atResult, int lineIndex, QStringList
 
 // The device type (TDeviceType) a start-up banner names: `received` is the
 // examined text, zero bytes standing for themselves. dtNone when it names
-// none.
-int BannerDeviceType(QByteArray received);
+// none. `text`, when given, gets the banner found: the table's text, or for
+// a bare "READY" what came from the first printable character up to it.
+int BannerDeviceType(QByteArray received, QByteArray *text = nullptr);

@@ -113,7 +113,8 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
     ReportStatus(wait.WaitingText);
-    FLink.FDeviceType = dtNone;
+    // An identification that has just heard the banner hands it over.
+    FLink.FDeviceType = FLink.TakeKeptBanner();
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {

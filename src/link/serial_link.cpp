@@ -111,13 +111,22 @@ int TSerialLink::IdentifyDevice()
                                               TTimeScale::Scaled(kBannerTimeoutMs));
     if (FSerial.Recorder)
         FRecorder.Flush();
+    FHeardBanner.clear();
     if (received <= 0) {
         FDeviceType = dtNone;
         return dtNone;
     }
-    const int type = BannerDeviceType(QByteArray(buffer, kBannerText));
+    QByteArray banner;
+    const int type = BannerDeviceType(QByteArray(buffer, kBannerText), &banner);
+    FHeardBanner = QString::fromLatin1(banner);
     FDeviceType = type;
     return type;
+}
+
+QString TSerialLink::HeardBanner() const
+{
+    QMutexLocker lock(&FPortLock);
+    return FHeardBanner;
 }
 
 bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,

@@ -69,6 +69,15 @@ public:
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
     int IdentifyDevice();
+    // The banner the last identification attempt found; empty for none.
+    QString HeardBanner() const;
+    // Hands the banner just identified (FDeviceType) to the next banner
+    // wait on this link, which takes it at once instead of waiting for
+    // another restart: the device is in its command mode since it announced
+    // itself. For an identification that goes on to read the device.
+    void KeepHeardBanner() { FKeptBanner = FDeviceType.load(); }
+    // The banner kept for this wait, once; dtNone when none was.
+    int TakeKeptBanner() { return FKeptBanner.exchange(dtNone); }
     // `source` marks what the exchange records in the log.
     bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
                 TLogSource source = TLogSource::Work);
@@ -121,6 +130,8 @@ private:
     mutable QMutex FPortLock;
     mutable QMutex FStatusLock;
     bool FConnected = false;
+    QString FHeardBanner; // under FPortLock
+    std::atomic<int> FKeptBanner{dtNone};
     int FWorkerCallDepth = 0; // main thread only
     QString FStatusText;
 };

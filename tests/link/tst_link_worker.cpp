@@ -136,6 +136,30 @@ private slots:
         QVERIFY(f.Device.Commands().isEmpty());
     }
 
+    // An identification that heard the banner hands it to the reader that
+    // follows: its wait takes it without another restart, and only once.
+    void keptBanner_isTakenByTheNextWaitOnly()
+    {
+        TFixture f;
+        QVERIFY(f.Link.OpenPort());
+        f.Device.RepeatBanner(50);
+        const bool heard = WaitUntil([&] { return f.Link.IdentifyDevice() == dtT58; }, 5000);
+        f.Device.StopRepeating();
+        QVERIFY(heard);
+        f.Link.KeepHeardBanner();
+        f.Link.ClosePort();
+        QTest::qWait(100);
+
+        TBannerWait wait;
+        wait.Attempts = 3;
+        f.Start(wait, false);
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Answer, QStringLiteral("5.3.4724.26034"));
+        f.Start(wait, false);
+        QVERIFY(f.WaitForEnd());
+        QCOMPARE(f.Display.LastStatus(), kGaveUp);
+    }
+
     void stopDuringBannerWaitEndsPromptly()
     {
         TFixture f;

@@ -108,26 +108,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<int>("expected");
-        QTest::newRow("T58") << QByteArray("\r\nORTAN-T58 READY\r\n") << int(dtT58);
-        QTest::newRow("T58L") << QByteArray("\r\nORTAN-T58L READY\r\n") << int(dtT58L);
-        QTest::newRow("T58Lite") << QByteArray("\r\nORTAN-T58LITE READY\r\n") << int(dtT58Lite);
-        QTest::newRow("AT interpreter") << QByteArray("AT-Command Interpreter ready\r\n") << int(dtAtInterpreter);
-        QTest::newRow("E29") << QByteArray("ORTAN-E29 READY") << int(dtE29);
-        QTest::newRow("ASSV030 core") << QByteArray("ORTAN-VZLET_ASSV030 READY") << int(dtAssv030Core);
-        QTest::newRow("XB64A") << QByteArray("ORTAN-XB64A READY") << int(dtXB64);
-        QTest::newRow("XB64") << QByteArray("ORTAN-XB64 READY") << int(dtXB64);
-        QTest::newRow("zero bytes before banner") << QByteArray("\0\0\0\0ORTAN-E29 READY", 19) << int(dtE29);
-        QTest::newRow("READY after CR LF") << QByteArray("\r\nREADY\r\n") << int(dtAssv030Firmware);
-        QTest::newRow("READY after digits and punctuation") << QByteArray("12:34.READY") << int(dtAssv030Firmware);
-        QTest::newRow("READY after zero bytes") << QByteArray("\0\0READY", 7) << int(dtAssv030Firmware);
-        QTest::newRow("READY after a blank") << QByteArray(" READY") << int(dtNone);
-        QTest::newRow("READY after a letter") << QByteArray("xREADY") << int(dtNone);
-        QTest::newRow("noise") << QByteArray("\x01\x02garbage") << int(dtNone);
+        QTest::addColumn<QString>("heard"); // the banner as identification reports it
+        QTest::newRow("T58") << QByteArray("\r\nORTAN-T58 READY\r\n") << int(dtT58)
+            << QStringLiteral("ORTAN-T58 READY");
+        QTest::newRow("T58L") << QByteArray("\r\nORTAN-T58L READY\r\n") << int(dtT58L)
+            << QStringLiteral("ORTAN-T58L READY");
+        QTest::newRow("T58Lite") << QByteArray("\r\nORTAN-T58LITE READY\r\n") << int(dtT58Lite)
+            << QStringLiteral("ORTAN-T58LITE READY");
+        QTest::newRow("AT interpreter") << QByteArray("AT-Command Interpreter ready\r\n") << int(dtAtInterpreter)
+            << QStringLiteral("AT-Command Interpreter ready");
+        QTest::newRow("E29") << QByteArray("ORTAN-E29 READY") << int(dtE29)
+            << QStringLiteral("ORTAN-E29 READY");
+        QTest::newRow("ASSV030 core") << QByteArray("ORTAN-VZLET_ASSV030 READY") << int(dtAssv030Core)
+            << QStringLiteral("ORTAN-VZLET_ASSV030 READY");
+        QTest::newRow("XB64A") << QByteArray("ORTAN-XB64A READY") << int(dtXB64)
+            << QStringLiteral("ORTAN-XB64A READY");
+        QTest::newRow("XB64") << QByteArray("ORTAN-XB64 READY") << int(dtXB64)
+            << QStringLiteral("ORTAN-XB64 READY");
+        QTest::newRow("zero bytes before banner") << QByteArray("\0\0\0\0ORTAN-E29 READY", 19) << int(dtE29)
+            << QStringLiteral("ORTAN-E29 READY");
+        QTest::newRow("READY after CR LF") << QByteArray("\r\nREADY\r\n") << int(dtAssv030Firmware)
+            << QStringLiteral("READY");
+        QTest::newRow("READY after digits and punctuation") << QByteArray("12:34.READY") << int(dtAssv030Firmware)
+            << QStringLiteral("12:34.READY");
+        QTest::newRow("READY after zero bytes") << QByteArray("\0\0READY", 7) << int(dtAssv030Firmware)
+            << QStringLiteral("READY");
+        QTest::newRow("READY after a blank") << QByteArray(" READY") << int(dtNone) << QStringLiteral("");
+        QTest::newRow("READY after a letter") << QByteArray("xREADY") << int(dtNone) << QStringLiteral("");
+        QTest::newRow("noise") << QByteArray("\x01\x02garbage") << int(dtNone) << QStringLiteral("");
     }
     void identifyDevice()
     {
         QFETCH(QByteArray, sent);
         QFETCH(int, expected);
+        QFETCH(QString, heard);
         TFixture f;
         QVERIFY(f.Link.OpenPort());
         // Sent while the attempt listens: the purge at its start drops
@@ -141,6 +155,7 @@ private slots:
         sender.join();
         QCOMPARE(type, expected);
         QCOMPARE(int(f.Link.FDeviceType), expected);
+        QCOMPARE(f.Link.HeardBanner(), heard);
     }
 
     void identifyDevice_silentLineGivesNone()

@@ -328,6 +328,8 @@ void TSimDevice::Restart(const TBannerStyle &style)
     QByteArray banner;
     {
         std::lock_guard<std::mutex> lock(FLock);
+        // A restarted device has forgotten a line it had half received.
+        FLineBuffer.clear();
         banner = FModel->Banner();
     }
     // A device without a banner (the switch) starts silently.

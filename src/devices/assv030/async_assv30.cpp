@@ -1,5 +1,6 @@
 #include "devices/assv030/async_assv30.h"
 
+#include "devices/common/device_models.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -112,7 +113,7 @@ void TReadConfAssv30Thread::Execute()
 {
     TSettingsASSV30 settings = EmptySettingsASSV030;
     TBannerWait wait;
-    wait.AcceptedTypes = {dtAssv030Core};
+    wait.AcceptedTypes = AcceptedBannerTypes(dkAssv030Core);
     if (!WaitForDevice(wait))
         return;
 

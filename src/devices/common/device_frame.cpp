@@ -1,5 +1,6 @@
 #include "devices/common/device_frame.h"
 
+#include "devices/common/device_models.h"
 #include "devices/common/user_dialogs.h"
 #include "link/worker_reports.h"
 
@@ -65,9 +66,27 @@ void TDeviceFrame::LeaveTestRunning()
 
 void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TRebootWait &wait)
 {
+    // Posted once more, so that it comes after the reader's end of work
+    // (its statuses, the busy state left, its slot cleared).
+    connect(reader.get(), &QThread::finished, this, [this] {
+        QMetaObject::invokeMethod(this, &TDeviceFrame::OfferModelOfBanner, Qt::QueuedConnection);
+    });
     StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
+}
+
+void TDeviceFrame::OfferModelOfBanner()
+{
+    TSerialLink &link = FHost.Link();
+    if (!IsIdle() || link.StatusText() != QString::fromUtf8(LinkStatus::WrongDevice))
+        return;
+    const TDeviceModel *model = DeviceModelOfBanner(link.FDeviceType);
+    if (!model || model->Kind == FHost.DeviceKind())
+        return;
+    const QString question = QStringLiteral("Подключено устройство %1. Выбрать его?").arg(model->Caption);
+    if (AskQuestion(FHost.Dialogs(), question))
+        FHost.ChooseDevice(model->Kind);
 }
 
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)

@@ -116,6 +116,9 @@ protected:
     TFrameHost &FHost;
 
 private:
+    // After a read that ended on another model's banner: offers that model.
+    void OfferModelOfBanner();
+
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
                      void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
 

@@ -2,19 +2,33 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
-// The short names of the device models (t58, d16, ...) by which the command
-// line's --device and the device registry's records know them, each with
-// the device kind the window's "Устройство" menu gives it.
-struct TDeviceModelName
+// The models of the "Устройство" menu, once for the window, the readers and
+// the command line: each with its device kind (TDeviceKind), its name on the
+// command line (--device), its caption in the menu, and the banners by
+// which it announces itself when it starts (device types, TDeviceType). A
+// banner that belongs to another model than the one chosen is what the
+// status "Выбрано некорректное устройство" means.
+struct TDeviceModel
 {
+    int Kind;
     QString Name;
-    int DeviceKind;
+    QString Caption;
+    // The device types a reader of this model accepts from the banner;
+    // empty for a model that announces nothing (it answers at any time, or
+    // only the format search finds it).
+    QVector<int> BannerTypes;
 };
 
 // Every model, in the order the command line lists them.
-const QList<TDeviceModelName> &DeviceModelNames();
-// The name of `deviceKind`; empty for a kind of no model.
-QString DeviceModelName(int deviceKind);
-// The device kind named `name` (any letter case); -1 for no such model.
-int DeviceKindOfModel(const QString &name);
+const QList<TDeviceModel> &DeviceModels();
+const TDeviceModel *DeviceModelOfKind(int kind);
+// By the command line's name, in any case; nullptr for none.
+const TDeviceModel *DeviceModelOfName(const QString &name);
+// The model whose banner `deviceType` is; nullptr for none.
+const TDeviceModel *DeviceModelOfBanner(int deviceType);
+// The device types the banner wait of `kind`'s reader accepts. Never empty
+// (an empty list would let the wait take any device): a kind without a
+// banner accepts only "none", which no banner gives.
+QVector<int> AcceptedBannerTypes(int kind);

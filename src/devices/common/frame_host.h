@@ -20,6 +20,9 @@ public:
     virtual TSerialLink &Link() = 0;
     // The choice of the "Устройство" menu (TDeviceKind).
     virtual int DeviceKind() const = 0;
+    // Chooses `kind` in the "Устройство" menu as the user's click on its
+    // item would.
+    virtual void ChooseDevice(int kind) = 0;
 
     // The window's busy state around a worker: menus off, elapsed time on.
     virtual void BeginBusy() = 0;

@@ -1,13 +1,12 @@
 #include "devices/gsm/async_assv_30_fw.h"
 
+#include "devices/common/device_models.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
 #include "link/time_scale.h"
 
 namespace {
-const int kAttempts = 301;
-
 // A decimal setting value; -1, which has no code, for anything else.
 int DecimalOrNone(const QString &text)
 {
@@ -56,8 +55,8 @@ void TReadConfAssv30FwThread::Execute()
     // The listener has nothing read while this runs (the read click reset it).
     TReadT47 read;
     TBannerWait wait;
-    wait.Attempts = kAttempts;
-    wait.AcceptedTypes = {dtAssv030Firmware};
+    wait.Attempts = BannerAttempts;
+    wait.AcceptedTypes = AcceptedBannerTypes(dkAssv030Firmware);
     if (!WaitForDevice(wait))
         return;
 

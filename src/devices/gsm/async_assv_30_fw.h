@@ -23,6 +23,10 @@ class TReadConfAssv30FwThread : public TGsmWorker
 public:
     TReadConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports, QObject *parent = nullptr);
 
+    // The adapter starts slowly: its banner is waited for about a minute,
+    // the longest of any reader.
+    static constexpr int BannerAttempts = 301;
+
 protected:
     void Execute() override;
     QString FailureText() const override;

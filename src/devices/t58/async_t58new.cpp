@@ -1,5 +1,6 @@
 #include "devices/t58/async_t58new.h"
 
+#include "devices/common/device_models.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
@@ -58,18 +59,11 @@ int CompareFirmware(int deviceType)
 
 QVector<int> AcceptedTypesT58(int deviceKind)
 {
-    switch (deviceKind) {
-    case dkT58:
-        return {dtT58};
-    case dkT58Lite:
-        return {dtT58Lite, dtT58L};
-    case dkE29:
-        return {dtE29};
-    default:
-        // An empty list would let the banner wait accept any device; no
-        // banner ever identifies as "none", so this accepts nothing.
-        return {dtNone};
-    }
+    if (deviceKind == dkT58 || deviceKind == dkT58Lite || deviceKind == dkE29)
+        return AcceptedBannerTypes(deviceKind);
+    // An empty list would let the banner wait accept any device; no banner
+    // ever identifies as "none", so this accepts nothing.
+    return {dtNone};
 }
 
 bool IsAcceptedT58(int deviceKind, int deviceType)

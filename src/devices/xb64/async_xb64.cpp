@@ -1,5 +1,6 @@
 #include "devices/xb64/async_xb64.h"
 
+#include "devices/common/device_models.h"
 #include "link/answer_fields.h"
 #include "link/setting_rules.h"
 #include "link/time_scale.h"
@@ -37,7 +38,7 @@ TReadConfXB64Thread::TReadConfXB64Thread(TSerialLink &link, TWorkerReports<TRead
 TBannerWait TReadConfXB64Thread::BannerWait()
 {
     TBannerWait wait;
-    wait.AcceptedTypes = {dtXB64};
+    wait.AcceptedTypes = AcceptedBannerTypes(dkXB64);
     return wait;
 }
 

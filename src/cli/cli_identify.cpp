@@ -1,0 +1,363 @@
+#include "cli/cli_identify.h"
+
+#include "cli/cli_interrupt.h"
+#include "devices/common/device_models.h"
+#include "devices/common/ini_file.h"
+#include "devices/gsm/async_assv_30_fw.h"
+#include "devices/gsm/t47_records.h"
+#include "link/block_serial.h"
+#include "link/network_port.h"
+
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+namespace {
+const char kRestart[] = "Перезагрузите устройство!!!";
+// A banner attempt lasts about this long on a silent line.
+const double kAttemptMs = 210.0;
+
+// Waits for a start-up banner of any model, as the readers' banner wait
+// does, and leaves the device type it found on the link.
+class TBannerProbe : public TLinkWorker
+{
+public:
+    TBannerProbe(TSerialLink &link, int attempts) : TLinkWorker(link), FAttempts(attempts) {}
+
+protected:
+    void Execute() override
+    {
+        TBannerWait wait;
+        wait.Attempts = FAttempts;
+        WaitForDevice(wait, false);
+    }
+    QString FailureText() const override { return QString(); }
+
+private:
+    const int FAttempts;
+};
+
+QString ModelName(int kind)
+{
+    const TDeviceModel *model = DeviceModelOfKind(kind);
+    return model ? model->Name : QString();
+}
+
+QString DeviceLine(const TIdentified &found)
+{
+    QString text = found.Port + QLatin1Char(' ') + found.Model;
+    if (!found.Serial.isEmpty())
+        text += QStringLiteral(" S/N ") + found.Serial;
+    if (!found.Firmware.isEmpty())
+        text += QStringLiteral(", ПО ") + found.Firmware;
+    return text;
+}
+
+QJsonObject JsonOf(const TIdentified &found)
+{
+    return {
+        {QStringLiteral("port"), found.Port},         {QStringLiteral("model"), found.Model},
+        {QStringLiteral("firmware"), found.Firmware}, {QStringLiteral("serial"), found.Serial},
+        {QStringLiteral("banner"), found.Banner},
+    };
+}
+
+// Several ports: success when a device was found on any; otherwise what
+// the ports say, a silent port before a port that did not open.
+TCliResult CombinedResult(const QList<TIdentified> &found)
+{
+    TCliResult result = TCliResult::PortFailed;
+    bool anyNoDevice = found.isEmpty();
+    for (const TIdentified &port : found) {
+        if (port.Result == TCliResult::Ok)
+            return TCliResult::Ok;
+        if (port.Result == TCliResult::Interrupted)
+            result = TCliResult::Interrupted;
+        anyNoDevice = anyNoDevice || port.Result == TCliResult::NoDevice;
+    }
+    if (result == TCliResult::Interrupted)
+        return result;
+    return anyNoDevice ? TCliResult::NoDevice : result;
+}
+} // namespace
+
+TPortIdentification::TPortIdentification(const QString &port, const TOptions &options,
+                                         std::function<void()> prompt, QObject *parent)
+    : QObject(parent), FOptions(options), FPrompt(std::move(prompt)), FDisplay(options.ShowProgress),
+      FLink(FDisplay)
+{
+    FDisplay.SetQuiet(options.Quiet);
+    FDisplay.SetLink(&FLink);
+    FLink.PortName = port;
+    FResult.Port = port;
+}
+
+TPortIdentification::~TPortIdentification()
+{
+    if (FWorker) {
+        FWorker->RequestStop();
+        FWorker->wait();
+    }
+}
+
+void TPortIdentification::Start()
+{
+    RunFamily(dkD16, &TPortIdentification::AfterSwitchQuery);
+}
+
+void TPortIdentification::Interrupt()
+{
+    FInterrupted = true;
+    if (FWorker)
+        FWorker->RequestStop();
+}
+
+void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
+{
+    FWorker = std::move(worker);
+    FNext = next;
+    connect(FWorker.get(), &QThread::finished, this, [this] {
+        FWorker->wait();
+        FWorker.reset();
+        FDisplay.ClearLine();
+        (this->*FNext)();
+    }, Qt::QueuedConnection);
+    if (FFamily) {
+        // Once the read is in, the link watch is not needed.
+        FFamily->SetReadListener([this] {
+            if (FWorker)
+                FWorker->RequestStop();
+        });
+    }
+    FWorker->start();
+    if (FInterrupted)
+        FWorker->RequestStop();
+}
+
+void TPortIdentification::RunFamily(int deviceKind, TStep next)
+{
+    FLink.FDeviceKind = deviceKind;
+    FFamily = CliModelOfKind(deviceKind)->CreateFamily(deviceKind);
+    Run(FFamily->CreateReader(FLink), next);
+}
+
+void TPortIdentification::AfterSwitchQuery()
+{
+    if (FFamily->HasRead()) {
+        FResult.Model = ModelName(dkD16);
+        FResult.Result = TCliResult::Ok;
+        End();
+        return;
+    }
+    // A switch whose answer is garbled, or any other device: the banner.
+    if (FInterrupted || FLink.StatusText() == QString::fromUtf8(LinkStatus::PortFailed)) {
+        EndWithStatus();
+        return;
+    }
+    FFamily.reset();
+    if (FPrompt)
+        FPrompt();
+    Run(std::make_unique<TBannerProbe>(FLink, FOptions.BannerAttempts),
+        &TPortIdentification::AfterBannerWait);
+}
+
+void TPortIdentification::AfterBannerWait()
+{
+    const TDeviceModel *model = DeviceModelOfBanner(FLink.FDeviceType);
+    FResult.Banner = FLink.HeardBanner();
+    if (FInterrupted || (!model && !FOptions.FormatSearch)) {
+        EndWithStatus();
+        return;
+    }
+    if (!model || model->Kind == dkEnfora1318) {
+        // The T47 is allowed whatever its IMEI, which then names the model.
+        RunFamily(dkT47, &TPortIdentification::AfterModemRead);
+        return;
+    }
+    FResult.Model = model->Name;
+    FResult.Result = TCliResult::Ok;
+    // The model's reader takes the banner heard and reads the device.
+    FLink.KeepHeardBanner();
+    RunFamily(model->Kind, &TPortIdentification::AfterModelRead);
+}
+
+void TPortIdentification::AfterModelRead()
+{
+    if (FFamily->HasRead()) {
+        FResult.Serial = FFamily->SerialNumber();
+        FResult.Firmware = FFamily->Firmware();
+    } else {
+        FResult.Status = FLink.StatusText();
+    }
+    End();
+}
+
+void TPortIdentification::AfterModemRead()
+{
+    if (FFamily->HasRead()) {
+        FResult.Serial = FFamily->SerialNumber();
+        FResult.Model = ModelName(IsT47Imei(FResult.Serial) ? dkT47 : dkEnfora1318);
+        FResult.Result = TCliResult::Ok;
+        End();
+        return;
+    }
+    if (!FResult.Banner.isEmpty() && !FInterrupted) {
+        // The banner said modem; only the IMEI would have said which.
+        FResult.Model = ModelName(dkEnfora1318);
+        FResult.Result = TCliResult::Ok;
+        FResult.Status = FLink.StatusText();
+        End();
+        return;
+    }
+    EndWithStatus();
+}
+
+void TPortIdentification::EndWithStatus()
+{
+    FResult.Status = FLink.StatusText();
+    if (FInterrupted || FResult.Status == QString::fromUtf8(LinkStatus::WaitStopped))
+        FResult.Result = TCliResult::Interrupted;
+    else if (FResult.Status == QString::fromUtf8(LinkStatus::PortFailed))
+        FResult.Result = TCliResult::PortFailed;
+    else
+        FResult.Result = TCliResult::NoDevice;
+    FResult.PortDenied = FResult.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
+    End();
+}
+
+void TPortIdentification::End()
+{
+    FFamily.reset();
+    FDisplay.ClearLine();
+    emit Finished();
+}
+
+int IdentifyDevices(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Names the device on a port: the D14/D16 switch by its query; any other model by its "
+            "start-up banner (restart the device when asked), then a short read of its serial number "
+            "and firmware; with --gsm a GSM modem by the format search when no banner came. Prints "
+            "the port, the model as --device takes it, the serial number and the firmware.\n\n"
+            "Exit status: 0 identified (with --port all: on any port); 2 bad arguments; 3 the port "
+            "could not be opened; 4 nothing answered; 130 interrupted by Ctrl+C."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("port"),
+         QStringLiteral("Serial port (as `ortandesk-cli ports` lists it), a serial device server's port "
+                        "(rfc2217://HOST:PORT, tcp://HOST:PORT), or all: every port listed, at once."),
+         QStringLiteral("P")},
+        {QStringLiteral("timeout"),
+         QStringLiteral("How long to wait for the banner, in seconds (default: 63, the longest wait of "
+                        "any read, the ASSV030 second firmware's)."),
+         QStringLiteral("S")},
+        {QStringLiteral("gsm"),
+         QStringLiteral("When no banner comes, search the GSM modems' serial format (Enfora 1318, T47).")},
+        {QStringLiteral("format"), QStringLiteral("text (default) or json."), QStringLiteral("FORMAT"),
+         QStringLiteral("text")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No progress and no prompts.")},
+    });
+    if (!parser.parse(arguments))
+        throw TSettingsFileFailure(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty())
+        throw TSettingsFileFailure(
+            QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
+    const QString port = parser.value(QStringLiteral("port"));
+    if (port.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("Не указан порт (--port)"));
+    QString why;
+    if (TNetworkAddress::IsNetworkName(port) && !TNetworkAddress::Parse(port, &why))
+        throw TSettingsFileFailure(QStringLiteral("Неверный адрес сетевого порта %1: %2").arg(port, why));
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format != QLatin1String("text") && format != QLatin1String("json"))
+        throw TSettingsFileFailure(QStringLiteral("Неизвестный формат \"%1\" (text или json)").arg(format));
+
+    TPortIdentification::TOptions options;
+    options.BannerAttempts = TReadConfAssv30FwThread::BannerAttempts;
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        const double seconds = parser.value(QStringLiteral("timeout")).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 3600)
+            throw TSettingsFileFailure(QStringLiteral("Неверное время ожидания \"%1\" (секунды, больше 0)")
+                                           .arg(parser.value(QStringLiteral("timeout"))));
+        options.BannerAttempts = std::max(1, int(seconds * 1000 / kAttemptMs + 0.5));
+    }
+    options.FormatSearch = parser.isSet(QStringLiteral("gsm"));
+    options.Quiet = parser.isSet(QStringLiteral("quiet"));
+
+    QStringList ports;
+    const bool all = port.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+    if (all) {
+        for (const TBlockSerial::TPortEntry &entry : TBlockSerial::ListPortEntries())
+            ports << entry.Name;
+    } else {
+        ports << port;
+    }
+    // One progress line fits one port only.
+    options.ShowProgress = !all && isatty(STDERR_FILENO) && !options.Quiet;
+
+    bool prompted = false;
+    const auto prompt = [&prompted, &options] {
+        if (prompted || options.Quiet)
+            return;
+        prompted = true;
+        PrintError(QString::fromUtf8(kRestart) + QLatin1Char('\n'));
+    };
+    std::vector<std::unique_ptr<TPortIdentification>> running;
+    TCliInterrupt interrupt;
+    QEventLoop loop;
+    int left = int(ports.size());
+    for (const QString &name : ports) {
+        running.push_back(std::make_unique<TPortIdentification>(name, options, prompt));
+        TPortIdentification *identification = running.back().get();
+        QObject::connect(&interrupt, &TCliInterrupt::Interrupted, identification,
+                         &TPortIdentification::Interrupt);
+        QObject::connect(identification, &TPortIdentification::Finished, &loop, [&left, &loop] {
+            if (--left == 0)
+                loop.quit();
+        });
+    }
+    for (const auto &identification : running)
+        identification->Start();
+    if (left > 0)
+        loop.exec();
+
+    QList<TIdentified> found;
+    QJsonArray json;
+    for (const auto &identification : running) {
+        const TIdentified &result = identification->Result();
+        found << result;
+        json.append(JsonOf(result));
+        if (result.Result == TCliResult::Ok) {
+            if (format == QLatin1String("text"))
+                PrintOutput(DeviceLine(result) + QLatin1Char('\n'));
+            if (!result.Status.isEmpty())
+                PrintError(result.Port + QStringLiteral(": ") + result.Model
+                           + QStringLiteral(": серийный номер и ПО не прочитаны: ") + result.Status
+                           + QLatin1Char('\n'));
+        } else {
+            PrintError(result.Port + QStringLiteral(": ") + result.Status + QLatin1Char('\n'));
+            TCliOutcome outcome;
+            outcome.Result = result.Result;
+            outcome.PortDenied = result.PortDenied;
+            const QString hint = PortHint(outcome, result.Port);
+            if (!hint.isEmpty())
+                PrintError(hint + QLatin1Char('\n'));
+        }
+    }
+    if (format == QLatin1String("json")) {
+        const QJsonDocument document = all ? QJsonDocument(json) : QJsonDocument(json.at(0).toObject());
+        PrintOutput(QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+    }
+    if (all && ports.isEmpty())
+        PrintError(QStringLiteral("Нет портов\n"));
+    return ExitStatus(all ? CombinedResult(found) : found.value(0).Result);
+}

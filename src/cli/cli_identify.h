@@ -1,0 +1,94 @@
+#pragma once
+
+#include "cli/cli_display.h"
+#include "cli/cli_family.h"
+#include "cli/cli_session.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// What identification found on one port.
+struct TIdentified
+{
+    QString Port;
+    QString Model;     // as --device takes it; empty when nothing answered
+    QString Serial;
+    QString Firmware;
+    QString Banner;    // the start-up banner heard; empty for none
+    TCliResult Result = TCliResult::NoDevice;
+    // Why nothing was identified, or why the short read that gives the
+    // serial number and firmware failed after the model was named.
+    QString Status;
+    bool PortDenied = false;
+};
+
+// Finds out which device is on one port, on a link of its own, each step
+// one of the families' own workers, as the window's read click would run
+// it:
+//   1. the D14/D16 switch's query: the switch answers at any time, so it is
+//      found without bothering the technician with a restart;
+//   2. the restart prompt and the wait for a start-up banner, which names
+//      the model; the model's own reader then reads it (taking the banner
+//      already heard, so one restart does) for its serial number and
+//      firmware. The GSM modems' banner does not tell the Enfora from the
+//      T47: their reader's format search and IMEI do;
+//   3. with the format search asked for, when no banner came: the GSM
+//      modems' reader, for a modem whose speed garbles its banner. It runs
+//      last because other devices in command mode answer AT commands too,
+//      while a banner names its model for certain.
+// Runs on the event loop without blocking it, so that several ports are
+// identified at once.
+class TPortIdentification : public QObject
+{
+    Q_OBJECT
+public:
+    struct TOptions
+    {
+        int BannerAttempts = 0;
+        bool FormatSearch = false;
+        bool ShowProgress = false;
+        bool Quiet = false;
+    };
+    // `prompt` asks the user to restart the device; called when the banner
+    // wait begins.
+    TPortIdentification(const QString &port, const TOptions &options, std::function<void()> prompt,
+                        QObject *parent = nullptr);
+    ~TPortIdentification() override;
+
+    void Start();
+    // Ctrl+C: the running worker stops as the window's stop would stop it.
+    void Interrupt();
+    const TIdentified &Result() const { return FResult; }
+    TCliDisplay &Display() { return FDisplay; }
+
+signals:
+    void Finished();
+
+private:
+    using TStep = void (TPortIdentification::*)();
+    void Run(std::unique_ptr<TLinkWorker> worker, TStep next);
+    void RunFamily(int deviceKind, TStep next);
+    void AfterSwitchQuery();
+    void AfterBannerWait();
+    void AfterModelRead();
+    void AfterModemRead();
+    // Ends with what the failed step's status says.
+    void EndWithStatus();
+    void End();
+
+    const TOptions FOptions;
+    std::function<void()> FPrompt;
+    TCliDisplay FDisplay;
+    TSerialLink FLink;
+    std::unique_ptr<TLinkWorker> FWorker;
+    std::unique_ptr<TCliFamily> FFamily;
+    TStep FNext = nullptr;
+    bool FInterrupted = false;
+    TIdentified FResult;
+};
+
+// `ortandesk-cli identify`; `arguments` start with the program's name.
+// Returns the exit status; bad arguments raise TSettingsFileFailure.
+int IdentifyDevices(const QStringList &arguments);
