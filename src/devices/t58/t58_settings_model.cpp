@@ -318,6 +318,12 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
 void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
     const auto text = [&source](K key) { return source.Text(Name(key)); };
+    // A choice the lists do not hold would otherwise be dropped unseen.
+    const auto requireItem = [this, &text](K key) {
+        if (const std::optional<TValueVerdict> refused = JudgeNetworkValueT58(FDeviceKind, key, text(key)))
+            throw TSettingFailureT58(*refused);
+    };
+    requireItem(K::DevMode);
     if (IsOn(K::DevMode)) {
         const int mode = FModes.indexOf(text(K::DevMode));
         if (mode >= 0) {
@@ -331,6 +337,7 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
         FTexts[int(setting.Key)] = text(setting.Key);
         Require(setting.Key, EvaluateText(setting.Key));
     }
+    requireItem(K::Activeport);
     if (IsOn(K::Activeport)) {
         FActivePort = FActivePorts.indexOf(text(K::Activeport));
         Require(K::Activeport, EvaluateActiveport());
@@ -403,6 +410,21 @@ QString TSettingsModelT58::InvalidKey() const
     if (FErrors.SimPin)
         return Name(K::SimPin);
     return QString();
+}
+
+std::optional<TValueVerdict> TSettingsModelT58::InvalidVerdict() const
+{
+    const QString key = InvalidKey();
+    if (key.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < kNetworkKeyCountT58; ++i)
+        if (Name(K(i)) == key) {
+            const K invalid = K(i);
+            if (invalid == K::SmsPin || invalid == K::SimPin)
+                return JudgePin(key, FTexts[i]);
+            return TValueVerdict{key, FTexts[i], AllowedText(TextSettingT58(invalid).Rule)};
+        }
+    return std::nullopt;
 }
 
 QStringList TSettingsModelT58::ChangedKeys() const

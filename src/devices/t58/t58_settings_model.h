@@ -15,6 +15,8 @@ class TSettingFailureT58 : public TSettingsFileFailure
 public:
     TSettingFailureT58(const QString &key, const QString &reason)
         : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
+    explicit TSettingFailureT58(const TValueVerdict &refused)
+        : TSettingFailureT58(refused.Key, refused.Text().mid(refused.Key.size() + 2)) {}
     const QString &Reason() const { return FReason; }
 
 private:
@@ -107,6 +109,9 @@ public:
 
     // The first key whose value is marked invalid, empty when none is.
     QString InvalidKey() const;
+    // The first value marked invalid with what it should be; none when no
+    // value is.
+    std::optional<TValueVerdict> InvalidVerdict() const;
     // The keys of the settings marked changed, in the order of the files.
     QStringList ChangedKeys() const;
     // A complete meter choice, something changed and nothing invalid.
