@@ -1,6 +1,9 @@
 #include "cli/cli_display.h"
 
+#include <QCommandLineParser>
+
 #include <cstdio>
+#include <cstdlib>
 
 void PrintError(const QString &text)
 {
@@ -72,4 +75,15 @@ void TCliDisplay::Message(const QString &text)
         return;
     ClearLine();
     PrintError(text + QLatin1Char('\n'));
+}
+
+void AddCliHelpOption(QCommandLineParser &parser)
+{
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку.")});
+}
+
+void ShowCliHelp(const QCommandLineParser &parser)
+{
+    PrintOutput(parser.helpText());
+    std::exit(0);
 }

@@ -95,8 +95,18 @@ TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
     std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
-    if (prompt != TPrompt::None && family->WaitsForBanner())
+    if (prompt != TPrompt::None && family->WaitsForBanner()) {
+        // The user restarts the device only for a port that opens: the
+        // reader finds it open and keeps it.
+        if (!FLink.OpenPort()) {
+            FLink.SetStatusText(QString::fromUtf8(LinkStatus::PortFailed));
+            outcome.Status = FLink.StatusText();
+            outcome.Result = TCliResult::PortFailed;
+            outcome.PortDenied = FLink.PortOpenDenied();
+            return nullptr;
+        }
         FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
+    }
     Run(family->CreateReader(FLink), family.get());
     FDisplay.ClearLine();
     if (!family->HasRead()) {

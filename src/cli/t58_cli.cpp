@@ -72,8 +72,11 @@ QStringList TCliFamilyT58::Apply(TSettingsModelT58 &model, const TIniFile &file)
 {
     const QString network = QString::fromUtf8(kNetworkSectionT58);
     const QString ports = QLatin1String(TSettingsModelT58::PortSection());
-    if (file.SectionExists(network))
-        model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
+    if (file.SectionExists(network)) {
+        const QStringList refused = model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
+        if (!refused.isEmpty())
+            throw TSettingsFileFailure(refused.first());
+    }
     model.ApplyPorts(TNetworkSettingsFile::TSource(file, ports));
     return ChangedKeysOrRefuse(model);
 }

@@ -4,6 +4,7 @@
 #include "ui_frame_t58.h"
 
 #include "devices/common/network_file_picture.h"
+#include "devices/common/user_dialogs.h"
 
 void TFrameT58::Image1Click()
 {
@@ -19,9 +20,10 @@ void TFrameT58::miSaveNetworkSetT58Click()
 // gives the reason alone.
 void TFrameT58::miLoadNetworkSetT58Click()
 {
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) {
+    QStringList refused;
+    FNetworkFile.Load([this, &refused](const TNetworkSettingsFile::TSource &source) {
         try {
-            FModel.ApplyNetwork(source);
+            refused = FModel.ApplyNetwork(source);
         } catch (const TSettingFailureT58 &failure) {
             Paint();
             throw TSettingsFileFailure(failure.Reason());
@@ -31,6 +33,9 @@ void TFrameT58::miLoadNetworkSetT58Click()
         }
         Paint();
     });
+    // The choices the file names but the lists lack were not taken.
+    if (!refused.isEmpty())
+        ShowWarningMessage(FHost.Dialogs(), refused.join(QLatin1Char('\n')));
 }
 
 void TFrameT58::miPrevNetworkSetT58Click()

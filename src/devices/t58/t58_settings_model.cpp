@@ -315,13 +315,15 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
 
 // The order of the frame's load: the mode first, since it switches the
 // other settings on or off, and only settings switched on take their value.
-void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
+QStringList TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
     const auto text = [&source](K key) { return source.Text(Name(key)); };
-    // A choice the lists do not hold would otherwise be dropped unseen.
-    const auto requireItem = [this, &text](K key) {
-        if (const std::optional<TValueVerdict> refused = JudgeNetworkValueT58(FDeviceKind, key, text(key)))
-            throw TSettingFailureT58(*refused);
+    // A choice the lists do not hold selects nothing, as the user could
+    // not either; the caller tells the user, so it is not dropped unseen.
+    QStringList refused;
+    const auto requireItem = [this, &text, &refused](K key) {
+        if (const std::optional<TValueVerdict> verdict = JudgeNetworkValueT58(FDeviceKind, key, text(key)))
+            refused << verdict->Text();
     };
     requireItem(K::DevMode);
     if (IsOn(K::DevMode)) {
@@ -356,6 +358,7 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
         FMonitor = source.Bool(Name(K::Monitor));
         EvaluateMonitor();
     }
+    return refused;
 }
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::PortValues() const

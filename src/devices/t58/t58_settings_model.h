@@ -15,8 +15,6 @@ class TSettingFailureT58 : public TSettingsFileFailure
 public:
     TSettingFailureT58(const QString &key, const QString &reason)
         : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
-    explicit TSettingFailureT58(const TValueVerdict &refused)
-        : TSettingFailureT58(refused.Key, refused.Text().mid(refused.Key.size() + 2)) {}
     const QString &Reason() const { return FReason; }
 
 private:
@@ -94,8 +92,9 @@ public:
     QList<TNetworkSettingsFile::TValue> NetworkValues() const;
     // Applies the network section as the window's load does; a value that is
     // no number where one is needed raises TSettingFailureT58, with the keys
-    // before it applied.
-    void ApplyNetwork(const TNetworkSettingsFile::TSource &source);
+    // before it applied. A mode or active port that none of the model's
+    // items is selects nothing; the refusals of such values are returned.
+    QStringList ApplyNetwork(const TNetworkSettingsFile::TSource &source);
 
     // The meter ports' section: for each port the meter item ("Port1Meter")
     // and its line ("Port1", as 9600,8,N,1).
