@@ -56,7 +56,9 @@ std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QSt
     if (key == QLatin1String(keys.at(0)) && !ModesXB64().contains(text))
         return TValueVerdict{key, text, ChoiceText(ModesXB64())};
     if (key == QLatin1String(keys.at(1))) {
-        const bool router = IsRouterMode(mode);
+        // Without a mode (a --set of the channel alone) the device's own
+        // decides the list, after the read; every channel may be on it.
+        const bool router = mode.isEmpty() || IsRouterMode(mode);
         if (LoadedChannelItemXB64(router, text) < 0)
             return TValueVerdict{key, text, RangeText(FirstChannelXB64(router), kChannelCountXB64)};
     }

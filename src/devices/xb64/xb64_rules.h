@@ -31,7 +31,8 @@ int LoadedChannelItemXB64(bool router, const QString &text);
 
 // The refusal of a value (under the network section's key `key`) that a
 // settings file or the command line gives, whatever the device holds: a
-// mode that is none of the items, a channel the list of `mode` lacks, a
+// mode that is none of the items, a channel the list of `mode` lacks (any
+// channel without a mode: the device's mode decides after the read), a
 // power that is no number or out of range, an access key the device cannot
 // take. An empty value is none: it is judged against the read.
 std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QString &text, const QString &mode);
