@@ -84,6 +84,11 @@ void AddCliHelpOption(QCommandLineParser &parser)
 
 void ShowCliHelp(const QCommandLineParser &parser)
 {
-    PrintOutput(parser.helpText());
+    // Qt's headings stay English whatever the descriptions are.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("Usage:"), QStringLiteral("Использование:"));
+    text.replace(QStringLiteral("Options:"), QStringLiteral("Параметры:"));
+    text.replace(QStringLiteral("[options]"), QStringLiteral("[параметры]"));
+    PrintOutput(text);
     std::exit(0);
 }

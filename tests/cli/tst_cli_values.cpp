@@ -391,7 +391,8 @@ private slots:
             const QString description = help.mid(at).section(QLatin1Char('\n'), 0, 0);
             QVERIFY2(description.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(description));
         }
-        QVERIFY2(!help.contains(QStringLiteral("Displays")), qPrintable(help));
+        for (const char *english : {"Displays", "Usage:", "Options:", "[options]"})
+            QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
     }
 };
 
