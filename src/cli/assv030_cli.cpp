@@ -48,22 +48,19 @@ void TCliFamilyAssv030::CheckFile(const TIniFile &file) const
 {
     if (!file.SectionExists(NetworkSection()) && !file.SectionExists(PortSection()))
         throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
-    // A value its rule refuses as a change is refused whatever the adapter
-    // holds; an empty one is left to the rules after the read.
-    const TNetworkSettingsFile::TSource source(file, NetworkSection());
-    for (const TTextSettingAssv30 &setting : TextSettingsAssv30()) {
-        if (!setting.Key)
-            continue;
-        const QString key = QLatin1String(setting.Key);
-        const QString text = source.String(key);
-        const QString shown = setting.Layout ? FitLayoutAssv30(QLatin1String(setting.Layout), text) : text;
-        if (!text.isEmpty() && (shown.isEmpty() || IsEntryInvalidAssv30(setting.Entry, shown, true)))
-            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, text));
-    }
+    // What the model refuses whatever the adapter holds is refused before
+    // the adapter is touched.
+    const QString section = NetworkSection(); // the source holds it by reference
+    const TNetworkSettingsFile::TSource source(file, section);
+    for (const TTextSettingAssv30 &setting : TextSettingsAssv30())
+        if (setting.Key)
+            if (const auto refused = JudgeNetworkValueAssv30(setting, source.String(QLatin1String(setting.Key))))
+                throw TSettingsFileFailure(refused->Text());
     const QString pinKey = QLatin1String(NetworkKeyName(TNetworkKeyAssv30::SimPin));
     const QString pin = source.String(pinKey);
-    if (!pin.isEmpty() && PinVerdict(true, pin, QString(), kSimPinUnknownCountsAssv30).Invalid)
-        throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(pinKey));
+    if (!pin.isEmpty())
+        if (const auto refused = JudgePin(pinKey, pin))
+            throw TSettingsFileFailure(refused->Text());
 }
 
 QStringList TCliFamilyAssv030::Apply(TSettingsModelAssv30 &model, const TIniFile &file) const

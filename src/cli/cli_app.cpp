@@ -23,20 +23,19 @@
 
 namespace {
 const char kExitCodes[] =
-    "Exit status: 0 success; 1 the device refused a command or failed (its status is printed);\n"
-    "2 bad arguments or a bad settings file; 3 the port could not be opened; 4 no device answered;\n"
-    "130 interrupted by Ctrl+C.";
+    "Код завершения: 0 успешно; 1 устройство отказало в команде или сбой (его состояние выводится);\n"
+    "2 неверные аргументы или файл настроек; 3 порт не открыт; 4 устройство не ответило;\n"
+    "130 прервано по Ctrl+C.";
 
 const char kUsage[] =
-    "Usage: ortandesk-cli <command> [options]\n\n"
-    "Commands:\n"
-    "  ports   list the serial ports the window would offer\n"
-    "  read    wait for a restarted device, read its settings and print them as a settings file\n"
-    "  write   read a restarted device and write the settings of a file that differ\n"
-    "  identify name the model on a port (or on every port), its serial number and firmware\n"
-    "  history the device registry: records of reads and writes, devices, differences\n\n"
-    "Run ortandesk-cli <command> --help for the options of a command, ortandesk-cli --version\n"
-    "for the version.\n";
+    "Использование: ortandesk-cli <команда> [параметры]\n\n"
+    "Команды:\n"
+    "  ports    перечислить последовательные порты, которые предложило бы окно\n"
+    "  read     дождаться перезагруженного устройства, прочитать его настройки и вывести как файл настроек\n"
+    "  write    прочитать перезагруженное устройство и записать отличающиеся настройки из файла\n"
+    "  identify назвать модель на порту (или на каждом порту), её серийный номер и прошивку\n"
+    "  history  реестр устройств: записи чтений и записей, устройства, различия\n\n"
+    "ortandesk-cli <команда> --help покажет параметры команды, ortandesk-cli --version — версию.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
 struct TArgumentFailure
@@ -58,23 +57,23 @@ class TDeviceCommand
 public:
     TDeviceCommand(const QString &name, const QString &description) : FName(name)
     {
-        FParser.setApplicationDescription(description + QStringLiteral("\n\n") + QLatin1String(kExitCodes));
-        FParser.addHelpOption();
+        FParser.setApplicationDescription(description + QStringLiteral("\n\n") + QString::fromUtf8(kExitCodes));
+        AddCliHelpOption(FParser);
         FParser.addOptions({
-            {QStringLiteral("port"), QStringLiteral("Serial port (as `ortandesk-cli ports` lists it), or a serial "
-                            "device server's port: rfc2217://HOST:PORT or tcp://HOST:PORT."),
+            {QStringLiteral("port"), QStringLiteral("Последовательный порт (как его называет `ortandesk-cli ports`) "
+                            "или порт сервера последовательных устройств: rfc2217://HOST:PORT или tcp://HOST:PORT."),
              QStringLiteral("P")},
-            {QStringLiteral("device"), QStringLiteral("Device model: %1.").arg(ModelList()),
+            {QStringLiteral("device"), QStringLiteral("Модель устройства: %1.").arg(ModelList()),
              QStringLiteral("MODEL")},
-            {QStringLiteral("log"), QStringLiteral("Append the exchange log (secrets blanked) to FILE."),
+            {QStringLiteral("log"), QStringLiteral("Дописывать журнал обмена (секреты скрыты) в FILE."),
              QStringLiteral("FILE")},
-            {QStringLiteral("report"), QStringLiteral("Append one JSON line per device to FILE."),
+            {QStringLiteral("report"), QStringLiteral("Дописывать в FILE по строке JSON на каждое устройство."),
              QStringLiteral("FILE")},
             {{QStringLiteral("q"), QStringLiteral("quiet")},
-             QStringLiteral("No progress and no prompts, only results.")},
+             QStringLiteral("Без хода работы и без подсказок, только результаты.")},
             {QStringLiteral("registry"),
-             QStringLiteral("Record into this registry: an SQLite file, off, or postgresql://user@host:port/db "
-                            "(default: ORTANDESK_REGISTRY or the user's data folder)."),
+             QStringLiteral("Реестр для записи: файл SQLite, off или postgresql://user@host:port/db "
+                            "(по умолчанию ORTANDESK_REGISTRY или папка данных пользователя)."),
              QStringLiteral("WHERE")},
         });
     }
@@ -88,7 +87,7 @@ public:
         if (!FParser.parse(arguments))
             throw TArgumentFailure{FParser.errorText()};
         if (FParser.isSet(QStringLiteral("help")))
-            FParser.showHelp(0);
+            ShowCliHelp(FParser);
         if (!FParser.positionalArguments().isEmpty())
             throw TArgumentFailure{QStringLiteral("Лишние аргументы: %1")
                                        .arg(FParser.positionalArguments().join(QLatin1Char(' ')))};
@@ -98,6 +97,8 @@ public:
         QString why;
         if (TNetworkAddress::IsNetworkName(FPort) && !TNetworkAddress::Parse(FPort, &why))
             throw TArgumentFailure{QStringLiteral("Неверный адрес сетевого порта %1: %2").arg(FPort, why)};
+        if (FParser.value(QStringLiteral("device")).isEmpty())
+            throw TArgumentFailure{QStringLiteral("Не указано устройство (--device); модели: %1").arg(ModelList())};
         FModel = FindCliModel(FParser.value(QStringLiteral("device")));
         if (!FModel)
             throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2")
@@ -175,12 +176,12 @@ int ListPorts(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Lists the serial ports the window would offer (with ORTANDESK_EXTRA_PORTS)."));
-    parser.addHelpOption();
+        QStringLiteral("Перечисляет последовательные порты, которые предложило бы окно (с ORTANDESK_EXTRA_PORTS)."));
+    AddCliHelpOption(parser);
     if (!parser.parse(arguments))
         throw TArgumentFailure{parser.errorText()};
     if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+        ShowCliHelp(parser);
     for (const TBlockSerial::TPortEntry &entry : TBlockSerial::ListPortEntries())
         PrintOutput(entry.Description.isEmpty() ? entry.Name + QLatin1Char('\n')
                                                 : entry.Name + QLatin1Char('\t') + entry.Description
@@ -241,13 +242,13 @@ void Output(const QString &path, bool json, const QByteArray &jsonText, const QL
 int ReadDevice(const QStringList &arguments)
 {
     TDeviceCommand command(QStringLiteral("read"),
-                           QStringLiteral("Waits for the device's start-up banner (restart the device), reads "
-                                          "its settings and prints them as the window's settings file "
-                                          "section plus the port settings, or as JSON."));
+                           QStringLiteral("Ждет сообщения устройства о запуске (перезагрузите устройство), "
+                                          "читает его настройки и выводит их как раздел файла настроек окна "
+                                          "с настройками портов или как JSON."));
     command.Parser().addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Write the settings to FILE."),
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Записать настройки в FILE."),
          QStringLiteral("FILE")},
-        {QStringLiteral("format"), QStringLiteral("ini (default) or json."), QStringLiteral("FORMAT"),
+        {QStringLiteral("format"), QStringLiteral("ini (по умолчанию) или json."), QStringLiteral("FORMAT"),
          QStringLiteral("ini")},
     });
     command.Parse(arguments);
@@ -303,23 +304,24 @@ int WriteDevices(const QStringList &arguments)
 {
     TDeviceCommand command(
         QStringLiteral("write"),
-        QStringLiteral("Waits for the device's start-up banner (restart the device), reads it, applies the "
-                       "settings file with the window's rules and writes only what differs, as the "
-                       "window's write sends it."));
+        QStringLiteral("Ждет сообщения устройства о запуске (перезагрузите устройство), читает его, применяет "
+                       "файл настроек по правилам окна и записывает только то, что отличается, как это "
+                       "делает запись из окна."));
     command.Parser().addOptions({
-        {QStringLiteral("settings"), QStringLiteral("Settings file (as the window saves it, or as read)."),
+        {QStringLiteral("settings"), QStringLiteral("Файл настроек (как его сохраняет окно или как прочитано)."),
          QStringLiteral("FILE")},
-        {QStringLiteral("set"), QStringLiteral("Set KEY to VALUE over the file (or over the device's own "
-                                               "settings without a file); repeatable, e.g. Apn=internet."),
+        {QStringLiteral("set"), QStringLiteral("Задать KEY значение VALUE поверх файла (без файла — поверх "
+                                               "настроек самого устройства); можно повторять, например "
+                                               "Apn=internet."),
          QStringLiteral("KEY=VALUE")},
-        {QStringLiteral("verify"), QStringLiteral("Read the device back after the write (restart it) and "
-                                                  "report every setting that differs.")},
-        {QStringLiteral("repeat"), QStringLiteral("After each device wait for the next one on the same port "
-                                                  "and program it too, until Ctrl+C; a summary at the end.")},
+        {QStringLiteral("verify"), QStringLiteral("После записи прочитать устройство снова (перезагрузите его) "
+                                                  "и сообщить о каждой отличающейся настройке.")},
+        {QStringLiteral("repeat"), QStringLiteral("После каждого устройства ждать следующее на том же порту и "
+                                                  "программировать его тоже, до Ctrl+C; в конце итог.")},
         {QStringLiteral("from-registry"),
-         QStringLiteral("Write the configuration the registry holds of device SERIAL (its last good one, or "
-                        "the record RECORD) instead of a file; the device on the port may be another. "
-                        "Passwords and PINs stay as the device has them."),
+         QStringLiteral("Записать вместо файла конфигурацию устройства SERIAL из реестра (последнюю удачную "
+                        "или запись RECORD); на порту может быть другое устройство. Пароли и PIN-коды "
+                        "остаются такими, как в устройстве."),
          QStringLiteral("SERIAL[@RECORD]")},
     });
     command.Parse(arguments);
@@ -430,7 +432,7 @@ int RunOrtanDeskCli(int argc, char **argv)
             return 0;
         }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-            PrintOutput(QLatin1String(kUsage) + QLatin1Char('\n') + QLatin1String(kExitCodes) + QLatin1Char('\n'));
+            PrintOutput(QString::fromUtf8(kUsage) + QLatin1Char('\n') + QString::fromUtf8(kExitCodes) + QLatin1Char('\n'));
             return 0;
         }
         throw TArgumentFailure{name.isEmpty() ? QStringLiteral("Не указана команда")
@@ -438,7 +440,7 @@ int RunOrtanDeskCli(int argc, char **argv)
     } catch (const TArgumentFailure &failure) {
         PrintError(failure.Text + QLatin1Char('\n'));
         if (name.isEmpty() || failure.Text.startsWith(QStringLiteral("Неизвестная команда")))
-            PrintError(QLatin1String(kUsage));
+            PrintError(QString::fromUtf8(kUsage));
         return ExitStatus(TCliResult::BadSettings);
     }
 }

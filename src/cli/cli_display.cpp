@@ -1,6 +1,9 @@
 #include "cli/cli_display.h"
 
+#include <QCommandLineParser>
+
 #include <cstdio>
+#include <cstdlib>
 
 void PrintError(const QString &text)
 {
@@ -72,4 +75,20 @@ void TCliDisplay::Message(const QString &text)
         return;
     ClearLine();
     PrintError(text + QLatin1Char('\n'));
+}
+
+void AddCliHelpOption(QCommandLineParser &parser)
+{
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку.")});
+}
+
+void ShowCliHelp(const QCommandLineParser &parser)
+{
+    // Qt's headings stay English whatever the descriptions are.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("Usage:"), QStringLiteral("Использование:"));
+    text.replace(QStringLiteral("Options:"), QStringLiteral("Параметры:"));
+    text.replace(QStringLiteral("[options]"), QStringLiteral("[параметры]"));
+    PrintOutput(text);
+    std::exit(0);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QCommandLineParser;
+
 // How the command line shows the workers' progress and statuses: on a
 // terminal one line on the standard error, redrawn in place; otherwise (or
 // when quiet) nothing, so that only results are printed.
@@ -41,3 +43,9 @@ private:
 // Writes UTF-8 text to the standard error or output at once.
 void PrintError(const QString &text);
 void PrintOutput(const QString &text);
+
+// The help option of a command, described in Russian as every other text
+// of the program (Qt's own description is English), and the help it shows:
+// printed, then the program ends successfully.
+void AddCliHelpOption(QCommandLineParser &parser);
+[[noreturn]] void ShowCliHelp(const QCommandLineParser &parser);

@@ -106,6 +106,10 @@ inline bool PinStateHolds(const QString &state, const QString &pending)
 // a value the window would mark invalid refuses the whole file.
 template <typename TSettingsModel> QStringList ChangedKeysOrRefuse(const TSettingsModel &model)
 {
+    if constexpr (requires { model.InvalidVerdict(); }) {
+        if (const auto refused = model.InvalidVerdict())
+            throw TSettingsFileFailure(refused->Text());
+    }
     const QString invalid = model.InvalidKey();
     if (!invalid.isEmpty())
         throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(invalid));

@@ -142,28 +142,30 @@ int ShowRegistryHistory(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Shows the device registry: the records of reads and writes (oldest first), the list of devices "
-        "with their last record, or the differences between two records."));
-    parser.addHelpOption();
+        "Показывает реестр устройств: записи чтений и записей (сначала старые), список устройств с их "
+        "последней записью или различия двух записей."));
+    AddCliHelpOption(parser);
     parser.addOptions({
-        {QStringLiteral("serial"), QStringLiteral("Records of the device with this serial number (a switch: its port); "
-                                                  "with --devices, serial numbers holding S."), QStringLiteral("S")},
-        {QStringLiteral("model"), QStringLiteral("Records of this model only."), QStringLiteral("MODEL")},
-        {QStringLiteral("since"), QStringLiteral("Records from this date (YYYY-MM-DD, local time) on."),
+        {QStringLiteral("serial"), QStringLiteral("Записи устройства с этим серийным номером (у коммутатора — его "
+                                                  "порт); с --devices — серийные номера, содержащие S."),
+         QStringLiteral("S")},
+        {QStringLiteral("model"), QStringLiteral("Записи только этой модели."), QStringLiteral("MODEL")},
+        {QStringLiteral("since"), QStringLiteral("Записи начиная с этой даты (ГГГГ-ММ-ДД, местное время)."),
          QStringLiteral("DATE")},
-        {QStringLiteral("devices"), QStringLiteral("The devices with their last record instead.")},
-        {QStringLiteral("diff"), QStringLiteral("The settings that differ between two records (their ids)."),
+        {QStringLiteral("devices"), QStringLiteral("Вместо записей — устройства с их последней записью.")},
+        {QStringLiteral("diff"), QStringLiteral("Настройки, которые различаются в двух записях (их номера)."),
          QStringLiteral("ID1,ID2")},
-        {QStringLiteral("format"), QStringLiteral("table (default), json or csv."), QStringLiteral("FORMAT"),
+        {QStringLiteral("format"), QStringLiteral("table (по умолчанию), json или csv."), QStringLiteral("FORMAT"),
          QStringLiteral("table")},
-        {QStringLiteral("registry"), QStringLiteral("The registry: an SQLite file or postgresql://user@host:port/db "
-                                                    "(default: ORTANDESK_REGISTRY or the user's data folder)."),
+        {QStringLiteral("registry"), QStringLiteral("Реестр: файл SQLite или postgresql://user@host:port/db "
+                                                    "(по умолчанию ORTANDESK_REGISTRY или папка данных "
+                                                    "пользователя)."),
          QStringLiteral("WHERE")},
     });
     if (!parser.parse(arguments))
         throw TSettingsFileFailure(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+        ShowCliHelp(parser);
     const QString formatName = parser.value(QStringLiteral("format"));
     const QMap<QString, TFormat> formats{
         {QStringLiteral("table"), TFormat::Table}, {QStringLiteral("json"), TFormat::Json},

@@ -80,6 +80,22 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning.clear();
 }
 
+// The user restarts the device only for a port that opens. The port is
+// closed again at once: the worker opens it on its own thread, which the
+// port's objects belong to.
+bool TCliSession::OpenBeforePrompt(TCliOutcome &outcome)
+{
+    if (FLink.OpenPort()) {
+        FLink.ClosePort();
+        return true;
+    }
+    FLink.SetStatusText(QString::fromUtf8(LinkStatus::PortFailed));
+    outcome.Status = FLink.StatusText();
+    outcome.Result = TCliResult::PortFailed;
+    outcome.PortDenied = FLink.PortOpenDenied();
+    return false;
+}
+
 TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
 {
     if (status == QString::fromUtf8(LinkStatus::PortFailed))
@@ -95,8 +111,11 @@ TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
     std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
-    if (prompt != TPrompt::None && family->WaitsForBanner())
+    if (prompt != TPrompt::None && family->WaitsForBanner()) {
+        if (!OpenBeforePrompt(outcome))
+            return nullptr;
         FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
+    }
     Run(family->CreateReader(FLink), family.get());
     FDisplay.ClearLine();
     if (!family->HasRead()) {
@@ -138,8 +157,11 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = outcome.Changed.isEmpty();
     if (outcome.WriteDone)
         return outcome;
-    if (family->WriterWaitsForRestart())
+    if (family->WriterWaitsForRestart()) {
+        if (!OpenBeforePrompt(outcome))
+            return outcome;
         FDisplay.Message(QString::fromUtf8(kRestart));
+    }
     Run(family->CreateWriter(FLink), nullptr);
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {

@@ -57,21 +57,14 @@ void TCliFamilyT58::CheckFile(const TIniFile &file) const
     const QString section = QString::fromUtf8(kNetworkSectionT58);
     if (!file.SectionExists(section) && !file.SectionExists(QLatin1String(TSettingsModelT58::PortSection())))
         throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
-    // A text setting is refused for a value its rule refuses, a PIN for
-    // one that is typed but too short. An empty value is left to the rules
-    // after the read: it is only a change where the device holds a value.
+    // What the model would refuse whatever the device holds is refused
+    // before the device is touched.
     const TNetworkSettingsFile::TSource source(file, section);
-    for (const TTextSettingT58 &setting : TextSettingsT58()) {
-        const QString key = QLatin1String(NetworkKeyName(setting.Key));
-        const QString text = source.String(key);
-        if (!text.isEmpty() && CheckRule(setting.Rule, text).Invalid)
-            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, text));
-    }
-    for (const TNetworkKeyT58 pin : {TNetworkKeyT58::SmsPin, TNetworkKeyT58::SimPin}) {
-        const QString key = QLatin1String(NetworkKeyName(pin));
-        const QString text = source.String(key);
-        if (!text.isEmpty() && PinVerdict(true, text, QString(), false).Invalid)
-            throw TSettingsFileFailure(QStringLiteral("%1: недопустимое значение").arg(key));
+    for (int i = 0; i < kNetworkKeyCountT58; ++i) {
+        const auto key = TNetworkKeyT58(i);
+        const QString text = source.String(QLatin1String(NetworkKeyName(key)));
+        if (const auto refused = JudgeNetworkValueT58(FDeviceKind, key, text))
+            throw TSettingsFileFailure(refused->Text());
     }
 }
 
@@ -79,8 +72,11 @@ QStringList TCliFamilyT58::Apply(TSettingsModelT58 &model, const TIniFile &file)
 {
     const QString network = QString::fromUtf8(kNetworkSectionT58);
     const QString ports = QLatin1String(TSettingsModelT58::PortSection());
-    if (file.SectionExists(network))
-        model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
+    if (file.SectionExists(network)) {
+        const QStringList refused = model.ApplyNetwork(TNetworkSettingsFile::TSource(file, network));
+        if (!refused.isEmpty())
+            throw TSettingsFileFailure(refused.first());
+    }
     model.ApplyPorts(TNetworkSettingsFile::TSource(file, ports));
     return ChangedKeysOrRefuse(model);
 }

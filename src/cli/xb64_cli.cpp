@@ -62,34 +62,23 @@ QString TCliFamilyXB64::SectionOfKey(const QString &key) const
     return QString();
 }
 
-// A mode, channel or power the frame's choices cannot show, and a key it
-// would mark invalid, are refused whatever the device holds; an empty mode,
-// channel or key is left to the rules after the read, as in the window's
-// load.
+// What the model refuses whatever the device holds is refused before the
+// device is touched: on the command line a power out of range is refused
+// with its range, never limited as the window's load limits it. An empty
+// value is left to the rules after the read (a --set alone starts from the
+// device's own settings).
 void TCliFamilyXB64::CheckFile(const TIniFile &file) const
 {
     if (!file.SectionExists(NetworkSection()) && !file.SectionExists(PortSection()))
         throw TSettingsFileFailure(QStringLiteral("В файле конфигурации не обнаружены настройки"));
     const QString section = NetworkSection(); // the source holds it by reference
     const TNetworkSettingsFile::TSource source(file, section);
-    const auto refuse = [](const char *key, const QString &text) {
-        return TSettingsFileFailure(QStringLiteral("%1: недопустимое значение \"%2\"").arg(QLatin1String(key), text));
-    };
-    const QList<const char *> keys = NetworkKeyNamesXB64();
-    const QString mode = source.String(QLatin1String(keys.at(0)));
-    if (!mode.isEmpty() && !ModesXB64().contains(mode))
-        throw refuse(keys.at(0), mode);
-    const QString channel = source.String(QLatin1String(keys.at(1)));
-    if (!channel.isEmpty() && !ChannelListXB64(IsRouterMode(mode)).contains(channel))
-        throw refuse(keys.at(1), channel);
-    // The window's load fails at a power that is no number, a missing one
-    // included.
-    const QString power = source.String(QLatin1String(keys.at(2)));
-    if (file.SectionExists(section) && !TDecimal::Parse(power).IsNumber())
-        throw refuse(keys.at(2), power);
-    const QString key = source.String(QLatin1String(keys.at(3)));
-    if (key.size() > kMaxNetKeyLengthXB64 || HasControlCharacters(key))
-        throw refuse(keys.at(3), key);
+    const QString mode = source.String(QLatin1String(NetworkKeyNamesXB64().at(0)));
+    for (const char *key : NetworkKeyNamesXB64()) {
+        const QString name = QLatin1String(key);
+        if (const auto refused = JudgeNetworkValueXB64(name, source.String(name), mode))
+            throw TSettingsFileFailure(refused->Text());
+    }
 }
 
 QStringList TCliFamilyXB64::Apply(TSettingsModelXB64 &model, const TIniFile &file)

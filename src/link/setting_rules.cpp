@@ -55,6 +55,49 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
     return {!value.Within(rule.Low, rule.High) || (rule.ZeroRefused && value.Value() == 0)};
 }
 
+QString TValueVerdict::Text() const
+{
+    return QStringLiteral("%1: %2 недопустимо, допустимо %3").arg(Key, Value, Allowed);
+}
+
+QString RangeText(qint64 low, qint64 high)
+{
+    return QStringLiteral("%1…%2").arg(low).arg(high);
+}
+
+QString ChoiceText(const QStringList &items)
+{
+    return items.join(QStringLiteral(", "));
+}
+
+QString AllowedText(const TEditRule &rule)
+{
+    if (!rule.Decimal)
+        return QStringLiteral("непустое значение");
+    const qint64 low = rule.ZeroRefused && rule.Low == 0 ? 1 : rule.Low;
+    return RangeText(low, rule.High);
+}
+
+std::optional<TValueVerdict> JudgeRule(const QString &key, const TEditRule &rule, const QString &text)
+{
+    if (!CheckRule(rule, text).Invalid)
+        return std::nullopt;
+    return TValueVerdict{key, text, AllowedText(rule)};
+}
+
+bool IsPinValid(const QString &pin)
+{
+    return pin.size() == kPinLength && pin != QLatin1String("0000")
+        && std::all_of(pin.cbegin(), pin.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<TValueVerdict> JudgePin(const QString &key, const QString &pin)
+{
+    if (IsPinValid(pin))
+        return std::nullopt;
+    return TValueVerdict{key, pin, QStringLiteral("четыре цифры, кроме 0000")};
+}
+
 TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRule &rule)
 {
     TEditVerdict verdict;
@@ -90,6 +133,6 @@ TPinVerdict PinVerdict(bool checked, const QString &pin, const QString &readStat
                       || (checked && !pin.isEmpty());
     if (verdict.Changed)
         verdict.Pending = checked ? pin : QStringLiteral("0");
-    verdict.Invalid = verdict.Changed && checked && (pin.size() < 4 || pin == QLatin1String("0000"));
+    verdict.Invalid = verdict.Changed && checked && !IsPinValid(pin);
     return verdict;
 }

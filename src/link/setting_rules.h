@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <limits>
+#include <optional>
 
 // The rules by which the settings frames judge what the user enters, free of
 // widgets so that every device family shares them and tests can run them as
@@ -66,14 +68,15 @@ struct TEditRule
     TNonNumber NonNumber = TNonNumber::Fails;
 };
 
-// The rules of the controllers' edits. A negative number passes the upper
-// bounds: it is compared as the number it is.
+// The rules of the controllers' edits. The devices keep these numbers
+// unsigned: a negative one would be sent as typed and misread, so it is as
+// invalid as one above the range.
 namespace EditRule {
 inline constexpr TEditRule None{};
 inline constexpr TEditRule NotEmpty{.Required = true};
-inline constexpr TEditRule AtMost65535{.Required = true, .Decimal = true, .High = kMaxSettingValue};
+inline constexpr TEditRule AtMost65535{.Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue};
 inline constexpr TEditRule NonZeroAtMost65535{
-    .Required = true, .Decimal = true, .High = kMaxSettingValue, .ZeroRefused = true};
+    .Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue, .ZeroRefused = true};
 } // namespace EditRule
 
 // A rule's verdict on a text: valid or invalid, and for a rule that `Fails`
@@ -84,6 +87,25 @@ struct TRuleCheck
     TEvaluation Evaluation = TEvaluation::Done();
 };
 TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
+
+// A value refused, told the same way wherever it came from (typed, a
+// settings file, the command line): the key, the value given and what is
+// allowed ("Keepalive: -5 недопустимо, допустимо 0…65535").
+struct TValueVerdict
+{
+    QString Key;
+    QString Value;
+    QString Allowed;
+
+    QString Text() const;
+};
+// What a rule allows, as a refusal names it: "0…65535", "1…65535" (zero
+// refused), "непустое значение".
+QString AllowedText(const TEditRule &rule);
+QString RangeText(qint64 low, qint64 high);
+QString ChoiceText(const QStringList &items);
+// The refusal of `text` under `key` by `rule`; nothing when the rule takes it.
+std::optional<TValueVerdict> JudgeRule(const QString &key, const TEditRule &rule, const QString &text);
 
 // The verdict on an edit's text against the value read (compared exactly):
 // a difference is a change, kept as pending, and only a change is judged by
@@ -102,6 +124,13 @@ TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRu
 // into a command of its own.
 bool IsControlCharacter(QChar c);
 bool HasControlCharacters(const QString &text);
+
+// A PIN is four digits: a SIM card takes nothing else, and a PIN it
+// refuses uses up its tries. "0000" is refused too.
+inline constexpr int kPinLength = 4;
+bool IsPinValid(const QString &pin);
+// The refusal of a PIN given under `key`; nothing for a valid one.
+std::optional<TValueVerdict> JudgePin(const QString &key, const QString &pin);
 
 // The PIN states a device reports; it never reports the PIN itself.
 bool IsPinEnabled(const QString &state); // "ENABLED"

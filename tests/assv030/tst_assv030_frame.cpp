@@ -661,7 +661,8 @@ private slots:
                            .toUtf8());
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetASSV030Click();
-        QVERIFY2(LastMessage().contains(key + QStringLiteral(": недопустимое значение")), qPrintable(LastMessage()));
+        QVERIFY2(LastMessage().contains(QStringLiteral("%1: %2 недопустимо, допустимо ").arg(key, value)),
+                 qPrintable(LastMessage()));
         QCOMPARE(Edit(QStringLiteral("eApnAssv30"))->text(), QStringLiteral("m2m"));
         QVERIFY(LooksChanged(Caption(QStringLiteral("lApnAssv30"))));
         QVERIFY(Frame()->Model().Changes().Apn);

@@ -201,6 +201,10 @@ private slots:
         QTest::newRow("keep-alive above 65535") << TKeyValues{{"Keepalive", "70000"}} << QStringLiteral("Keepalive");
         QTest::newRow("TCP port no number") << TKeyValues{{"TCPPort", "65O0"}} << QStringLiteral("TCPPort");
         QTest::newRow("short SIM PIN") << TKeyValues{{"SIM", "1"}, {"SIMPin", "12"}} << QStringLiteral("SIMPin");
+        QTest::newRow("SIM PIN of letters") << TKeyValues{{"SIM", "1"}, {"SIMPin", "ab12"}} << QStringLiteral("SIMPin");
+        QTest::newRow("keep-alive negative") << TKeyValues{{"Keepalive", "-5"}} << QStringLiteral("Keepalive");
+        QTest::newRow("mode of no item") << TKeyValues{{"DevMode", "server"}} << QStringLiteral("DevMode");
+        QTest::newRow("active port of no item") << TKeyValues{{"Activeport", "7"}} << QStringLiteral("Activeport");
         // ...or, where only the device's values tell, after the read.
         QTest::newRow("APN emptied") << TKeyValues{{"Apn", ""}} << QStringLiteral("Apn");
         QTest::newRow("SMS PIN on without one") << TKeyValues{{"SMS", "1"}, {"SMSPin", ""}} << QStringLiteral("SMSPin");

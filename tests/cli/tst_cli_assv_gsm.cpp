@@ -235,7 +235,7 @@ private slots:
         QTest::newRow("call time 31") << TKeyValues{{"AbonentTime", "31"}} << QStringLiteral("AbonentTime");
         QTest::newRow("number partly entered")
             << TKeyValues{{"Abonent", "+7(912)34 -  -  "}} << QStringLiteral("Abonent");
-        QTest::newRow("number out of layout") << TKeyValues{{"Abonent", "+79123456789"}} << QStringLiteral("Abonent");
+        QTest::newRow("number out of layout") << TKeyValues{{"Abonent", "89123456789"}} << QStringLiteral("Abonent");
         QTest::newRow("server above 255")
             << TKeyValues{{"AbonentServer", "192.168.001.300"}} << QStringLiteral("AbonentServer");
         QTest::newRow("short SIM PIN") << TKeyValues{{"SIM", "1"}, {"SIMPin", "12"}} << QStringLiteral("SIMPin");

@@ -303,6 +303,36 @@ private slots:
         QCOMPARE(SetCommands(device.Commands()), windowSets);
     }
 
+    // Without a file the values go over the modem's own settings as read:
+    // the others stay as the modem holds them, and a channel may be given by
+    // its number.
+    void xb64_setAlone_startsFromTheModemsOwnSettings_data()
+    {
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("channel by number") << QStringList{"Channel=3"} << QByteArray("CHANNEL") << QByteArray("3");
+        QTest::newRow("access key alone") << QStringList{"AccessKey=ABC"} << QByteArray("NETKEY") << QByteArray("ABC");
+        QTest::newRow("mode and a channel of its list") << QStringList{"Mode=RS485", "Channel=20"}
+                                                        << QByteArray("CHANNEL") << QByteArray("20");
+    }
+    void xb64_setAlone_startsFromTheModemsOwnSettings()
+    {
+        QFETCH(QStringList, sets);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, stored);
+        TSimDevice device(std::make_shared<TSimXB64>());
+        const QByteArray power = device.Model<TSimXB64>().StoredValue("POWER");
+        QStringList arguments;
+        for (const QString &set : sets)
+            arguments << QStringLiteral("--set") << set;
+        std::unique_ptr<TCliProcess> cli(Cli("write", device.PortPath(), "xb64", arguments));
+        QVERIFY(cli->Finish(&device));
+        QVERIFY2(cli->ExitCode() == 0, qPrintable(cli->Errors() + cli->Output()));
+        QCOMPARE(device.Model<TSimXB64>().StoredValue(key), stored);
+        QCOMPARE(device.Model<TSimXB64>().StoredValue("POWER"), power);
+    }
+
     void xb64_invalidValue_isRefusedWithItsKeyAndNothingSent_data()
     {
         QTest::addColumn<TKeyValues>("network");
@@ -313,6 +343,7 @@ private slots:
         QTest::newRow("router channel in CANPROXY")
             << TKeyValues{{"Mode", "CANPROXY"}, {"Channel", "5 - 864.312МГц"}} << "Channel";
         QTest::newRow("power no number") << TKeyValues{{"Power", "1O"}} << "Power";
+        QTest::newRow("power above the range, never limited") << TKeyValues{{"Power", "20"}} << "Power";
         QTest::newRow("key of 61 characters") << TKeyValues{{"AccessKey", QString(61, QLatin1Char('K'))}}
                                               << "AccessKey";
         // ...or, where only the device's values tell, after the read.

@@ -103,7 +103,8 @@ private slots:
         QTest::newRow("at most, 0") << EditRule::AtMost65535 << "0" << false << "";
         QTest::newRow("at most, 65535") << EditRule::AtMost65535 << "65535" << false << "";
         QTest::newRow("at most, 65536") << EditRule::AtMost65535 << "65536" << true << "";
-        QTest::newRow("at most, negative") << EditRule::AtMost65535 << "-5" << false << "";
+        QTest::newRow("at most, negative") << EditRule::AtMost65535 << "-5" << true << "";
+        QTest::newRow("at most, signed 0") << EditRule::AtMost65535 << "-0" << false << "";
         QTest::newRow("at most, beyond 64 bits")
             << EditRule::AtMost65535 << "99999999999999999999" << true << "";
         // Told, and invalid too: a write must never send it.
@@ -115,7 +116,7 @@ private slots:
         QTest::newRow("non-zero, 65535") << EditRule::NonZeroAtMost65535 << "65535" << false << "";
         QTest::newRow("non-zero, 65536") << EditRule::NonZeroAtMost65535 << "65536" << true << "";
         QTest::newRow("non-zero, 70000") << EditRule::NonZeroAtMost65535 << "70000" << true << "";
-        QTest::newRow("non-zero, negative") << EditRule::NonZeroAtMost65535 << "-5" << false << "";
+        QTest::newRow("non-zero, negative") << EditRule::NonZeroAtMost65535 << "-5" << true << "";
         QTest::newRow("non-zero, no number")
             << EditRule::NonZeroAtMost65535 << "3O" << true << kNotANumber3O;
         QTest::newRow("range, below") << kTwoToThirty << "1" << true << "";
@@ -177,7 +178,10 @@ private slots:
         QTest::newRow("short pin") << true << "12" << "DISABLED" << false << true << true << "12";
         QTest::newRow("0000") << true << "0000" << "DISABLED" << false << true << true << "0000";
         QTest::newRow("good pin") << true << "1234" << "DISABLED" << false << true << false << "1234";
-        QTest::newRow("a loaded longer pin") << true << "12345" << "DISABLED" << false << true << false << "12345";
+        QTest::newRow("a loaded longer pin") << true << "12345" << "DISABLED" << false << true << true << "12345";
+        QTest::newRow("letters") << true << "ab12" << "DISABLED" << false << true << true << "ab12";
+        QTest::newRow("a sign") << true << "-123" << "ENABLED" << false << true << true << "-123";
+        QTest::newRow("letters while switched off") << false << "ab12" << "ENABLED" << false << true << false << "0";
         QTest::newRow("on as read") << true << "" << "ENABLED" << false << false << false << "";
         QTest::newRow("new pin while on") << true << "4321" << "ENABLED" << false << true << false << "4321";
         QTest::newRow("unknown, switching on counts")
@@ -198,6 +202,53 @@ private slots:
         QFETCH(bool, invalid);
         QFETCH(QString, pending);
         QCOMPARE(PinVerdict(checked, pin, state, unknownCounts), (TPinVerdict{changed, invalid, pending}));
+    }
+
+    // The refusal names the key, the value given and what is allowed; a
+    // value taken gives none.
+    void refusal_namesKeyValueAndWhatIsAllowed_data()
+    {
+        QTest::addColumn<TEditRule>("rule");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("negative") << EditRule::AtMost65535 << "-5" << "Keepalive: -5 недопустимо, допустимо 0…65535";
+        QTest::newRow("above") << EditRule::AtMost65535 << "65536"
+                               << "Keepalive: 65536 недопустимо, допустимо 0…65535";
+        QTest::newRow("zero refused") << EditRule::NonZeroAtMost65535 << "0"
+                                      << "Keepalive: 0 недопустимо, допустимо 1…65535";
+        QTest::newRow("no number") << EditRule::AtMost65535 << "5s"
+                                   << "Keepalive: 5s недопустимо, допустимо 0…65535";
+        QTest::newRow("empty") << EditRule::NotEmpty << "" << "Keepalive:  недопустимо, допустимо непустое значение";
+        QTest::newRow("taken") << EditRule::AtMost65535 << "0" << "";
+    }
+    void refusal_namesKeyValueAndWhatIsAllowed()
+    {
+        QFETCH(TEditRule, rule);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        const std::optional<TValueVerdict> verdict = JudgeRule(QStringLiteral("Keepalive"), rule, text);
+        QCOMPARE(verdict ? verdict->Text() : QString(), refusal);
+    }
+
+    void pinRefusal_fourDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("four digits") << "1234" << false;
+        QTest::newRow("letters") << "ab12" << true;
+        QTest::newRow("three") << "123" << true;
+        QTest::newRow("five") << "12345" << true;
+        QTest::newRow("0000") << "0000" << true;
+        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662\u0663\u0664") << true;
+    }
+    void pinRefusal_fourDigitsOnly()
+    {
+        QFETCH(QString, pin);
+        QFETCH(bool, refused);
+        const std::optional<TValueVerdict> verdict = JudgePin(QStringLiteral("SIMPin"), pin);
+        QCOMPARE(bool(verdict), refused);
+        if (verdict)
+            QCOMPARE(verdict->Text(), QStringLiteral("SIMPin: %1 недопустимо, допустимо четыре цифры, кроме 0000").arg(pin));
     }
 };
 

@@ -660,7 +660,10 @@ private slots:
                        "SMSPin=\nSIM=0\nSIMPin=\nMonitor=1\n");
         ConnectAndRead(TVariant::E29);
         Load(path);
-        QCOMPARE(LastMessage(), QStringLiteral("Информация|Настройки успешно загружены!"));
+        // Loaded, but the user learns which choice was not taken.
+        QCOMPARE(FDialogs->Messages.size(), 2);
+        QCOMPARE(FDialogs->Messages.first().Text, QStringLiteral("Настройки успешно загружены!"));
+        QCOMPARE(LastMessage(), QStringLiteral("Внимание|Activeport: 2 недопустимо, допустимо RS232, RS485"));
         QVERIFY(LooksChanged(Caption("lApnT58")));
         QVERIFY(LooksChanged(Caption("lOnOffMonitorT58")));
         QVERIFY(!LooksChanged(Caption("lKeepaliveT58")));

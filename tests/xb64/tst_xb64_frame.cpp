@@ -498,7 +498,15 @@ private slots:
             << "ORTAN-NET-0001" << false << false;
         QTest::newRow("power beyond the range is limited")
             << head + "Mode=ROUTER\nChannel=5 - 864.312МГц\nPower=99\nAccessKey=ORTAN-NET-0001\n"
-            << kLoaded << "ROUTER" << 4 << 14 << "ORTAN-NET-0001" << false << false;
+            << "Внимание|Power: 99 вне диапазона -16…14, установлено 14" << "ROUTER" << 4 << 14
+            << "ORTAN-NET-0001" << false << false;
+        QTest::newRow("power below the range is limited")
+            << head + "Mode=ROUTER\nChannel=5 - 864.312МГц\nPower=-20\nAccessKey=ORTAN-NET-0001\n"
+            << "Внимание|Power: -20 вне диапазона -16…14, установлено -16" << "ROUTER" << 4 << -16
+            << "ORTAN-NET-0001" << false << false;
+        QTest::newRow("channel by its number")
+            << head + "Mode=ROUTER\nChannel=3\nPower=10\nAccessKey=ORTAN-NET-0001\n"
+            << kLoaded << "ROUTER" << 2 << 10 << "ORTAN-NET-0001" << false << false;
         QTest::newRow("channel of another list")
             << head + "Mode=CANPROXY\nChannel=5 - 864.312МГц\nPower=10\nAccessKey=ORTAN-NET-0001\n"
             << kLoaded << "CANPROXY" << -1 << 10 << "ORTAN-NET-0001" << true << false;

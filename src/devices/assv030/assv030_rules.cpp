@@ -1,5 +1,7 @@
 #include "devices/assv030/assv030_rules.h"
 
+#include "devices/assv030/async_assv30.h"
+
 namespace {
 QString WithoutBlanks(const QString &text)
 {
@@ -66,19 +68,54 @@ bool IsEntryChangedAssv30(const QString &text, const QString &read, bool blank)
     return text != read && !(blank && read.isEmpty());
 }
 
+namespace {
+bool FitsLayout(const QString &layout, const QString &text)
+{
+    if (text.size() != layout.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool position = layout.at(i) == QLatin1Char(' ');
+        if (position ? !((c >= u'0' && c <= u'9') || c == QLatin1Char(' ')) : c != layout.at(i))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 QString FitLayoutAssv30(const QString &layout, const QString &text)
 {
     if (text.isEmpty())
         return layout;
-    if (text.size() != layout.size())
+    if (FitsLayout(layout, text))
+        return text;
+    // The ordinary forms (+79123456789, 10.1.20.3) laid out as the adapter
+    // reports them.
+    const bool number = layout == QLatin1String(kAbonentLayoutAssv30);
+    if (number && !text.startsWith(QLatin1String("+7")))
         return QString();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool position = layout.at(i) == QLatin1Char(' ');
-        if (position ? !(c.isDigit() || c == QLatin1Char(' ')) : c != layout.at(i))
-            return QString();
+    const QString laidOut = number ? TReadConfAssv30Thread::AbonentFromDevice(text)
+                                   : TReadConfAssv30Thread::AbonServerFromDevice(text);
+    return !laidOut.isEmpty() && FitsLayout(layout, laidOut) ? laidOut : QString();
+}
+
+std::optional<TValueVerdict> JudgeNetworkValueAssv30(const TTextSettingAssv30 &setting, const QString &text)
+{
+    if (text.isEmpty() || !setting.Key)
+        return std::nullopt;
+    const QString shown = setting.Layout ? FitLayoutAssv30(QLatin1String(setting.Layout), text) : text;
+    if (!shown.isEmpty() && !IsEntryInvalidAssv30(setting.Entry, shown, true))
+        return std::nullopt;
+    QString allowed;
+    switch (setting.Entry) {
+    case TEntryAssv30::Keepalive: allowed = AllowedText(Assv030Rule::Keepalive); break;
+    case TEntryAssv30::CTimeout: allowed = AllowedText(Assv030Rule::CTimeout); break;
+    case TEntryAssv30::AbonTime: allowed = AllowedText(Assv030Rule::AbonTime); break;
+    case TEntryAssv30::Abonent: allowed = QStringLiteral("+7 и десять цифр (+79123456789)"); break;
+    case TEntryAssv30::AbonServer: allowed = QStringLiteral("адрес IPv4 (10.1.20.3)"); break;
+    default: allowed = AllowedText(EditRule::NotEmpty); break;
     }
-    return text;
+    return TValueVerdict{QLatin1String(setting.Key), text, allowed};
 }
 
 const char *NetworkKeyName(TNetworkKeyAssv30 key)

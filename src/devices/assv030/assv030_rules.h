@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The rules by which the ASSV030 settings are judged, free of widgets.
 
@@ -74,7 +75,9 @@ inline constexpr char kAbonentLayoutAssv30[] = "+7(   )   -  -  ";
 inline constexpr char kAbonServerLayoutAssv30[] = "   .   .   .   ";
 // A masked entry's text as the edit shows a value put into it: empty gives
 // the layout; a text in the layout (digits or blanks in its positions) is
-// itself; anything else fits no position and gives an empty text.
+// itself; a number or address in its ordinary form (+79123456789,
+// 10.1.20.3) is laid out as the adapter reports it (+7(912)345-67-89,
+// 010.001.020.003); anything else fits no position and gives an empty text.
 QString FitLayoutAssv30(const QString &layout, const QString &text);
 
 // The section and keys of the frame's settings file, in the order a save
@@ -115,6 +118,11 @@ struct TEntryVerdictAssv30
 TEntryVerdictAssv30 EvaluateEntryAssv30(const TTextSettingAssv30 &setting, const QString &text,
                                         const TSettingsASSV30 &read, TSettingsASSV30 &pending,
                                         TChangeSetAssv30 &changes, TErrorSetAssv30 &errors);
+
+// The refusal of a value that a settings file or the command line gives
+// for the entry, whatever the adapter holds; an empty value is none (it is
+// judged against the read).
+std::optional<TValueVerdict> JudgeNetworkValueAssv30(const TTextSettingAssv30 &setting, const QString &text);
 
 // The profile the adapter reported, as the meter choice compares it: a
 // catalogue profile (1 to 98) is itself, a port set by hand (0 or 99) is 0;

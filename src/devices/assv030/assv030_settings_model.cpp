@@ -176,8 +176,7 @@ void TSettingsModelAssv30::ApplyNetwork(const TNetworkSettingsFile::TSource &sou
         const QString key = QLatin1String(setting.Key);
         const QString text = Shown(setting, source.Text(key));
         if (text.isEmpty() && setting.Layout)
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: недопустимое значение \"%2\"").arg(key, source.String(key)));
+            throw TSettingsFileFailure(JudgeNetworkValueAssv30(setting, source.String(key))->Text());
         SetText(entry, text);
     };
     for (TEntryAssv30 entry : {TEntryAssv30::Apn, TEntryAssv30::Server, TEntryAssv30::Password,

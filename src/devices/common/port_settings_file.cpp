@@ -43,15 +43,14 @@ void ApplyPortKeys(const TNetworkSettingsFile::TSource &source, int port, const 
                                                : TDecimal::Parse(meterText);
     if (!meter.Within(1, choice.CustomIndex()))
         throw TSettingsFileFailure(
-            QStringLiteral("%1: нет прибора учета %2 в списке").arg(PortMeterKey(port), meterText));
+            TValueVerdict{PortMeterKey(port), meterText, RangeText(1, choice.CustomIndex())}.Text());
     if (int(meter.Value()) != choice.MeterIndex)
         chooseMeter(int(meter.Value()));
     if (lineText.isEmpty())
         return;
     TPortLine line;
     if (!ParsePortLineText(lineText, line))
-        throw TSettingsFileFailure(
-            QStringLiteral("%1: недопустимые настройки порта \"%2\"").arg(PortLineKey(port), lineText));
+        throw TSettingsFileFailure(TValueVerdict{PortLineKey(port), lineText, QString::fromUtf8(kPortLineAllowed)}.Text());
     const TMeterPortValues shown = PortValuesOfLine(line, choice.MeterIndex, choice.MeterCount);
     if (shown == choice)
         return;

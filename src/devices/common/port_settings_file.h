@@ -3,6 +3,9 @@
 #include "devices/common/network_settings_file.h"
 #include "link/meter_port.h"
 
+// What a refused port line is told it may be.
+inline constexpr char kPortLineAllowed[] = "скорость,биты данных,четность,стоп-биты из списков окна, например 9600,8,N,1";
+
 #include <functional>
 
 // The meter ports of a device in a settings file, beside the window's

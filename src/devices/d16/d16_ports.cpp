@@ -2,6 +2,8 @@
 
 #include "devices/common/ini_file.h"
 #include "devices/common/network_keys.h"
+#include "devices/common/port_settings_file.h"
+#include "link/setting_rules.h"
 #include "link/meter_catalogue.h"
 
 namespace {
@@ -149,8 +151,7 @@ void TPortsModelD16::Apply(const TNetworkSettingsFile::TSource &source)
         if (text.isEmpty())
             continue;
         if (!ParsePortLineTextD16(text, FCustomIndex, FShown[Slot(port)]))
-            throw TSettingsFileFailure(
-                QStringLiteral("%1: недопустимые настройки порта \"%2\"").arg(Key(port), text));
+            throw TSettingsFileFailure(TValueVerdict{Key(port), text, QString::fromUtf8(kPortLineAllowed)}.Text());
     }
 }
 

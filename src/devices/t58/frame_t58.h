@@ -80,7 +80,8 @@ private:
 
     // A load's sections applied to the model and shown: the network
     // section, then the ports when `ports` is given.
-    void ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports);
+    QStringList ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports);
+    void WarnRefused(const QStringList &refused);
 
     void ResetSettings();
     void ResetPortChoice();

@@ -4,6 +4,7 @@
 #include "ui_frame_t58.h"
 
 #include "devices/common/network_file_picture.h"
+#include "devices/common/user_dialogs.h"
 
 void TFrameT58::Image1Click()
 {
@@ -17,15 +18,21 @@ void TFrameT58::miSaveNetworkSetT58Click()
 
 void TFrameT58::miLoadNetworkSetT58Click()
 {
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { ApplyLoaded(source, nullptr); });
+    QStringList refused;
+    FNetworkFile.Load(
+        [this, &refused](const TNetworkSettingsFile::TSource &source) { refused = ApplyLoaded(source, nullptr); });
+    WarnRefused(refused);
 }
 
 // The values applied before a failure stay applied and shown; the message
-// gives the reason alone.
-void TFrameT58::ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports)
+// gives the reason alone. Returns the choices the file names but the lists
+// lack, which were not taken.
+QStringList TFrameT58::ApplyLoaded(const TNetworkSettingsFile::TSource &network,
+                                   const TNetworkSettingsFile::TSource *ports)
 {
+    QStringList refused;
     try {
-        FModel.ApplyNetwork(network);
+        refused = FModel.ApplyNetwork(network);
         if (ports)
             FModel.ApplyPorts(*ports);
     } catch (const TSettingFailureT58 &failure) {
@@ -40,6 +47,13 @@ void TFrameT58::ApplyLoaded(const TNetworkSettingsFile::TSource &network, const 
         ShowPortRead(2);
     }
     Paint();
+    return refused;
+}
+
+void TFrameT58::WarnRefused(const QStringList &refused)
+{
+    if (!refused.isEmpty())
+        ShowWarningMessage(FHost.Dialogs(), refused.join(QLatin1Char('\n')));
 }
 
 QList<TSettingsSection> TFrameT58::SettingsSections() const
@@ -54,9 +68,11 @@ bool TFrameT58::LoadSettings(const TIniFile &file)
 {
     const QString portSection = QLatin1String(TSettingsModelT58::PortSection());
     const TNetworkSettingsFile::TSource ports(file, portSection);
-    FNetworkFile.LoadFrom(file, [this, &ports](const TNetworkSettingsFile::TSource &network) {
-        ApplyLoaded(network, &ports);
+    QStringList refused;
+    FNetworkFile.LoadFrom(file, [this, &ports, &refused](const TNetworkSettingsFile::TSource &network) {
+        refused = ApplyLoaded(network, &ports);
     });
+    WarnRefused(refused);
     return true;
 }
 

@@ -81,6 +81,29 @@ QStringList ActivePortItemsT58(int deviceKind)
     }
 }
 
+std::optional<TValueVerdict> JudgeNetworkValueT58(int deviceKind, TNetworkKeyT58 key, const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString name = QLatin1String(NetworkKeyName(key));
+    switch (key) {
+    case TNetworkKeyT58::SmsPin:
+    case TNetworkKeyT58::SimPin: return JudgePin(name, text);
+    case TNetworkKeyT58::DevMode:
+    case TNetworkKeyT58::Activeport: {
+        const QStringList items =
+            key == TNetworkKeyT58::DevMode ? ModeItemsT58(deviceKind) : ActivePortItemsT58(deviceKind);
+        if (items.isEmpty() || items.contains(text))
+            return std::nullopt;
+        return TValueVerdict{name, text, ChoiceText(items)};
+    }
+    case TNetworkKeyT58::Sms:
+    case TNetworkKeyT58::Sim:
+    case TNetworkKeyT58::Monitor: return std::nullopt;
+    default: return JudgeRule(name, TextSettingT58(key).Rule, text);
+    }
+}
+
 TModeEffectT58 ModeEffectT58(int modeIndex, int deviceType)
 {
     TModeEffectT58 effect;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 // The T58 family's settings rules without widgets: which settings a device
 // has, what each network setting's value must be, and how a choice compares
@@ -65,6 +66,14 @@ bool ModelRulesT58(int deviceType, int firmwareCmp, TModelRulesT58 &rules);
 // its value - 1.
 QStringList ModeItemsT58(int deviceKind);
 QStringList ActivePortItemsT58(int deviceKind);
+
+// The refusal of a value that a settings file or the command line gives
+// under `key` for controller model `deviceKind`, whatever the device holds:
+// a number its rule refuses, a PIN that is not four digits, a choice that
+// is none of the model's items. An empty value is no refusal (it is judged
+// against the read, where it may be no change); a choice the model has no
+// items for (the T58Lite's active port) neither, as the window ignores it.
+std::optional<TValueVerdict> JudgeNetworkValueT58(int deviceKind, TNetworkKeyT58 key, const QString &text);
 
 // What a mode choice (item index, -1 for none) does to the other network
 // settings: the modem mode switches every one off; client, server and no

@@ -315,9 +315,17 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
 
 // The order of the frame's load: the mode first, since it switches the
 // other settings on or off, and only settings switched on take their value.
-void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
+QStringList TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
     const auto text = [&source](K key) { return source.Text(Name(key)); };
+    // A choice the lists do not hold selects nothing, as the user could
+    // not either; the caller tells the user, so it is not dropped unseen.
+    QStringList refused;
+    const auto requireItem = [this, &text, &refused](K key) {
+        if (const std::optional<TValueVerdict> verdict = JudgeNetworkValueT58(FDeviceKind, key, text(key)))
+            refused << verdict->Text();
+    };
+    requireItem(K::DevMode);
     if (IsOn(K::DevMode)) {
         const int mode = FModes.indexOf(text(K::DevMode));
         if (mode >= 0) {
@@ -331,6 +339,7 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
         FTexts[int(setting.Key)] = text(setting.Key);
         Require(setting.Key, EvaluateText(setting.Key));
     }
+    requireItem(K::Activeport);
     if (IsOn(K::Activeport)) {
         FActivePort = FActivePorts.indexOf(text(K::Activeport));
         Require(K::Activeport, EvaluateActiveport());
@@ -349,6 +358,7 @@ void TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource &source
         FMonitor = source.Bool(Name(K::Monitor));
         EvaluateMonitor();
     }
+    return refused;
 }
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::PortValues() const
@@ -403,6 +413,21 @@ QString TSettingsModelT58::InvalidKey() const
     if (FErrors.SimPin)
         return Name(K::SimPin);
     return QString();
+}
+
+std::optional<TValueVerdict> TSettingsModelT58::InvalidVerdict() const
+{
+    const QString key = InvalidKey();
+    if (key.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < kNetworkKeyCountT58; ++i)
+        if (Name(K(i)) == key) {
+            const K invalid = K(i);
+            if (invalid == K::SmsPin || invalid == K::SimPin)
+                return JudgePin(key, FTexts[i]);
+            return TValueVerdict{key, FTexts[i], AllowedText(TextSettingT58(invalid).Rule)};
+        }
+    return std::nullopt;
 }
 
 QStringList TSettingsModelT58::ChangedKeys() const

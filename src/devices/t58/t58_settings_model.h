@@ -92,8 +92,9 @@ public:
     QList<TNetworkSettingsFile::TValue> NetworkValues() const;
     // Applies the network section as the window's load does; a value that is
     // no number where one is needed raises TSettingFailureT58, with the keys
-    // before it applied.
-    void ApplyNetwork(const TNetworkSettingsFile::TSource &source);
+    // before it applied. A mode or active port that none of the model's
+    // items is selects nothing; the refusals of such values are returned.
+    QStringList ApplyNetwork(const TNetworkSettingsFile::TSource &source);
 
     // The meter ports' section: for each port the meter item ("Port1Meter")
     // and its line ("Port1", as 9600,8,N,1).
@@ -107,6 +108,9 @@ public:
 
     // The first key whose value is marked invalid, empty when none is.
     QString InvalidKey() const;
+    // The first value marked invalid with what it should be; none when no
+    // value is.
+    std::optional<TValueVerdict> InvalidVerdict() const;
     // The keys of the settings marked changed, in the order of the files.
     QStringList ChangedKeys() const;
     // A complete meter choice, something changed and nothing invalid.

@@ -6,6 +6,7 @@
 #include "devices/common/network_file_picture.h"
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
+#include "devices/common/user_dialogs.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -292,8 +293,12 @@ void TFrameXb64::miSaveNetworkSetXB64Click()
 // a read too. What a broken file applied before it broke is shown as well.
 void TFrameXb64::miLoadNetworkSetXB64Click()
 {
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) { FModel.ApplyNetwork(source); });
+    QStringList limited;
+    FNetworkFile.Load(
+        [this, &limited](const TNetworkSettingsFile::TSource &source) { limited = FModel.ApplyNetwork(source); });
     Paint();
+    if (!limited.isEmpty())
+        ShowWarningMessage(FHost.Dialogs(), limited.join(QLatin1Char('\n')));
 }
 
 QList<TSettingsSection> TFrameXb64::SettingsSections() const

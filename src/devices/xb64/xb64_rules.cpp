@@ -39,6 +39,36 @@ int LoadedPowerXB64(const QString &text)
     return ClampPowerXB64(power.Value());
 }
 
+int LoadedChannelItemXB64(bool router, const QString &text)
+{
+    const int item = int(ChannelListXB64(router).indexOf(text));
+    if (item >= 0)
+        return item;
+    const TDecimal number = TDecimal::Parse(text);
+    return number.Within(1, kChannelCountXB64) ? ItemOfChannelXB64(router, int(number.Value())) : -1;
+}
+
+std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QString &text, const QString &mode)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QList<const char *> keys = NetworkKeyNamesXB64();
+    if (key == QLatin1String(keys.at(0)) && !ModesXB64().contains(text))
+        return TValueVerdict{key, text, ChoiceText(ModesXB64())};
+    if (key == QLatin1String(keys.at(1))) {
+        // Without a mode (a --set of the channel alone) the device's own
+        // decides the list, after the read; every channel may be on it.
+        const bool router = mode.isEmpty() || IsRouterMode(mode);
+        if (LoadedChannelItemXB64(router, text) < 0)
+            return TValueVerdict{key, text, RangeText(FirstChannelXB64(router), kChannelCountXB64)};
+    }
+    if (key == QLatin1String(keys.at(2)) && !TDecimal::Parse(text).Within(kMinPowerXB64, kMaxPowerXB64))
+        return TValueVerdict{key, text, RangeText(kMinPowerXB64, kMaxPowerXB64)};
+    if (key == QLatin1String(keys.at(3)) && (text.size() > kMaxNetKeyLengthXB64 || HasControlCharacters(text)))
+        return TValueVerdict{key, text, QStringLiteral("до %1 символов").arg(kMaxNetKeyLengthXB64)};
+    return std::nullopt;
+}
+
 QStringList ModesXB64()
 {
     return {QStringLiteral("ROUTER"), QStringLiteral("CANPROXY"), QStringLiteral("RS485")};

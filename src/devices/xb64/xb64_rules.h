@@ -1,10 +1,12 @@
 #pragma once
 
 #include "devices/xb64/async_xb64.h"
+#include "link/setting_rules.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules by which the XB64 frame shows and judges the radio settings,
 // free of widgets so that tests can run them as tables.
@@ -22,6 +24,18 @@ QList<const char *> NetworkKeyNamesXB64();
 // The power a load puts into the field: a number, limited to the range;
 // anything else raises TSettingsFileFailure.
 int LoadedPowerXB64(const QString &text);
+
+// The channel item a file's value stands for in the list of the mode:
+// the list's text or the channel's number ("3"); -1 when neither is there.
+int LoadedChannelItemXB64(bool router, const QString &text);
+
+// The refusal of a value (under the network section's key `key`) that a
+// settings file or the command line gives, whatever the device holds: a
+// mode that is none of the items, a channel the list of `mode` lacks (any
+// channel without a mode: the device's mode decides after the read), a
+// power that is no number or out of range, an access key the device cannot
+// take. An empty value is none: it is judged against the read.
+std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QString &text, const QString &mode);
 
 // The items of the mode choice; the first one offers every channel.
 QStringList ModesXB64();

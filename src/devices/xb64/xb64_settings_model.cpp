@@ -251,12 +251,19 @@ QList<TNetworkSettingsFile::TValue> TSettingsModelXB64::NetworkValues() const
             {Name(kAccessKey), FKey}};
 }
 
-void TSettingsModelXB64::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
+QStringList TSettingsModelXB64::ApplyNetwork(const TNetworkSettingsFile::TSource &source)
 {
     SetMode(int(ModesXB64().indexOf(source.Text(Name(kMode)))));
-    SetChannel(int(Channels().indexOf(source.Text(Name(kChannel)))));
-    SetPower(LoadedPowerXB64(source.Text(Name(kPower))));
+    SetChannel(LoadedChannelItemXB64(RouterChosen(), source.Text(Name(kChannel))));
+    const QString power = source.Text(Name(kPower));
+    SetPower(LoadedPowerXB64(power));
+    QStringList limited;
+    if (TDecimal::Parse(power).Value() != FPower)
+        limited << QStringLiteral("%1: %2 вне диапазона %3, установлено %4")
+                       .arg(Name(kPower), power, RangeText(kMinPowerXB64, kMaxPowerXB64))
+                       .arg(FPower);
     SetKey(source.Text(Name(kAccessKey)));
+    return limited;
 }
 
 QList<TNetworkSettingsFile::TValue> TSettingsModelXB64::PortValues() const

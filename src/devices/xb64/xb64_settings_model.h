@@ -79,9 +79,11 @@ public:
     QList<TNetworkSettingsFile::TValue> NetworkValues() const;
     // Applies the network section as the frame's load does: the mode first
     // (it builds the channel list), then the channel, power and key, each
-    // whatever the device holds. A power that is no number raises
-    // TSettingsFileFailure, with the keys before it applied.
-    void ApplyNetwork(const TNetworkSettingsFile::TSource &source);
+    // whatever the device holds; a channel may be given by its number. A
+    // power that is no number raises TSettingsFileFailure, with the keys
+    // before it applied; one out of range is limited to it, and the
+    // returned notes say so (the user is to learn what changed).
+    QStringList ApplyNetwork(const TNetworkSettingsFile::TSource &source);
 
     // The interface port's section: its meter item ("Port1Meter") and its
     // line ("Port1", as 9600,8,N,1).

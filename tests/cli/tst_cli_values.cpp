@@ -1,0 +1,400 @@
+// One value, three ways in: the command line's --set, a settings file's
+// load into the family's model, and the window's typing into the frame's
+// control. Each row is a key and a value with the verdict all three must
+// meet: taken, or refused with the key, the value and what is allowed.
+#include "devices/assv030/assv030_settings_model.h"
+#include "devices/assv030/frame_assv030.h"
+#include "devices/common/ini_file.h"
+#include "devices/common/mask_edit1.h"
+#include "devices/t58/frame_t58.h"
+#include "devices/t58/t58_settings_model.h"
+#include "devices/xb64/frame_xb64.h"
+#include "devices/xb64/xb64_settings_model.h"
+#include "link/meter_catalogue.h"
+#include "support/frame_test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+using TKeyValues = QList<QPair<QString, QString>>;
+
+TReadT58 ReadT58()
+{
+    TReadT58 read;
+    TSettingsT58 &s = read.Settings;
+    s.Mdmid = QStringLiteral("358000123456789");
+    s.Version = QStringLiteral("5.3.4724.26035");
+    s.Apn = QStringLiteral("internet");
+    s.Server = QStringLiteral("10.0.0.1");
+    s.Keepalive = QStringLiteral("60");
+    s.Login = s.Password = QStringLiteral("gdata");
+    s.CTimeout = QStringLiteral("10");
+    s.TcpPort = QStringLiteral("6500");
+    s.DevMode = QStringLiteral("1");
+    s.ActPort = QStringLiteral("1");
+    s.SmsPinState = QStringLiteral("DISABLED");
+    s.SimPinState = QStringLiteral("DISABLED");
+    read.DeviceType = dtT58;
+    read.FirmwareCmp = 1; // the newer T58: mode, time-out, TCP port, active port and PINs
+    return read;
+}
+
+TReadXB64 ReadXB64()
+{
+    TReadXB64 read;
+    read.Settings.Mdmid = QStringLiteral("77");
+    read.Settings.Mode = QStringLiteral("RS485");
+    read.Settings.Channel = 30;
+    read.Settings.Power = 2;
+    read.Settings.NetKey = QStringLiteral("ORTAN-NET-0001");
+    return read;
+}
+
+TReadAssv30 ReadAssv30()
+{
+    TReadAssv30 read;
+    read.Mdmid = QStringLiteral("123456");
+    read.Apn = QStringLiteral("internet");
+    read.Server1 = QStringLiteral("10.0.0.1");
+    read.Keepalive = QStringLiteral("60");
+    read.Login = read.Password = QStringLiteral("gdata");
+    read.CTimeout = QStringLiteral("10");
+    read.SimPinState = QStringLiteral("DISABLED");
+    read.Abonent = QStringLiteral("+7(900)123-45-67");
+    read.AbonServer = QStringLiteral("010.000.000.001");
+    read.AbonTime = QStringLiteral("5");
+    return read;
+}
+
+// A settings file in memory: the section as the model saves it, the row's
+// values over it.
+TIniFile FileOf(const QString &section, const QList<TNetworkSettingsFile::TValue> &saved, const TKeyValues &values)
+{
+    TIniFile file{QString()};
+    for (const TNetworkSettingsFile::TValue &value : saved)
+        file.WriteString(section, value.Key, value.Text);
+    for (const auto &[key, text] : values)
+        file.WriteString(section, key, text);
+    return file;
+}
+
+// The verdict of the command line on the values: its refusal (exit 2), or
+// empty when it went on to the port, which does not exist (exit 3).
+QString CliVerdict(const QString &device, const QString &port, const TKeyValues &values)
+{
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"),
+                          port, QStringLiteral("--quiet")};
+    for (const auto &[key, text] : values)
+        arguments << QStringLiteral("--set") << key + QLatin1Char('=') + text;
+    QProcess cli;
+    cli.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+    if (!cli.waitForFinished(20000))
+        return QStringLiteral("no end");
+    const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    if (cli.exitCode() == 3)
+        return QString();
+    return cli.exitCode() == 2 ? errors : QStringLiteral("exit %1: %2").arg(cli.exitCode()).arg(errors);
+}
+} // namespace
+
+class TValuesTest : public TFrameTestFixture
+{
+    Q_OBJECT
+
+    QString NoPort() const { return FilePath("no-such-port"); }
+    template <typename T> T *Control(QWidget *frame, const QString &name)
+    {
+        return FindControl<T>(frame, name.toLatin1().constData());
+    }
+
+    // The window's verdict on a choice: a value none of its items shows is
+    // one the user cannot pick; an item picked is judged as the frame
+    // judges it.
+    static bool ChoiceRefuses(QComboBox *choice, const QString &value)
+    {
+        const int item = choice->findText(value);
+        if (item < 0)
+            return true;
+        choice->setCurrentIndex(item);
+        return LooksInvalid(choice);
+    }
+
+private slots:
+    void initTestCase() { OpenWindows(); }
+    void cleanupTestCase() { CloseWindows(); }
+    void init() { ForgetDialogs(); }
+
+    // The T58 family: the numbers it keeps unsigned, its choices, its PINs.
+    void t58_sameVerdictEveryWay_data()
+    {
+        QTest::addColumn<TKeyValues>("values"); // the value judged last
+        QTest::addColumn<QString>("refusal");
+        const auto row = [](const char *name, const TKeyValues &values, const char *refusal) {
+            QTest::newRow(name) << values << QString::fromUtf8(refusal);
+        };
+        row("keep-alive negative", {{"Keepalive", "-5"}}, "Keepalive: -5 недопустимо, допустимо 0…65535");
+        row("keep-alive 0", {{"Keepalive", "0"}}, "");
+        row("keep-alive 65535", {{"Keepalive", "65535"}}, "");
+        row("keep-alive 65536", {{"Keepalive", "65536"}}, "Keepalive: 65536 недопустимо, допустимо 0…65535");
+        row("time-out 0", {{"Timeout", "0"}}, "Timeout: 0 недопустимо, допустимо 1…65535");
+        row("time-out negative", {{"Timeout", "-1"}}, "Timeout: -1 недопустимо, допустимо 1…65535");
+        row("TCP port negative", {{"TCPPort", "-6500"}}, "TCPPort: -6500 недопустимо, допустимо 1…65535");
+        row("TCP port", {{"TCPPort", "6501"}}, "");
+        row("mode of no item", {{"DevMode", "server"}},
+            "DevMode: server недопустимо, допустимо ortanNet, клиент, сервер, модем");
+        row("mode", {{"DevMode", "сервер"}}, "");
+        row("active port of no item", {{"Activeport", "7"}}, "Activeport: 7 недопустимо, допустимо 1, 2");
+        row("active port", {{"Activeport", "2"}}, "");
+        row("SIM PIN of letters", {{"SIM", "1"}, {"SIMPin", "ab12"}},
+            "SIMPin: ab12 недопустимо, допустимо четыре цифры, кроме 0000");
+        row("SIM PIN short", {{"SIM", "1"}, {"SIMPin", "123"}},
+            "SIMPin: 123 недопустимо, допустимо четыре цифры, кроме 0000");
+        row("SIM PIN 0000", {{"SIM", "1"}, {"SIMPin", "0000"}},
+            "SIMPin: 0000 недопустимо, допустимо четыре цифры, кроме 0000");
+        row("SIM PIN", {{"SIM", "1"}, {"SIMPin", "4321"}}, "");
+        row("SMS PIN with a letter", {{"SMS", "1"}, {"SMSPin", "12a4"}},
+            "SMSPin: 12a4 недопустимо, допустимо четыре цифры, кроме 0000");
+        row("SMS PIN", {{"SMS", "1"}, {"SMSPin", "1234"}}, "");
+    }
+    void t58_sameVerdictEveryWay()
+    {
+        QFETCH(TKeyValues, values);
+        QFETCH(QString, refusal);
+        const auto &[key, value] = values.last();
+
+        QCOMPARE(CliVerdict(QStringLiteral("t58"), NoPort(), values), refusal);
+
+        TSettingsModelT58 model(dkT58, ReadT58(), DeviceCount);
+        const QString section = QString::fromUtf8(kNetworkSectionT58);
+        const TIniFile file = FileOf(section, model.NetworkValues(), values);
+        const QStringList notTaken = model.ApplyNetwork(TNetworkSettingsFile::TSource(file, section));
+        const std::optional<TValueVerdict> invalid = model.InvalidVerdict();
+        QCOMPARE(!notTaken.isEmpty() ? notTaken.first() : invalid ? invalid->Text() : QString(), refusal);
+
+        Form1->miT58Click();
+        TFrameT58 *frame = Form1->FrameT58();
+        frame->ReadDone(ReadT58());
+        bool refused = false;
+        if (key == QLatin1String("DevMode")) {
+            refused = ChoiceRefuses(Control<QComboBox>(frame, QStringLiteral("cbDevmodeT58")), value);
+        } else if (key == QLatin1String("Activeport")) {
+            refused = ChoiceRefuses(Control<QComboBox>(frame, QStringLiteral("cbActiveportT58")), value);
+        } else {
+            const QHash<QString, QString> edits{
+                {QStringLiteral("Keepalive"), QStringLiteral("eKeepaliveT58")},
+                {QStringLiteral("Timeout"), QStringLiteral("eCTimeountT58")},
+                {QStringLiteral("TCPPort"), QStringLiteral("eTCPportT58")},
+                {QStringLiteral("SIMPin"), QStringLiteral("eSimpinT58")},
+                {QStringLiteral("SMSPin"), QStringLiteral("eSmspinT58")},
+            };
+            if (key == QLatin1String("SIMPin"))
+                Control<QCheckBox>(frame, QStringLiteral("cbOnOffSimpinT58"))->setChecked(true);
+            if (key == QLatin1String("SMSPin"))
+                Control<QCheckBox>(frame, QStringLiteral("cbOnOffSmspinT58"))->setChecked(true);
+            auto *edit = Control<QLineEdit>(frame, edits.value(key));
+            edit->setText(value);
+            QCOMPARE(edit->text(), value);
+            refused = LooksInvalid(edit);
+        }
+        QCOMPARE(refused, !refusal.isEmpty());
+        if (refused)
+            QVERIFY(!Control<QPushButton>(frame, QStringLiteral("bWriteSetT58"))->isEnabled());
+        QVERIFY(FDialogs->Messages.isEmpty());
+    }
+
+    // The XB64: on the command line a power out of range is refused, the
+    // window's load limits it and says so; a channel by its number.
+    void xb64_sameVerdictEveryWay_data()
+    {
+        QTest::addColumn<TKeyValues>("values"); // the value judged last
+        QTest::addColumn<QString>("refusal");
+        const auto row = [](const char *name, const TKeyValues &values, const char *refusal) {
+            QTest::newRow(name) << values << QString::fromUtf8(refusal);
+        };
+        row("power above", {{"Power", "20"}}, "Power: 20 недопустимо, допустимо -16…14");
+        row("power below", {{"Power", "-17"}}, "Power: -17 недопустимо, допустимо -16…14");
+        row("power highest", {{"Power", "14"}}, "");
+        row("power lowest", {{"Power", "-16"}}, "");
+        row("mode of no item", {{"Mode", "MESH"}}, "Mode: MESH недопустимо, допустимо ROUTER, CANPROXY, RS485");
+        row("mode", {{"Mode", "ROUTER"}}, "");
+        row("channel by number", {{"Mode", "ROUTER"}, {"Channel", "3"}}, "");
+        row("channel by its text", {{"Mode", "RS485"}, {"Channel", "20 - 866.312МГц"}}, "");
+        row("channel outside the mode's list", {{"Mode", "RS485"}, {"Channel", "3"}},
+            "Channel: 3 недопустимо, допустимо 16…53");
+        row("channel beyond the last", {{"Mode", "ROUTER"}, {"Channel", "54"}},
+            "Channel: 54 недопустимо, допустимо 1…53");
+    }
+    void xb64_sameVerdictEveryWay()
+    {
+        QFETCH(TKeyValues, values);
+        QFETCH(QString, refusal);
+        const auto &[key, value] = values.last();
+        const bool refuses = !refusal.isEmpty();
+
+        QCOMPARE(CliVerdict(QStringLiteral("xb64"), NoPort(), values), refusal);
+
+        // The load takes no power out of range as given: it limits it and
+        // says so.
+        TSettingsModelXB64 model(DeviceCount);
+        model.ShowRead(ReadXB64());
+        const QString section = QString::fromUtf8(kNetworkSectionXB64);
+        const TIniFile file = FileOf(section, model.NetworkValues(), values);
+        const QStringList limited = model.ApplyNetwork(TNetworkSettingsFile::TSource(file, section));
+        QCOMPARE(!limited.isEmpty() || model.InvalidKey() == key, refuses);
+        if (!limited.isEmpty())
+            QVERIFY(limited.first().startsWith(key + QStringLiteral(": ") + value + QStringLiteral(" вне диапазона")));
+
+        Form1->miXB64Click();
+        TFrameXb64 *frame = Form1->FrameXb64();
+        frame->ReadDone(ReadXB64());
+        bool refused = false;
+        if (key == QLatin1String("Power")) {
+            auto *power = Control<QSpinBox>(frame, QStringLiteral("ePowerXB64"));
+            const int number = value.toInt();
+            refused = number < power->minimum() || number > power->maximum();
+        } else {
+            auto *mode = Control<QComboBox>(frame, QStringLiteral("cbModeXB64"));
+            refused = ChoiceRefuses(mode, values.first().second);
+            if (key == QLatin1String("Channel")) {
+                // A channel's number picks the item that begins with it.
+                auto *channel = Control<QComboBox>(frame, QStringLiteral("cbChannelXB64"));
+                const QStringList items = Items(channel);
+                const auto shows = [&value](const QString &item) {
+                    return item == value || item.startsWith(value + QStringLiteral(" - "));
+                };
+                const auto found = std::find_if(items.cbegin(), items.cend(), shows);
+                refused = ChoiceRefuses(channel, found == items.cend() ? value : *found);
+            }
+        }
+        QCOMPARE(refused, refuses);
+        QVERIFY(FDialogs->Messages.isEmpty());
+    }
+
+    // The ASSV030 core: its numbers, the dispatcher's number and server in
+    // their ordinary forms (typed in the window as the masked fields take
+    // them), and the SIM PIN.
+    void assv030_sameVerdictEveryWay_data()
+    {
+        QTest::addColumn<TKeyValues>("values"); // the value judged last
+        QTest::addColumn<QString>("typed");     // what the window's field is given
+        QTest::addColumn<QString>("refusal");
+        const auto row = [](const char *name, const TKeyValues &values, const char *typed, const char *refusal) {
+            QTest::newRow(name) << values << QString::fromUtf8(typed) << QString::fromUtf8(refusal);
+        };
+        row("keep-alive negative", {{"Keepalive", "-5"}}, "-5", "Keepalive: -5 недопустимо, допустимо 0…65535");
+        row("keep-alive 0", {{"Keepalive", "0"}}, "0", "");
+        row("time-out 0", {{"Timeout", "0"}}, "0", "Timeout: 0 недопустимо, допустимо 1…65535");
+        row("call time 31", {{"AbonentTime", "31"}}, "31", "AbonentTime: 31 недопустимо, допустимо 2…30");
+        row("call time 2", {{"AbonentTime", "2"}}, "2", "");
+        row("dispatcher number", {{"Abonent", "+79123456789"}}, "9123456789", "");
+        row("dispatcher number laid out", {{"Abonent", "+7(912)345-67-89"}}, "9123456789", "");
+        row("dispatcher number short", {{"Abonent", "+7912345678"}}, "912345678",
+            "Abonent: +7912345678 недопустимо, допустимо +7 и десять цифр (+79123456789)");
+        row("dispatcher server", {{"AbonentServer", "10.1.20.3"}}, "010001020003", "");
+        row("dispatcher server above 255", {{"AbonentServer", "256.1.1.1"}}, "256001001001",
+            "AbonentServer: 256.1.1.1 недопустимо, допустимо адрес IPv4 (10.1.20.3)");
+        row("SIM PIN of letters", {{"SIM", "1"}, {"SIMPin", "ab12"}}, "ab12",
+            "SIMPin: ab12 недопустимо, допустимо четыре цифры, кроме 0000");
+        row("SIM PIN", {{"SIM", "1"}, {"SIMPin", "4321"}}, "4321", "");
+    }
+    void assv030_sameVerdictEveryWay()
+    {
+        QFETCH(TKeyValues, values);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const QString key = values.last().first;
+        const bool refuses = !refusal.isEmpty();
+
+        QCOMPARE(CliVerdict(QStringLiteral("assv030"), NoPort(), values), refusal);
+
+        TSettingsModelAssv30 model(ReadAssv30(), DeviceCount);
+        const QString section = QString::fromUtf8(kNetworkSectionAssv30);
+        const TIniFile file = FileOf(section, model.NetworkValues(), values);
+        QString loadRefusal;
+        try {
+            model.ApplyNetwork(TNetworkSettingsFile::TSource(file, section));
+        } catch (const TSettingsFileFailure &failure) {
+            loadRefusal = failure.Text();
+        }
+        QCOMPARE(!loadRefusal.isEmpty() || model.InvalidKey() == key, refuses);
+        if (!loadRefusal.isEmpty())
+            QCOMPARE(loadRefusal, refusal);
+
+        Form1->miAssv30Click();
+        TFrameAssv030 *frame = Form1->FrameAssv030();
+        frame->ReadDone(ReadAssv30());
+        const QHash<QString, QString> edits{
+            {QStringLiteral("Keepalive"), QStringLiteral("eKeepaliveAssv30")},
+            {QStringLiteral("Timeout"), QStringLiteral("eCTimeountAssv30")},
+            {QStringLiteral("AbonentTime"), QStringLiteral("eAbonentTimeAssv30")},
+            {QStringLiteral("Abonent"), QStringLiteral("eAbonentAssv30")},
+            {QStringLiteral("AbonentServer"), QStringLiteral("eAbonentServerAssv30")},
+            {QStringLiteral("SIMPin"), QStringLiteral("eSimpinAssv30")},
+        };
+        if (key == QLatin1String("SIMPin"))
+            Control<QCheckBox>(frame, QStringLiteral("cbOnOffSimpinAssv30"))->setChecked(true);
+        QLineEdit *edit = Control<QLineEdit>(frame, edits.value(key));
+        if (auto *masked = qobject_cast<TMaskEdit1 *>(edit))
+            masked->SetText(typed);
+        else
+            edit->setText(typed);
+        QCOMPARE(LooksInvalid(edit), refuses);
+        if (refuses)
+            QVERIFY(!Control<QPushButton>(frame, QStringLiteral("bWriteSetAssv30"))->isEnabled());
+        QVERIFY(FDialogs->Messages.isEmpty());
+    }
+
+    // What the command line says before any value is judged.
+    void arguments_nameWhatIsAllowed_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString models = QStringLiteral("модели: t58, t58lite, e29, d16, xb64, assv030, t47, enfora, assv030fw");
+        QTest::newRow("no device") << QStringList{"write", "--set", "Apn=a"} << 2
+                                   << QStringLiteral("Не указано устройство (--device); ") + models;
+        QTest::newRow("unknown device") << QStringList{"write", "--device", "t59", "--set", "Apn=a"} << 2
+                                        << QStringLiteral("Неизвестное устройство \"t59\"; ") + models;
+        // The port is tried before the user is asked to restart the device.
+        QTest::newRow("port that does not open") << QStringList{"read", "--device", "t58"} << 3
+                                                 << QStringLiteral("Соединение с COM портом не удалось");
+    }
+    void arguments_nameWhatIsAllowed()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QProcess cli;
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments + QStringList{QStringLiteral("--port"), NoPort()});
+        QVERIFY(cli.waitForFinished(20000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), exitCode);
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("Перезагрузите устройство")), qPrintable(errors));
+    }
+
+    // The options are described in Russian; their names stay.
+    void help_describesTheOptionsInRussian()
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), {QStringLiteral("write"), QStringLiteral("--help")});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QString help = QString::fromUtf8(cli.readAllStandardOutput());
+        for (const char *line : {"--help", "--port", "--device", "--set", "--verify", "--repeat"}) {
+            const qsizetype at = help.indexOf(QLatin1String(line));
+            QVERIFY2(at >= 0, line);
+            const QString description = help.mid(at).section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(description.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(description));
+        }
+        for (const char *english : {"Displays", "Usage:", "Options:", "[options]"})
+            QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
+    }
+};
+
+QTEST_MAIN(TValuesTest)
+#include "tst_cli_values.moc"
