@@ -1,5 +1,7 @@
 #include "cli/cli_identify.h"
 
+#include "cli/cli_display.h"
+
 #include "cli/cli_interrupt.h"
 #include "devices/common/device_models.h"
 #include "devices/common/ini_file.h"
@@ -241,32 +243,34 @@ int IdentifyDevices(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
-            "Names the device on a port: the D14/D16 switch by its query; any other model by its "
-            "start-up banner (restart the device when asked), then a short read of its serial number "
-            "and firmware; with --gsm a GSM modem by the format search when no banner came. Prints "
-            "the port, the model as --device takes it, the serial number and the firmware.\n\n"
-            "Exit status: 0 identified (with --port all: on any port); 2 bad arguments; 3 the port "
-            "could not be opened; 4 nothing answered; 130 interrupted by Ctrl+C."));
-    parser.addHelpOption();
+            "Называет устройство на порту: коммутатор Д14/Д16 по его запросу, любую другую модель по "
+            "стартовому сообщению (перезагрузите устройство, когда будет предложено), затем короткое "
+            "чтение серийного номера и прошивки; с --gsm GSM-модем поиском формата порта, если "
+            "стартового сообщения не было. Выводит порт, модель так, как её принимает --device, "
+            "серийный номер и прошивку.\n\n"
+            "Код завершения: 0 устройство названо (с --port all: хотя бы на одном порту); 2 неверные "
+            "аргументы; 3 порт не открыт; 4 никто не ответил; 130 прервано по Ctrl+C."));
+    AddCliHelpOption(parser);
     parser.addOptions({
         {QStringLiteral("port"),
-         QStringLiteral("Serial port (as `ortandesk-cli ports` lists it), a serial device server's port "
-                        "(rfc2217://HOST:PORT, tcp://HOST:PORT), or all: every port listed, at once."),
+         QStringLiteral("Последовательный порт (как его перечисляет `ortandesk-cli ports`), порт сервера "
+                        "последовательных устройств (rfc2217://HOST:PORT, tcp://HOST:PORT) или all: "
+                        "все перечисленные порты сразу."),
          QStringLiteral("P")},
         {QStringLiteral("timeout"),
-         QStringLiteral("How long to wait for the banner, in seconds (default: 63, the longest wait of "
-                        "any read, the ASSV030 second firmware's)."),
+         QStringLiteral("Сколько ждать стартового сообщения, в секундах (по умолчанию 63: самое долгое "
+                        "ожидание среди чтений, у второй прошивки АССВ030)."),
          QStringLiteral("S")},
         {QStringLiteral("gsm"),
-         QStringLiteral("When no banner comes, search the GSM modems' serial format (Enfora 1318, T47).")},
-        {QStringLiteral("format"), QStringLiteral("text (default) or json."), QStringLiteral("FORMAT"),
+         QStringLiteral("Если стартового сообщения нет, искать формат порта GSM-модемов (Enfora 1318, T47).")},
+        {QStringLiteral("format"), QStringLiteral("text (по умолчанию) или json."), QStringLiteral("FORMAT"),
          QStringLiteral("text")},
-        {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No progress and no prompts.")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Без хода выполнения и без приглашений.")},
     });
     if (!parser.parse(arguments))
         throw TSettingsFileFailure(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+        ShowCliHelp(parser);
     if (!parser.positionalArguments().isEmpty())
         throw TSettingsFileFailure(
             QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
