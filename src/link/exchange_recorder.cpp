@@ -170,7 +170,7 @@ void TExchangeRecorder::Telnet(const QString &text)
 
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
-    return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line), FSource); };
+    return [this, kind](QByteArray line) { FLog.Append(kind, line, FSource, FChannel); };
 }
 
 void TExchangeRecorder::Sent(const QByteArray &bytes)
@@ -178,13 +178,13 @@ void TExchangeRecorder::Sent(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     if (FTraffic == TTraffic::Frames) {
-        FLog.Append(TLogKind::SentFrame, bytes, FSource);
+        FLog.Append(TLogKind::SentFrame, bytes, FSource, FChannel);
         return;
     }
     // What the device said before comes first. The program sends every
     // command whole, so a block is blanked as it stands.
     Flush();
-    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes), FSource);
+    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes), FSource, FChannel);
 }
 
 void TExchangeRecorder::Received(const QByteArray &bytes)
@@ -192,7 +192,7 @@ void TExchangeRecorder::Received(const QByteArray &bytes)
     if (FTraffic == TTraffic::Text)
         FReceivedLines.Feed(bytes, Into(TLogKind::ReceivedText));
     else if (!bytes.isEmpty())
-        FLog.Append(TLogKind::ReceivedFrame, bytes, FSource);
+        FLog.Append(TLogKind::ReceivedFrame, bytes, FSource, FChannel);
 }
 
 void TExchangeRecorder::Flush()
@@ -207,5 +207,5 @@ void TExchangeRecorder::FinishText()
 
 void TExchangeRecorder::Event(const QString &text)
 {
-    FLog.Append(TLogKind::Event, text.toUtf8(), FSource);
+    FLog.Append(TLogKind::Event, text.toUtf8(), FSource, FChannel);
 }

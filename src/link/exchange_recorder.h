@@ -52,6 +52,8 @@ public:
     void SetTraffic(TTraffic traffic);
     // Which part of the work the entries recorded from now on belong to.
     void SetSource(TLogSource source) { FSource = source; }
+    // The port the entries are said on, in a log that serves several links.
+    void SetChannel(quint16 channel) { FChannel = channel; }
     void Opened(const QString &port);
     void OpenFailed(const QString &port, const QString &reason);
     void Closed();
@@ -76,6 +78,7 @@ private:
     TExchangeLog &FLog;
     TTraffic FTraffic = TTraffic::Text;
     TLogSource FSource = TLogSource::Work;
+    quint16 FChannel = 0;
     TTextLines FReceivedLines;
     QString FPort;
 };
