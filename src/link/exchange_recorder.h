@@ -3,6 +3,7 @@
 #include "link/exchange_log.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -15,7 +16,8 @@
 class TTextLines
 {
 public:
-    using TRecord = std::function<void(QByteArray)>;
+    // Gets the bytes to record; they are valid only during the call.
+    using TRecord = std::function<void(QByteArrayView)>;
 
     void Feed(const QByteArray &bytes, const TRecord &record);
     // Records what has come of the current line; more of it may follow.
