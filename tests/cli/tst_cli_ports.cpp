@@ -10,6 +10,7 @@
 #include "sim_xb64.h"
 #include "support/test_files.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,11 +174,12 @@ private slots:
         TBench bench = MakeBench(mix);
         const QString log = FilePath("eight.log");
         const QString report = FilePath("eight.jsonl");
+        const QString registry = FilePath("eight.sqlite");
         QStringList sets;
         for (const TBenchModel &model : Models())
             sets += model.Sets;
         TCliProcess cli(QStringList{"write"} + PortArguments(bench) + SetArguments(sets)
-                        + QStringList{"--verify", "--log", log, "--report", report});
+                        + QStringList{"--verify", "--log", log, "--report", report, "--registry", registry});
         QVERIFY(Finish(cli, bench));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors() + cli.Output()));
 
@@ -201,6 +203,18 @@ private slots:
         reported.sort();
         ports.sort();
         QCOMPARE(reported, ports);
+        // Every port's thread recorded its device's write and verify.
+        TCliProcess history({"history", "--registry", registry, "--format", "json"});
+        QVERIFY(history.Finish(nullptr));
+        QStringList recorded;
+        for (const QJsonValue &record : QJsonDocument::fromJson(history.Output().toUtf8()).array())
+            recorded << record["action"].toString() + ' ' + record["port"].toString();
+        recorded.sort();
+        QStringList expected;
+        for (const QString &port : std::as_const(ports))
+            expected << "verify " + port << "write " + port;
+        expected.sort();
+        QCOMPARE(recorded, expected);
         // The one log names the port on every entry.
         const QList<QStringList> entries = LogEntries(log);
         QVERIFY(entries.size() > 100);
