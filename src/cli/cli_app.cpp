@@ -124,10 +124,7 @@ public:
 
     bool Quiet() const { return FParser.isSet(QStringLiteral("quiet")); }
     const QString &Port() const { return FPort; }
-    // Every port named, each with its model; more than one: they are worked
-    // on at once.
-    const QStringList &Ports() const { return FPorts; }
-    const QList<const TCliModel *> &Models() const { return FModels; }
+    // More than one port named: they are worked on at once.
     bool SeveralPorts() const { return FPorts.size() > 1; }
     // What every port's run shares.
     TCliPortsJob Job(bool write) const
@@ -366,23 +363,27 @@ int WriteDevices(const QStringList &arguments)
         TCliPortsJob job = command.Job(true);
         job.Verify = verify;
         job.Repeat = repeat;
-        QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
+        QHash<const TCliModel *, QStringList> modelSets;
         QStringList taken;
-        for (TCliPortsJob::TPort &port : job.Ports) {
-            if (!judged.contains(port.Model)) {
-                const std::unique_ptr<TCliFamily> keys = port.Model->CreateFamily(port.Model->DeviceKind);
-                QStringList modelSets;
-                for (const QString &set : sets)
-                    if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
-                        modelSets << set;
-                taken += modelSets;
-                judged.insert(port.Model, judge(*port.Model, modelSets));
-            }
-            port.Settings = judged.value(port.Model);
+        for (const TCliPortsJob::TPort &port : std::as_const(job.Ports)) {
+            if (modelSets.contains(port.Model))
+                continue;
+            const std::unique_ptr<TCliFamily> keys = port.Model->CreateFamily(port.Model->DeviceKind);
+            QStringList &mine = modelSets[port.Model];
+            for (const QString &set : sets)
+                if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
+                    mine << set;
+            taken += mine;
         }
         for (const QString &set : sets)
             if (!taken.contains(set))
                 throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(set)};
+        QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
+        for (TCliPortsJob::TPort &port : job.Ports) {
+            if (!judged.contains(port.Model))
+                judged.insert(port.Model, judge(*port.Model, modelSets.value(port.Model)));
+            port.Settings = judged.value(port.Model);
+        }
         return RunPorts(job);
     }
     const std::shared_ptr<TCliSettings> settings = judge(command.Model(), sets);
