@@ -3,10 +3,12 @@
 #include "cli/cli_history.h"
 #include "cli/cli_identify.h"
 #include "cli/cli_interrupt.h"
+#include "cli/cli_ports.h"
 #include "cli/cli_registry.h"
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
+#include "cli/cli_texts.h"
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
 #include "link/network_port.h"
@@ -16,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -61,9 +64,12 @@ public:
         AddCliHelpOption(FParser);
         FParser.addOptions({
             {QStringLiteral("port"), QStringLiteral("Последовательный порт (как его называет `ortandesk-cli ports`) "
-                            "или порт сервера последовательных устройств: rfc2217://HOST:PORT или tcp://HOST:PORT."),
+                            "или порт сервера последовательных устройств: rfc2217://HOST:PORT или tcp://HOST:PORT. "
+                            "Повторите его или укажите all (все порты `ortandesk-cli ports`), чтобы работать "
+                            "с несколькими портами сразу."),
              QStringLiteral("P")},
-            {QStringLiteral("device"), QStringLiteral("Модель устройства: %1.").arg(ModelList()),
+            {QStringLiteral("device"), QStringLiteral("Модель устройства: %1. Один раз для всех портов или по одному "
+                                                      "на каждый --port в том же порядке.").arg(ModelList()),
              QStringLiteral("MODEL")},
             {QStringLiteral("log"), QStringLiteral("Дописывать журнал обмена (секреты скрыты) в FILE."),
              QStringLiteral("FILE")},
@@ -91,18 +97,9 @@ public:
         if (!FParser.positionalArguments().isEmpty())
             throw TArgumentFailure{QStringLiteral("Лишние аргументы: %1")
                                        .arg(FParser.positionalArguments().join(QLatin1Char(' ')))};
-        FPort = FParser.value(QStringLiteral("port"));
-        if (FPort.isEmpty())
-            throw TArgumentFailure{QStringLiteral("Не указан порт (--port)")};
-        QString why;
-        if (TNetworkAddress::IsNetworkName(FPort) && !TNetworkAddress::Parse(FPort, &why))
-            throw TArgumentFailure{QStringLiteral("Неверный адрес сетевого порта %1: %2").arg(FPort, why)};
-        if (FParser.value(QStringLiteral("device")).isEmpty())
-            throw TArgumentFailure{QStringLiteral("Не указано устройство (--device); модели: %1").arg(ModelList())};
-        FModel = FindCliModel(FParser.value(QStringLiteral("device")));
-        if (!FModel)
-            throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2")
-                                       .arg(FParser.value(QStringLiteral("device")), ModelList())};
+        ParsePorts();
+        FPort = FPorts.first();
+        FModel = FModels.first();
         try {
             FRegistry.emplace(FParser.isSet(QStringLiteral("registry")) ? FParser.value(QStringLiteral("registry"))
                                                                          : QString());
@@ -128,24 +125,71 @@ public:
 
     bool Quiet() const { return FParser.isSet(QStringLiteral("quiet")); }
     const QString &Port() const { return FPort; }
+    // More than one port named: they are worked on at once.
+    bool SeveralPorts() const { return FPorts.size() > 1; }
+    // What every port's run shares.
+    TCliPortsJob Job(bool write) const
+    {
+        TCliPortsJob job;
+        job.Write = write;
+        for (qsizetype i = 0; i < FPorts.size(); ++i)
+            job.Ports << TCliPortsJob::TPort{FPorts.at(i), FModels.at(i), {}};
+        job.Quiet = Quiet();
+        job.LogPath = FParser.value(QStringLiteral("log"));
+        job.ReportPath = FParser.value(QStringLiteral("report"));
+        job.RegistryOption = FParser.isSet(QStringLiteral("registry")) ? FParser.value(QStringLiteral("registry"))
+                                                                       : QString();
+        return job;
+    }
     const TCliModel &Model() const { return *FModel; }
     TCliReport &Report() { return FReport; }
     TCliRegistry &Registry() { return *FRegistry; }
 
     // "COM3 t58 S/N 123, ПО 5.3.4724.26035"
-    QString DeviceText(const TCliOutcome &outcome) const
-    {
-        QString text = FPort + QLatin1Char(' ') + FModel->Name;
-        if (!outcome.Serial.isEmpty())
-            text += QStringLiteral(" S/N ") + outcome.Serial;
-        if (!outcome.Firmware.isEmpty())
-            text += QStringLiteral(", ПО ") + outcome.Firmware;
-        return text;
-    }
+    QString DeviceText(const TCliOutcome &outcome) const { return ::DeviceText(FPort, FModel->Name, outcome); }
 
 private:
+    // --port once or more, or "all"; --device once, or once per port.
+    void ParsePorts()
+    {
+        FPorts = FParser.values(QStringLiteral("port"));
+        if (FPorts.isEmpty() || FPorts.contains(QString()))
+            throw TArgumentFailure{QStringLiteral("Не указан порт (--port)")};
+        if (FPorts == QStringList{QStringLiteral("all")}) {
+            FPorts.clear();
+            for (const TBlockSerial::TPortEntry &entry : TBlockSerial::ListPortEntries())
+                FPorts << entry.Name;
+            if (FPorts.isEmpty())
+                throw TArgumentFailure{QStringLiteral("Нет ни одного порта (--port all)")};
+        }
+        for (const QString &port : std::as_const(FPorts)) {
+            QString why;
+            if (TNetworkAddress::IsNetworkName(port) && !TNetworkAddress::Parse(port, &why))
+                throw TArgumentFailure{QStringLiteral("Неверный адрес сетевого порта %1: %2").arg(port, why)};
+            if (FPorts.count(port) > 1)
+                throw TArgumentFailure{QStringLiteral("Порт %1 указан дважды").arg(port)};
+        }
+        const QStringList devices = FParser.values(QStringLiteral("device"));
+        if (devices.isEmpty() || devices.contains(QString()))
+            throw TArgumentFailure{QStringLiteral("Не указано устройство (--device); модели: %1").arg(ModelList())};
+        if (devices.size() > 1 && devices.size() != FPorts.size())
+            throw TArgumentFailure{QStringLiteral("--device указано %1 раз: нужно один раз или по одному на "
+                                                  "каждый --port (%2)")
+                                       .arg(devices.size())
+                                       .arg(FPorts.size())};
+        for (qsizetype i = 0; i < FPorts.size(); ++i) {
+            const QString name = devices.value(devices.size() > 1 ? i : 0);
+            const TCliModel *model = FindCliModel(name);
+            if (!model)
+                throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2").arg(name, ModelList())};
+            FModels << model;
+        }
+    }
+
     QString FName;
     QCommandLineParser FParser;
+    QStringList FPorts;
+    QList<const TCliModel *> FModels;
     QString FPort;
     const TCliModel *FModel = nullptr;
     TCliReport FReport;
@@ -189,33 +233,11 @@ int ListPorts(const QStringList &arguments)
     return 0;
 }
 
-QString IniText(const QList<TCliSection> &sections)
-{
-    QString text;
-    for (const TCliSection &section : sections) {
-        text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
-        for (const TNetworkSettingsFile::TValue &value : section.Values)
-            text += value.Key + QLatin1Char('=') + value.Text + QLatin1Char('\n');
-    }
-    return text;
-}
-
 QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
                     const QList<TCliSection> &sections)
 {
-    QJsonObject settings;
-    for (const TCliSection &section : sections) {
-        QJsonObject values;
-        for (const TNetworkSettingsFile::TValue &value : section.Values)
-            values.insert(value.Key, value.Text);
-        settings.insert(section.Name, values);
-    }
-    const QJsonObject device{
-        {QStringLiteral("port"), command.Port()},       {QStringLiteral("model"), command.Model().Name},
-        {QStringLiteral("serial"), outcome.Serial},     {QStringLiteral("firmware"), outcome.Firmware},
-        {QStringLiteral("settings"), settings},
-    };
-    return QJsonDocument(device).toJson(QJsonDocument::Indented);
+    return QJsonDocument(SettingsJson(command.Port(), command.Model().Name, outcome, sections))
+        .toJson(QJsonDocument::Indented);
 }
 
 // Writes what was read to `path` or the standard output; as INI, an
@@ -226,17 +248,7 @@ void Output(const QString &path, bool json, const QByteArray &jsonText, const QL
         PrintOutput(json ? QString::fromUtf8(jsonText) : IniText(sections));
         return;
     }
-    if (json) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jsonText) != jsonText.size())
-            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
-        return;
-    }
-    TIniFile file(path);
-    for (const TCliSection &section : sections)
-        for (const TNetworkSettingsFile::TValue &value : section.Values)
-            file.WriteString(section.Name, value.Key, value.Text);
-    file.UpdateFile();
+    SaveSettings(path, json, jsonText, sections);
 }
 
 int ReadDevice(const QStringList &arguments)
@@ -246,7 +258,8 @@ int ReadDevice(const QStringList &arguments)
                                           "читает его настройки и выводит их как раздел файла настроек окна "
                                           "с настройками портов или как JSON."));
     command.Parser().addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Записать настройки в FILE."),
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Записать настройки в FILE (для нескольких портов: в папку FILE, по файлу на порт)."),
          QStringLiteral("FILE")},
         {QStringLiteral("format"), QStringLiteral("ini (по умолчанию) или json."), QStringLiteral("FORMAT"),
          QStringLiteral("ini")},
@@ -255,6 +268,13 @@ int ReadDevice(const QStringList &arguments)
     const QString format = command.Parser().value(QStringLiteral("format"));
     if (format != QLatin1String("ini") && format != QLatin1String("json"))
         throw TArgumentFailure{QStringLiteral("Неизвестный формат \"%1\" (ini или json)").arg(format)};
+    if (command.SeveralPorts()) {
+        // --output names a folder then, with a file per port.
+        TCliPortsJob job = command.Job(false);
+        job.OutputFolder = command.Parser().value(QStringLiteral("output"));
+        job.Json = format == QLatin1String("json");
+        return RunPorts(job);
+    }
 
     TCliRig rig(command.Quiet());
     command.Open(rig.Link);
@@ -282,22 +302,6 @@ int ReadDevice(const QStringList &arguments)
         PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
     PrintPortHint(command, outcome);
     return ExitStatus(outcome.Result);
-}
-
-QString ResultText(const TCliOutcome &outcome, bool verify)
-{
-    switch (outcome.Result) {
-    case TCliResult::Ok:
-        if (outcome.Changed.isEmpty())
-            return QStringLiteral("изменений нет");
-        return QStringLiteral("записано: ") + outcome.Changed.join(QStringLiteral(", "))
-               + (verify ? QStringLiteral("; проверено") : QString());
-    case TCliResult::Differs:
-        return QStringLiteral("записано, но после записи отличаются: ")
-               + outcome.Differing.join(QStringLiteral(", "));
-    default:
-        return outcome.Status;
-    }
 }
 
 int WriteDevices(const QStringList &arguments)
@@ -335,23 +339,57 @@ int WriteDevices(const QStringList &arguments)
     const bool verify = command.Parser().isSet(QStringLiteral("verify"));
     const bool repeat = command.Parser().isSet(QStringLiteral("repeat"));
 
-    // The file is judged before any device is touched.
-    const std::unique_ptr<TCliFamily> keys = command.Model().CreateFamily(command.Model().DeviceKind);
-    std::optional<TCliSettings> settings;
-    try {
-        if (restore)
-            settings.emplace(command.Registry().Restore(command.Parser().value(QStringLiteral("from-registry")),
-                                                        command.Model().Name, sets, *keys));
-        else
-            settings.emplace(path, sets, *keys);
-        settings->Check(*keys);
-    } catch (const TSettingsFileFailure &failure) {
-        throw TArgumentFailure{failure.Text()};
+    // The file is judged for every model before any device is touched.
+    // Several models take each --set whose key their family has, and a key
+    // no family has is refused.
+    const auto judge = [&](const TCliModel &model, const QStringList &modelSets) {
+        const std::unique_ptr<TCliFamily> keys = model.CreateFamily(model.DeviceKind);
+        std::shared_ptr<TCliSettings> settings;
+        try {
+            if (restore)
+                settings = std::make_shared<TCliSettings>(
+                    command.Registry().Restore(command.Parser().value(QStringLiteral("from-registry")), model.Name,
+                                               modelSets, *keys));
+            else
+                settings = std::make_shared<TCliSettings>(path, modelSets, *keys);
+            settings->Check(*keys);
+        } catch (const TSettingsFileFailure &failure) {
+            throw TArgumentFailure{failure.Text()};
+        }
+        if (repeat && !keys->WaitsForBanner())
+            throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
+                                                  "устройство на порту не отличить от записанного")
+                                       .arg(model.Name)};
+        return settings;
+    };
+    if (command.SeveralPorts()) {
+        TCliPortsJob job = command.Job(true);
+        job.Verify = verify;
+        job.Repeat = repeat;
+        QHash<const TCliModel *, QStringList> modelSets;
+        QStringList taken;
+        for (const TCliPortsJob::TPort &port : std::as_const(job.Ports)) {
+            if (modelSets.contains(port.Model))
+                continue;
+            const std::unique_ptr<TCliFamily> keys = port.Model->CreateFamily(port.Model->DeviceKind);
+            QStringList &mine = modelSets[port.Model];
+            for (const QString &set : sets)
+                if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
+                    mine << set;
+            taken += mine;
+        }
+        for (const QString &set : sets)
+            if (!taken.contains(set))
+                throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(set)};
+        QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
+        for (TCliPortsJob::TPort &port : job.Ports) {
+            if (!judged.contains(port.Model))
+                judged.insert(port.Model, judge(*port.Model, modelSets.value(port.Model)));
+            port.Settings = judged.value(port.Model);
+        }
+        return RunPorts(job);
     }
-    if (repeat && !keys->WaitsForBanner())
-        throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
-                                              "устройство на порту не отличить от записанного")
-                                   .arg(command.Model().Name)};
+    const std::shared_ptr<TCliSettings> settings = judge(command.Model(), sets);
 
     TCliRig rig(command.Quiet());
     command.Open(rig.Link);

@@ -1,5 +1,7 @@
 #include "cli/cli_display.h"
 
+#include "cli/cli_board.h"
+
 #include <QCommandLineParser>
 
 #include <cstdio>
@@ -43,6 +45,10 @@ void TCliDisplay::Draw()
 {
     if (!FShowProgress || FQuiet)
         return;
+    if (FBoard) {
+        FBoard->Progress(FRow, FPosition, FMaximum, FStatus);
+        return;
+    }
     const int width = 20;
     QString bar;
     if (FMaximum == 0) {
@@ -64,13 +70,23 @@ void TCliDisplay::Draw()
 
 void TCliDisplay::ClearLine()
 {
-    if (FDrawn)
+    if (FDrawn && !FBoard)
         PrintError(QStringLiteral("\r\x1b[K"));
     FDrawn = false;
 }
 
+void TCliDisplay::ShowDevice(const QString &serial)
+{
+    if (FBoard)
+        FBoard->Device(FRow, serial);
+}
+
 void TCliDisplay::Message(const QString &text)
 {
+    if (FBoard) {
+        FBoard->Prompt(FRow, text);
+        return;
+    }
     if (FQuiet)
         return;
     ClearLine();

@@ -5,14 +5,18 @@
 #include <QString>
 
 class QCommandLineParser;
+class TCliBoard;
 
 // How the command line shows the workers' progress and statuses: on a
 // terminal one line on the standard error, redrawn in place; otherwise (or
-// when quiet) nothing, so that only results are printed.
+// when quiet) nothing, so that only results are printed. One port among
+// several shows its line on a board instead.
 class TCliDisplay : public TLinkDisplay
 {
 public:
     explicit TCliDisplay(bool showProgress) : FShowProgress(showProgress) {}
+    // One port's line of `board` (which draws it only on a terminal).
+    TCliDisplay(TCliBoard &board, int row) : FShowProgress(true), FBoard(&board), FRow(row) {}
     void SetLink(TSerialLink *link) { FLink = link; }
 
     void ShowStatus() override;
@@ -26,12 +30,16 @@ public:
     // Clears the progress line, so that what follows starts on a clean line.
     void ClearLine();
     void SetQuiet(bool quiet) { FQuiet = quiet; }
+    // The serial number of the device read, for a board's line.
+    void ShowDevice(const QString &serial);
 
 private:
     void Draw();
 
     const bool FShowProgress;
     bool FQuiet = false;
+    TCliBoard *const FBoard = nullptr;
+    const int FRow = 0;
     TSerialLink *FLink = nullptr;
     QString FStatus;
     int FMaximum = 0;

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 
 bool TCliReport::Open(const QString &path, QString &error)
 {
@@ -46,6 +47,8 @@ void TCliReport::Add(const QString &port, const QString &model, const TCliOutcom
         line.insert(QStringLiteral("differing"), QJsonArray::fromStringList(outcome.Differing));
     if (outcome.Result != TCliResult::Ok)
         line.insert(QStringLiteral("status"), outcome.Status);
-    FFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    QMutexLocker lock(&FLock);
+    FFile.write(text);
     FFile.flush();
 }

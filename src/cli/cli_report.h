@@ -3,10 +3,11 @@
 #include "cli/cli_session.h"
 
 #include <QFile>
+#include <QMutex>
 
 // The --report file: one JSON object a line for each device's turn, appended
 // and flushed as the turn ends, so a bench's record survives an interrupted
-// run.
+// run. Several ports' threads may add to one report.
 class TCliReport
 {
 public:
@@ -18,5 +19,6 @@ public:
     static QString ResultName(TCliResult result);
 
 private:
+    QMutex FLock; // a line is written whole
     QFile FFile;
 };

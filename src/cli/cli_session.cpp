@@ -126,6 +126,7 @@ std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prom
     }
     outcome.Serial = family->SerialNumber();
     outcome.Firmware = family->Firmware();
+    FDisplay.ShowDevice(outcome.Serial);
     return family;
 }
 

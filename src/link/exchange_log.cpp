@@ -8,12 +8,6 @@
 #include <QSysInfo>
 
 namespace {
-// What one heap block costs beyond its bytes: the array header and the
-// allocator's bookkeeping.
-const qsizetype kBlockOverhead = 32;
-// How much room beyond its bytes a block may have and still be kept.
-const qsizetype kSlack = 16;
-
 struct TProgramClock
 {
     TProgramClock() { Elapsed.start(); }
@@ -93,7 +87,7 @@ qint64 ProgramElapsedMs()
     return ProgramClock().Elapsed.elapsed();
 }
 
-TExchangeLog::TExchangeLog(qsizetype capacityBytes) : FCapacity(capacityBytes) {}
+TExchangeLog::TExchangeLog(qsizetype capacityBytes) : FRing(capacityBytes) {}
 
 TExchangeLog::~TExchangeLog()
 {
@@ -102,84 +96,116 @@ TExchangeLog::~TExchangeLog()
 
 qsizetype TExchangeLog::Cost(const TLogEntry &entry)
 {
-    const qsizetype block = entry.Data.isEmpty() ? 0 : entry.Data.capacity() + kBlockOverhead;
-    return static_cast<qsizetype>(sizeof(TLogEntry)) + block;
+    return TLogRing::RecordSize(entry.Data.size());
 }
 
-void TExchangeLog::Append(TLogKind kind, QByteArray data, TLogSource source)
+quint16 TExchangeLog::AddChannel(const QString &port)
 {
-    TLogEntry entry;
-    entry.Kind = kind;
-    entry.Source = source;
-    // A block of its own and no larger than the bytes: a piece of a larger
-    // buffer would keep all of that buffer alive.
-    const bool ownsTightBlock = data.isDetached() && data.capacity() >= data.size()
-                                && data.capacity() - data.size() <= kSlack;
-    entry.Data = ownsTightBlock ? std::move(data) : QByteArray(data.constData(), data.size());
-    // Serial and time are given under the ring's lock, so that both follow
-    // the order of the entries.
+    QMutexLocker lock(&FLock);
+    const qsizetype known = FChannels.indexOf(port);
+    if (known >= 0)
+        return quint16(known + 1);
+    FChannels << port;
+    return quint16(FChannels.size());
+}
+
+void TExchangeLog::Append(TLogKind kind, QByteArrayView data, TLogSource source, quint16 channel)
+{
     if (!FFileOpen.load(std::memory_order_acquire)) {
-        Push(entry);
+        Push(kind, source, channel, data);
         return;
     }
+    // The file's lock is taken first, so that the file's order is the
+    // ring's.
     QMutexLocker fileLock(&FFileLock);
-    Push(entry);
+    const TLogRecordHead head = Push(kind, source, channel, data);
     if (!FFile.isOpen())
         return;
+    TLogEntry entry;
+    entry.Serial = head.Serial;
+    entry.Ms = head.Ms;
+    entry.Kind = kind;
+    entry.Source = source;
+    entry.Data = data.toByteArray();
+    if (channel > 0) {
+        QMutexLocker lock(&FLock);
+        entry.Port = FChannels.value(channel - 1);
+    }
     const QByteArray line = LogEntryLine(entry).toUtf8() + '\n';
     if (FFile.write(line) != line.size() || !FFile.flush()) {
         // A full disk must not stop the device work; the ring keeps going.
         FFile.close();
         FFileOpen = false;
-        TLogEntry note;
-        note.Data = QStringLiteral("Запись в файл журнала прекращена: %1")
-                        .arg(FFile.errorString()).toUtf8();
-        Push(note);
+        Push(TLogKind::Event, TLogSource::Work, 0,
+             QStringLiteral("Запись в файл журнала прекращена: %1").arg(FFile.errorString()).toUtf8());
     }
 }
 
-void TExchangeLog::Push(TLogEntry &entry)
+TLogRecordHead TExchangeLog::Push(TLogKind kind, TLogSource source, quint16 channel, QByteArrayView data)
 {
+    TLogRecordHead head;
+    head.Kind = quint8(kind);
+    head.Source = quint8(source);
+    head.Channel = channel;
     QMutexLocker lock(&FLock);
-    entry.Serial = ++FLastSerial;
-    entry.Ms = ProgramElapsedMs();
-    FBytes += Cost(entry);
-    FEntries.push_back(entry);
-    while (FBytes > FCapacity && FEntries.size() > 1) {
-        FBytes -= Cost(FEntries.front());
-        FEntries.pop_front();
-        ++FDropped;
-    }
+    // Serial and time are given under the lock, so that both follow the
+    // order of the entries.
+    head.Serial = FRing.LastSerial() + 1;
+    head.Ms = ProgramElapsedMs();
+    FDropped += FRing.Push(head, data);
+    return head;
 }
 
 TLogBatch TExchangeLog::Read(quint64 afterSerial) const
 {
     TLogBatch batch;
-    QMutexLocker lock(&FLock);
-    batch.Dropped = FDropped;
-    batch.FirstSerial = FEntries.empty() ? FLastSerial + 1 : FEntries.front().Serial;
-    const quint64 from = std::max(afterSerial + 1, batch.FirstSerial);
-    if (from > FLastSerial)
-        return batch;
-    const auto begin = FEntries.begin() + static_cast<qsizetype>(from - batch.FirstSerial);
-    batch.Entries.reserve(static_cast<qsizetype>(FEntries.end() - begin));
-    batch.Entries.append(QVector<TLogEntry>(begin, FEntries.end()));
+    QByteArray copied;
+    QStringList channels;
+    qsizetype size = 0;
+    for (;;) {
+        {
+            QMutexLocker lock(&FLock);
+            size = FRing.CopyAfter(afterSerial, copied.data(), copied.size());
+            if (size <= copied.size()) {
+                batch.Dropped = FDropped;
+                batch.FirstSerial = FRing.FirstSerial();
+                channels = FChannels;
+                break;
+            }
+        }
+        // Room is made without the lock; the ring may have grown meanwhile.
+        copied.resize(size + size / 4 + 4096);
+    }
+    const QByteArrayView records(copied.constData(), size);
+    qsizetype count = 0;
+    TLogRing::ForEach(records, [&count](const TLogRecordHead &, QByteArrayView) { ++count; });
+    batch.Entries.reserve(count);
+    TLogRing::ForEach(records, [&](const TLogRecordHead &head, QByteArrayView bytes) {
+        TLogEntry entry;
+        entry.Serial = head.Serial;
+        entry.Ms = head.Ms;
+        entry.Kind = static_cast<TLogKind>(head.Kind);
+        entry.Source = static_cast<TLogSource>(head.Source);
+        entry.Data = bytes.toByteArray();
+        entry.Cut = head.Length < head.Full;
+        if (head.Channel > 0)
+            entry.Port = channels.value(head.Channel - 1);
+        batch.Entries.append(std::move(entry));
+    });
     return batch;
 }
 
 void TExchangeLog::Clear()
 {
-    std::deque<TLogEntry> gone;
     QMutexLocker lock(&FLock);
-    gone.swap(FEntries);
-    FBytes = 0;
+    FRing.Clear();
     FDropped = 0;
 }
 
 qsizetype TExchangeLog::Bytes() const
 {
     QMutexLocker lock(&FLock);
-    return FBytes;
+    return FRing.Bytes();
 }
 
 quint64 TExchangeLog::Dropped() const
@@ -284,7 +310,8 @@ QString LogEntryDirection(const TLogEntry &entry)
     }
 }
 
-QString LogEntryText(const TLogEntry &entry)
+namespace {
+QString WholeEntryText(const TLogEntry &entry)
 {
     switch (entry.Kind) {
     case TLogKind::SentText:
@@ -300,15 +327,23 @@ QString LogEntryText(const TLogEntry &entry)
     }
     return OneLine(entry.Data);
 }
+} // namespace
+
+QString LogEntryText(const TLogEntry &entry)
+{
+    return entry.Cut ? WholeEntryText(entry) + QStringLiteral(" …") : WholeEntryText(entry);
+}
 
 QString LogEntryLine(const TLogEntry &entry)
 {
     // Tabs between the fields, so that a spreadsheet takes the file apart;
-    // the text itself holds none (escaped or replaced).
-    return QStringLiteral("%1\t+%2\t%3\t%4")
-        .arg(LogEntryTime(entry))
-        .arg(entry.Ms)
-        .arg(LogEntryDirection(entry), LogEntryText(entry));
+    // the text itself holds none (escaped or replaced). A log of several
+    // ports names each entry's port after the time.
+    const QString time = QStringLiteral("%1\t+%2").arg(LogEntryTime(entry)).arg(entry.Ms);
+    const QString said = LogEntryDirection(entry) + QLatin1Char('\t') + LogEntryText(entry);
+    if (entry.Port.isEmpty())
+        return time + QLatin1Char('\t') + said;
+    return time + QLatin1Char('\t') + entry.Port + QLatin1Char('\t') + said;
 }
 
 QString DroppedEntriesText(quint64 dropped)

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "link/log_ring.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
-#include <deque>
 
 // The most memory the log's entries may take; beyond it the oldest go.
 const qsizetype kExchangeLogBytes = 8 * 1024 * 1024;
@@ -34,6 +37,8 @@ struct TLogEntry
     TLogKind Kind = TLogKind::Event;
     TLogSource Source = TLogSource::Work;
     QByteArray Data;    // the bytes, secrets blanked; text in UTF-8
+    QString Port;       // the port it was said on, where one log serves several
+    bool Cut = false;   // larger than the whole log: only its beginning is held
 };
 
 // What the log holds after a given entry, read in one go.
@@ -45,9 +50,12 @@ struct TLogBatch
 };
 
 // Everything said on the line and shown in the status bar, timestamped:
-// a ring of at most `capacityBytes` of entries, and optionally a file that
-// receives every entry as it is recorded. Any thread appends, under a short
-// lock; readers take batches. Secrets are blanked before entries get here.
+// one preallocated ring of `capacityBytes` holding the entries' bytes, and
+// optionally a file that receives every entry as it is recorded. Any thread
+// appends (several links may share one log); the lock is held only to
+// number an entry and copy its bytes in, so that recording costs about what
+// the copy costs. Readers take batches. Secrets are blanked before entries
+// get here.
 class TExchangeLog
 {
 public:
@@ -56,8 +64,16 @@ public:
     TExchangeLog(const TExchangeLog &) = delete;
     TExchangeLog &operator=(const TExchangeLog &) = delete;
 
-    void Append(TLogKind kind, QByteArray data, TLogSource source = TLogSource::Work);
-    void AppendText(TLogKind kind, const QString &text) { Append(kind, text.toUtf8()); }
+    // `channel` (from AddChannel) names the port the entry was said on.
+    void Append(TLogKind kind, QByteArrayView data, TLogSource source = TLogSource::Work,
+                quint16 channel = 0);
+    void AppendText(TLogKind kind, const QString &text, quint16 channel = 0)
+    {
+        Append(kind, text.toUtf8(), TLogSource::Work, channel);
+    }
+    // The channel under which a link records what is said on `port`, for a
+    // log that serves several links; 0, the default, names no port.
+    quint16 AddChannel(const QString &port);
 
     // The entries after `afterSerial` (0: all of them).
     TLogBatch Read(quint64 afterSerial = 0) const;
@@ -83,14 +99,12 @@ public:
     static qsizetype Cost(const TLogEntry &entry);
 
 private:
-    void Push(TLogEntry &entry);
+    TLogRecordHead Push(TLogKind kind, TLogSource source, quint16 channel, QByteArrayView data);
 
-    const qsizetype FCapacity;
-    mutable QMutex FLock; // guards the ring; held only to add, drop or copy entries
-    std::deque<TLogEntry> FEntries;
-    qsizetype FBytes = 0;
-    quint64 FLastSerial = 0;
+    mutable QMutex FLock; // guards the ring; held only to number and copy bytes
+    TLogRing FRing;
     quint64 FDropped = 0;
+    QStringList FChannels;
     QString FProgram;
 
     QMutex FFileLock; // keeps the file's order that of the ring

@@ -2,6 +2,8 @@
 
 #include "link/secret_table.h"
 
+#include <cstring>
+
 namespace {
 // A line longer than this (noise without line ends) is recorded in pieces.
 const qsizetype kLongestLine = 4096;
@@ -70,7 +72,7 @@ void TTextLines::Finish(const TRecord &record)
         TSecretTable::Blank(FLine, &open);
     Flush(record);
     FLine.clear();
-    FShown.clear();
+    FShown.resize(0);
     FShownRaw = 0;
     // Should the line's secret go on after all, its rest is not recorded.
     FSkipSecret = FSkipSecret || open;
@@ -79,7 +81,7 @@ void TTextLines::Finish(const TRecord &record)
 void TTextLines::Reset()
 {
     FLine.clear();
-    FShown.clear();
+    FShown.resize(0);
     FShownRaw = 0;
     FSkipSecret = false;
 }
@@ -89,26 +91,31 @@ void TTextLines::EmitLine(qsizetype length, bool ended, const TRecord &record)
     // All of the line recorded already: nothing to blank again.
     if (length <= FShownRaw) {
         if (ended) {
-            FShown.clear();
+            FShown.resize(0);
             FShownRaw = 0;
         }
         return;
     }
-    const QByteArray blanked = TSecretTable::Blank(QByteArray(FLine.constData(), length));
+    // Without a secret the line is recorded from where it lies, copied only
+    // into the log: no allocation for the common line.
+    const QByteArray blanked = TSecretTable::Blank(QByteArray::fromRawData(FLine.constData(), length));
     // What was recorded of the line before is a beginning of the whole line
     // blanked; should blanking the whole have changed that beginning, the
     // whole line is recorded again rather than anything of a secret.
-    QByteArray piece =
-        !FShown.isEmpty() && blanked.startsWith(FShown) ? blanked.mid(FShown.size()) : blanked;
+    QByteArrayView piece(blanked);
+    if (!FShown.isEmpty() && piece.startsWith(FShown))
+        piece = piece.sliced(FShown.size());
+    if (!piece.isEmpty())
+        record(piece);
     if (ended) {
-        FShown.clear();
+        FShown.resize(0);
         FShownRaw = 0;
     } else {
-        FShown = blanked;
+        // Kept beyond FLine's changes: a copy, into the room it had.
+        FShown.resize(blanked.size());
+        memcpy(FShown.data(), blanked.constData(), size_t(blanked.size()));
         FShownRaw = length;
     }
-    if (!piece.isEmpty())
-        record(std::move(piece));
 }
 
 void TExchangeRecorder::SetTraffic(TTraffic traffic)
@@ -170,7 +177,7 @@ void TExchangeRecorder::Telnet(const QString &text)
 
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
-    return [this, kind](QByteArray line) { FLog.Append(kind, std::move(line), FSource); };
+    return [this, kind](QByteArrayView line) { FLog.Append(kind, line, FSource, FChannel); };
 }
 
 void TExchangeRecorder::Sent(const QByteArray &bytes)
@@ -178,13 +185,13 @@ void TExchangeRecorder::Sent(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     if (FTraffic == TTraffic::Frames) {
-        FLog.Append(TLogKind::SentFrame, bytes, FSource);
+        FLog.Append(TLogKind::SentFrame, bytes, FSource, FChannel);
         return;
     }
     // What the device said before comes first. The program sends every
     // command whole, so a block is blanked as it stands.
     Flush();
-    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes), FSource);
+    FLog.Append(TLogKind::SentText, TSecretTable::Blank(bytes), FSource, FChannel);
 }
 
 void TExchangeRecorder::Received(const QByteArray &bytes)
@@ -192,7 +199,7 @@ void TExchangeRecorder::Received(const QByteArray &bytes)
     if (FTraffic == TTraffic::Text)
         FReceivedLines.Feed(bytes, Into(TLogKind::ReceivedText));
     else if (!bytes.isEmpty())
-        FLog.Append(TLogKind::ReceivedFrame, bytes, FSource);
+        FLog.Append(TLogKind::ReceivedFrame, bytes, FSource, FChannel);
 }
 
 void TExchangeRecorder::Flush()
@@ -207,5 +214,5 @@ void TExchangeRecorder::FinishText()
 
 void TExchangeRecorder::Event(const QString &text)
 {
-    FLog.Append(TLogKind::Event, text.toUtf8(), FSource);
+    FLog.Append(TLogKind::Event, text.toUtf8(), FSource, FChannel);
 }

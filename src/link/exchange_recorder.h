@@ -3,6 +3,7 @@
 #include "link/exchange_log.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -15,7 +16,8 @@
 class TTextLines
 {
 public:
-    using TRecord = std::function<void(QByteArray)>;
+    // Gets the bytes to record; they are valid only during the call.
+    using TRecord = std::function<void(QByteArrayView)>;
 
     void Feed(const QByteArray &bytes, const TRecord &record);
     // Records what has come of the current line; more of it may follow.
@@ -52,6 +54,8 @@ public:
     void SetTraffic(TTraffic traffic);
     // Which part of the work the entries recorded from now on belong to.
     void SetSource(TLogSource source) { FSource = source; }
+    // The port the entries are said on, in a log that serves several links.
+    void SetChannel(quint16 channel) { FChannel = channel; }
     void Opened(const QString &port);
     void OpenFailed(const QString &port, const QString &reason);
     void Closed();
@@ -76,6 +80,7 @@ private:
     TExchangeLog &FLog;
     TTraffic FTraffic = TTraffic::Text;
     TLogSource FSource = TLogSource::Work;
+    quint16 FChannel = 0;
     TTextLines FReceivedLines;
     QString FPort;
 };

@@ -80,16 +80,44 @@ struct TMarkerHit
     TValueShape Shape = TValueShape::ToLineEnd;
 };
 
+// Whether a character may begin a marker of the table, in either case:
+// most characters of a line are passed over with one look-up.
+struct TMarkerStarts
+{
+    TMarkerStarts()
+    {
+        for (const TSecretRule &rule : kSecretRules) {
+            const auto c = static_cast<unsigned char>(rule.Marker[0]);
+            May[c] = true;
+            if (c >= 'A' && c <= 'Z')
+                May[c - 'A' + 'a'] = true;
+        }
+    }
+    bool May[256] = {};
+};
+
+const TMarkerStarts kMarkerStarts;
+
 // The first marker in [from, to) of `text`; the common case, a line without
 // any, costs a scan and no allocation.
 TMarkerHit FindMarker(const QByteArray &text, qsizetype from, qsizetype to,
                       const QList<QByteArray> &added)
 {
+    const char *const data = text.constData();
+    const bool anyAdded = !added.isEmpty();
     for (qsizetype at = from; at < to; ++at) {
-        const char c = Upper(text.at(at));
-        for (const TSecretRule &rule : kSecretRules) {
-            if (rule.Marker[0] == c && MatchesAt(text, at, rule.Marker, rule.Length))
-                return {at, rule.Length, rule.Shape};
+        if (!anyAdded) {
+            while (at < to && !kMarkerStarts.May[static_cast<unsigned char>(data[at])])
+                ++at;
+            if (at == to)
+                break;
+        }
+        const char c = Upper(data[at]);
+        if (kMarkerStarts.May[static_cast<unsigned char>(data[at])]) {
+            for (const TSecretRule &rule : kSecretRules) {
+                if (rule.Marker[0] == c && MatchesAt(text, at, rule.Marker, rule.Length))
+                    return {at, rule.Length, rule.Shape};
+            }
         }
         for (const QByteArray &marker : added) {
             if (marker.at(0) == c && MatchesAt(text, at, marker.constData(), marker.size()))

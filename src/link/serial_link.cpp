@@ -20,8 +20,17 @@ std::atomic<bool> gLineObserved{false};
 } // namespace
 
 TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
-    : QObject(parent), FDisplay(display)
+    : QObject(parent), FDisplay(display), FOwnLog(std::make_unique<TExchangeLog>()), FLog(*FOwnLog)
 {
+    FSerial.ATTimeout = 1000;
+    FSerial.Recorder = &FRecorder;
+    FSerial.OnStatus = [this](TBlockSerial::TStatusReason reason) { SerialStatus(reason); };
+}
+
+TSerialLink::TSerialLink(TLinkDisplay &display, TExchangeLog &log, const QString &port, QObject *parent)
+    : QObject(parent), FDisplay(display), FLog(log), FChannel(log.AddChannel(port))
+{
+    FRecorder.SetChannel(FChannel);
     FSerial.ATTimeout = 1000;
     FSerial.Recorder = &FRecorder;
     FSerial.OnStatus = [this](TBlockSerial::TStatusReason reason) { SerialStatus(reason); };
@@ -165,7 +174,7 @@ void TSerialLink::SetStatusText(const QString &text)
 {
     const QString shown = TSecretTable::Blank(text);
     if (!shown.isEmpty() && FRecording)
-        FLog.AppendText(TLogKind::Status, shown);
+        FLog.AppendText(TLogKind::Status, shown, FChannel);
     QMutexLocker lock(&FStatusLock);
     FStatusText = shown;
 }

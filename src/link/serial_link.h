@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // What the link asks of the window that shows its work. All of these run on
 // the main thread.
@@ -59,6 +60,9 @@ class TSerialLink : public QObject
     Q_OBJECT
 public:
     explicit TSerialLink(TLinkDisplay &display, QObject *parent = nullptr);
+    // A link of several at once, recording into their one `log`, where its
+    // entries name `port`.
+    TSerialLink(TLinkDisplay &display, TExchangeLog &log, const QString &port, QObject *parent = nullptr);
     ~TSerialLink() override;
 
     bool OpenPort();
@@ -123,7 +127,9 @@ private:
 
     TLinkDisplay &FDisplay;
     // The log and its recorder outlive the port, which records its closing.
-    TExchangeLog FLog;
+    std::unique_ptr<TExchangeLog> FOwnLog;
+    TExchangeLog &FLog;
+    quint16 FChannel = 0;
     TExchangeRecorder FRecorder{FLog};
     std::atomic<bool> FRecording{true};
     TBlockSerial FSerial;

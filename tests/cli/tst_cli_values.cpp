@@ -378,16 +378,30 @@ private slots:
     }
 
     // The options are described in Russian; their names stay.
+    void help_describesTheOptionsInRussian_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("write") << QStringLiteral("write")
+                               << QStringList{"--help", "--port", "--device", "--set", "--verify", "--repeat"};
+        QTest::newRow("read") << QStringLiteral("read") << QStringList{"--help", "--port", "--device"};
+        QTest::newRow("identify") << QStringLiteral("identify")
+                                  << QStringList{"--help", "--port", "--timeout", "--gsm", "--format"};
+        QTest::newRow("history") << QStringLiteral("history") << QStringList{"--help", "--serial", "--model"};
+    }
+
     void help_describesTheOptionsInRussian()
     {
+        QFETCH(QString, command);
+        QFETCH(QStringList, options);
         QProcess cli;
-        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), {QStringLiteral("write"), QStringLiteral("--help")});
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), {command, QStringLiteral("--help")});
         QVERIFY(cli.waitForFinished(20000));
         QCOMPARE(cli.exitCode(), 0);
         const QString help = QString::fromUtf8(cli.readAllStandardOutput());
-        for (const char *line : {"--help", "--port", "--device", "--set", "--verify", "--repeat"}) {
-            const qsizetype at = help.indexOf(QLatin1String(line));
-            QVERIFY2(at >= 0, line);
+        for (const QString &line : options) {
+            const qsizetype at = help.indexOf(line);
+            QVERIFY2(at >= 0, qPrintable(line));
             const QString description = help.mid(at).section(QLatin1Char('\n'), 0, 0);
             QVERIFY2(description.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(description));
         }

@@ -1,0 +1,75 @@
+#include "cli/cli_texts.h"
+
+#include "devices/common/ini_file.h"
+
+#include <QFile>
+#include <QJsonObject>
+
+QString DeviceText(const QString &port, const QString &model, const TCliOutcome &outcome)
+{
+    QString text = port + QLatin1Char(' ') + model;
+    if (!outcome.Serial.isEmpty())
+        text += QStringLiteral(" S/N ") + outcome.Serial;
+    if (!outcome.Firmware.isEmpty())
+        text += QStringLiteral(", ПО ") + outcome.Firmware;
+    return text;
+}
+
+QString ResultText(const TCliOutcome &outcome, bool verify)
+{
+    switch (outcome.Result) {
+    case TCliResult::Ok:
+        if (outcome.Changed.isEmpty())
+            return QStringLiteral("изменений нет");
+        return QStringLiteral("записано: ") + outcome.Changed.join(QStringLiteral(", "))
+               + (verify ? QStringLiteral("; проверено") : QString());
+    case TCliResult::Differs:
+        return QStringLiteral("записано, но после записи отличаются: ")
+               + outcome.Differing.join(QStringLiteral(", "));
+    default:
+        return outcome.Status;
+    }
+}
+
+QString IniText(const QList<TCliSection> &sections)
+{
+    QString text;
+    for (const TCliSection &section : sections) {
+        text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            text += value.Key + QLatin1Char('=') + value.Text + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOutcome &outcome,
+                         const QList<TCliSection> &sections)
+{
+    QJsonObject settings;
+    for (const TCliSection &section : sections) {
+        QJsonObject values;
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            values.insert(value.Key, value.Text);
+        settings.insert(section.Name, values);
+    }
+    return QJsonObject{
+        {QStringLiteral("port"), port},             {QStringLiteral("model"), model},
+        {QStringLiteral("serial"), outcome.Serial}, {QStringLiteral("firmware"), outcome.Firmware},
+        {QStringLiteral("settings"), settings},
+    };
+}
+
+void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+{
+    if (json) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jsonText) != jsonText.size())
+            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+        return;
+    }
+    TIniFile file(path);
+    for (const TCliSection &section : sections)
+        for (const TNetworkSettingsFile::TValue &value : section.Values)
+            file.WriteString(section.Name, value.Key, value.Text);
+    file.UpdateFile();
+}
