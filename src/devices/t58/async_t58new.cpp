@@ -5,6 +5,8 @@
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
 
+#include <QMutex>
+
 const TSettingsT58 EmptySettingsT58{};
 
 TFirmwareVersion FirmwareVersion;
@@ -52,9 +54,20 @@ int CompareFirmware(const TFirmwareVersion &version, int deviceType)
     return 0;
 }
 
-int CompareFirmware(int deviceType)
+namespace {
+QMutex FirmwareVersionLock;
+}
+
+TFirmwareVersion KeptFirmwareVersion()
 {
-    return CompareFirmware(FirmwareVersion, deviceType);
+    QMutexLocker lock(&FirmwareVersionLock);
+    return FirmwareVersion;
+}
+
+void KeepFirmwareVersion(const TFirmwareVersion &version)
+{
+    QMutexLocker lock(&FirmwareVersionLock);
+    FirmwareVersion = version;
 }
 
 QVector<int> AcceptedTypesT58(int deviceKind)
@@ -189,10 +202,13 @@ void TReadConfT58newThread::Execute()
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
 
     QString line;
+    // This read's own copy: the kept version is shared by every reader of
+    // the program run, and several ports may be read at once.
+    TFirmwareVersion version = KeptFirmwareVersion();
     if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line)) {
         settings.Version = line.mid(9);
-        TFirmwareVersion version;
-        switch (ReadVersionT58(Field(line, QLatin1Char(':'), 1), version)) {
+        TFirmwareVersion answered;
+        switch (ReadVersionT58(Field(line, QLatin1Char(':'), 1), answered)) {
         case TVersionAnswerT58::Short:
             throw TExchangeFailure(FCommand);
         case TVersionAnswerT58::NotNumeric:
@@ -202,15 +218,16 @@ void TReadConfT58newThread::Execute()
             break;
         }
         // Only a complete version replaces the one kept from earlier reads.
-        FirmwareVersion = version;
+        version = answered;
+        KeepFirmwareVersion(answered);
         // The turn needs this device's own version: one kept from an earlier
         // read may belong to another controller, and a type-7 device keeps
         // its TCP port where the others keep a profile number.
-        if (FLink.FDeviceType == dtT58L && CompareFirmware(dtT58L) == 0)
+        if (FLink.FDeviceType == dtT58L && CompareFirmware(version, dtT58L) == 0)
             FLink.FDeviceType = dtT58LNew;
     }
     const int type = FLink.FDeviceType;
-    const int comparison = CompareFirmware(type);
+    const int comparison = CompareFirmware(version, type);
     const bool newT58 = type == dtT58 && comparison == 1;
 
     if (newT58 || type == dtT58Lite || type == dtE29)

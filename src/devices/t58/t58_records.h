@@ -94,16 +94,17 @@ struct TFirmwareVersion
 
 // The version of the last controller read in this program run. Zero at
 // start, replaced only by a read that parsed a version answer, never cleared.
-// Written only by the T58 reader; at most one T58 worker runs at a time.
+// Readers take and keep it through KeptFirmwareVersion/KeepFirmwareVersion,
+// since the command line reads several ports at once.
 extern TFirmwareVersion FirmwareVersion;
+TFirmwareVersion KeptFirmwareVersion();
+void KeepFirmwareVersion(const TFirmwareVersion &version);
 
 // -1, 0 or 1 as `version` is older than, equal to or newer than the
 // reference firmware of `deviceType` (types 4 to 8). 1 means the device has
 // its model's extended command set; the E29 (8) always has it. Other types
 // give 0.
 int CompareFirmware(const TFirmwareVersion &version, int deviceType);
-// The same for the global FirmwareVersion.
-int CompareFirmware(int deviceType);
 
 // The version answer ("VERSION: 5.3.4724.26034") after its colon, read part
 // by part: NotNumeric at the first part that is no decimal number, Short
