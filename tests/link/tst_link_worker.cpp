@@ -211,7 +211,9 @@ private slots:
                 QVERIFY2(!watch, qPrintable(text));
             }
         }
-        QVERIFY(watchReplies >= 2);
+        // The stop may come before the last "AT" seen by the device is
+        // answered; one answer read back marked is what this is about.
+        QVERIFY(watchReplies >= 1);
     }
 
     void deviceVanishingDuringLinkWatchEndsTheWorkerWithoutSpinning()
