@@ -97,6 +97,12 @@ void ShowWarningMessage(TUserDialogs &dialogs, const QString &text)
     dialogs.ShowMessage(TMessageKind::Warning, QStringLiteral("Внимание"), text);
 }
 
+void ShowLoadWarnings(TUserDialogs &dialogs, const QStringList &lines)
+{
+    if (!lines.isEmpty())
+        ShowWarningMessage(dialogs, lines.join(QLatin1Char('\n')));
+}
+
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text)
 {
     dialogs.ShowMessage(TMessageKind::Information, QStringLiteral("Информация"), text);

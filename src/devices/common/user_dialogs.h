@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
@@ -65,6 +66,8 @@ private:
 // The three message boxes of the program, with their captions.
 void ShowErrorMessage(TUserDialogs &dialogs, const QString &text);       // "Ошибка"
 void ShowWarningMessage(TUserDialogs &dialogs, const QString &text);     // "Внимание"
+// What a load changed or left out, a line each; nothing for an empty list.
+void ShowLoadWarnings(TUserDialogs &dialogs, const QStringList &lines);
 void ShowInformationMessage(TUserDialogs &dialogs, const QString &text); // "Информация"
 // A question with Да and Нет under the caption "Внимание"; true for Да.
 bool AskQuestion(TUserDialogs &dialogs, const QString &text);

@@ -81,7 +81,6 @@ private:
     // A load's sections applied to the model and shown: the network
     // section, then the ports when `ports` is given.
     QStringList ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports);
-    void WarnRefused(const QStringList &refused);
 
     void ResetSettings();
     void ResetPortChoice();

@@ -21,7 +21,7 @@ void TFrameT58::miLoadNetworkSetT58Click()
     QStringList refused;
     FNetworkFile.Load(
         [this, &refused](const TNetworkSettingsFile::TSource &source) { refused = ApplyLoaded(source, nullptr); });
-    WarnRefused(refused);
+    ShowLoadWarnings(FHost.Dialogs(), refused);
 }
 
 // The values applied before a failure stay applied and shown; the message
@@ -50,12 +50,6 @@ QStringList TFrameT58::ApplyLoaded(const TNetworkSettingsFile::TSource &network,
     return refused;
 }
 
-void TFrameT58::WarnRefused(const QStringList &refused)
-{
-    if (!refused.isEmpty())
-        ShowWarningMessage(FHost.Dialogs(), refused.join(QLatin1Char('\n')));
-}
-
 QList<TSettingsSection> TFrameT58::SettingsSections() const
 {
     return {{FNetworkFile.Section(), FModel.NetworkValues()},
@@ -72,7 +66,7 @@ bool TFrameT58::LoadSettings(const TIniFile &file)
     FNetworkFile.LoadFrom(file, [this, &ports, &refused](const TNetworkSettingsFile::TSource &network) {
         refused = ApplyLoaded(network, &ports);
     });
-    WarnRefused(refused);
+    ShowLoadWarnings(FHost.Dialogs(), refused);
     return true;
 }
 

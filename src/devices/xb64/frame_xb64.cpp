@@ -297,8 +297,7 @@ void TFrameXb64::miLoadNetworkSetXB64Click()
     FNetworkFile.Load(
         [this, &limited](const TNetworkSettingsFile::TSource &source) { limited = FModel.ApplyNetwork(source); });
     Paint();
-    if (!limited.isEmpty())
-        ShowWarningMessage(FHost.Dialogs(), limited.join(QLatin1Char('\n')));
+    ShowLoadWarnings(FHost.Dialogs(), limited);
 }
 
 QList<TSettingsSection> TFrameXb64::SettingsSections() const
@@ -313,11 +312,13 @@ bool TFrameXb64::LoadSettings(const TIniFile &file)
 {
     const QString portSection = QLatin1String(TSettingsModelXB64::PortSection());
     const TNetworkSettingsFile::TSource port(file, portSection);
-    FNetworkFile.LoadFrom(file, [this, &port](const TNetworkSettingsFile::TSource &network) {
-        FModel.ApplyNetwork(network);
+    QStringList limited;
+    FNetworkFile.LoadFrom(file, [this, &port, &limited](const TNetworkSettingsFile::TSource &network) {
+        limited = FModel.ApplyNetwork(network);
         FModel.ApplyPort(port);
     });
     Paint();
+    ShowLoadWarnings(FHost.Dialogs(), limited);
     Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
     return true;
 }
