@@ -354,7 +354,9 @@ int WriteDevices(const QStringList &arguments)
                 settings = std::make_shared<TCliSettings>(path, modelSets, *keys);
             settings->Check(*keys);
         } catch (const TSettingsFileFailure &failure) {
-            throw TArgumentFailure{failure.Text()};
+            // With several models the refusal says whose settings it is.
+            throw TArgumentFailure{command.SeveralPorts() ? model.Name + QStringLiteral(": ") + failure.Text()
+                                                          : failure.Text()};
         }
         if (repeat && !keys->WaitsForBanner())
             throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
@@ -376,6 +378,11 @@ int WriteDevices(const QStringList &arguments)
             for (const QString &set : sets)
                 if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
                     mine << set;
+            // Without a file, a model none of the values is for has nothing
+            // to write: better said now than as a file without settings.
+            if (mine.isEmpty() && path.isEmpty() && !restore)
+                throw TArgumentFailure{QStringLiteral("Для устройства %1 нет ни одной из указанных настроек (--set)")
+                                           .arg(port.Model->Name)};
             taken += mine;
         }
         for (const QString &set : sets)

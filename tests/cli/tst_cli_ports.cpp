@@ -273,6 +273,35 @@ private slots:
             QVERIFY(names.contains(line.value("port").toString()));
     }
 
+    // Values are judged for every model before any device is touched; a
+    // refusal names the model it is for.
+    void refusedValues_nameTheirModel_andTouchNoDevice_data()
+    {
+        QTest::addColumn<QStringList>("models");
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a model none of the values is for")
+            << QStringList{"t58", "d16"} << QStringList{"Apn=bench.apn"}
+            << QStringLiteral("Для устройства d16 нет ни одной из указанных настроек (--set)");
+        QTest::newRow("a value out of one model's range")
+            << QStringList{"t58", "xb64"} << QStringList{"Apn=bench.apn", "Power=20"}
+            << QStringLiteral("xb64: Power: 20 недопустимо");
+    }
+
+    void refusedValues_nameTheirModel_andTouchNoDevice()
+    {
+        QFETCH(QStringList, models);
+        QFETCH(QStringList, sets);
+        QFETCH(QString, message);
+        TBench bench = MakeBench(models);
+        TCliProcess cli(QStringList{"write"} + PortArguments(bench) + SetArguments(sets));
+        QVERIFY(Finish(cli, bench));
+        QCOMPARE(cli.ExitCode(), 2);
+        QVERIFY2(cli.Errors().contains(message), qPrintable(cli.Errors()));
+        for (const auto &port : bench)
+            QVERIFY2(port->Device->Commands().isEmpty(), qPrintable(port->Name));
+    }
+
     void repeat_onTwoPorts_programsEachPortsDevicesUntilCtrlC()
     {
         TBench bench = MakeBench({"t58", "e29"});
