@@ -263,8 +263,9 @@ private slots:
                 // A channel's number picks the item that begins with it.
                 auto *channel = Control<QComboBox>(frame, QStringLiteral("cbChannelXB64"));
                 const QStringList items = Items(channel);
-                const auto shows = [&value](const QString &item) {
-                    return item == value || item.startsWith(value + QStringLiteral(" - "));
+                const QString number = value;
+                const auto shows = [&number](const QString &item) {
+                    return item == number || item.startsWith(number + QStringLiteral(" - "));
                 };
                 const auto found = std::find_if(items.cbegin(), items.cend(), shows);
                 refused = ChoiceRefuses(channel, found == items.cend() ? value : *found);
