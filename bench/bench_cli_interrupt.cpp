@@ -16,27 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
-// Measuring only: looks every half millisecond.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 // One run: starts the program on `device`, restarts the device while the
 // program waits for its banner, waits until `held` says the exchange is
 // held, then interrupts it. The time from SIGINT to its end, or -1.
@@ -52,23 +34,23 @@ double Run(sim::TSimDevice &device, const QString &model, const std::function<bo
                    model, QStringLiteral("-q")});
     if (!process.waitForStarted())
         return -1;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QElapsedTimer sinceRestart;
-    const bool holding = WaitFor([&] {
+    while (!held()) {
+        if (process.waitForFinished(1) || sinceStart.elapsed() > 30000)
+            return -1;
         if (device.QuietMs() > 150 && (!sinceRestart.isValid() || sinceRestart.elapsed() > 300)) {
             device.Restart();
             sinceRestart.start();
         }
-        return held() || process.state() == QProcess::NotRunning;
-    }, 30000);
-    if (!holding || process.state() == QProcess::NotRunning)
-        return -1;
+    }
     // Well inside the exchange.
     QThread::msleep(300);
     QElapsedTimer clock;
     clock.start();
     ::kill(pid_t(process.processId()), SIGINT);
-    const bool ended = WaitFor([&] { return process.state() == QProcess::NotRunning || process.waitForFinished(0); },
-                               20000);
+    const bool ended = process.waitForFinished(20000);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (!ended) {
         process.kill();
@@ -82,17 +64,18 @@ bool Measure(const char *title, const std::function<double()> &run)
 {
     const int runs = 5;
     std::printf("%s (target <= 1000 ms)\n", title);
-    QList<double> times;
+    std::vector<double> times;
     for (int i = 1; i <= runs; ++i) {
         const double ms = run();
         if (ms < 0) {
             std::printf("run %d: did not end with status 130\n", i);
             return false;
         }
-        times << ms;
+        times.push_back(ms);
         std::printf("run %d: %.1f ms\n", i, ms);
     }
-    std::printf("median %.1f ms, longest %.1f ms\n\n", Median(times), *std::max_element(times.cbegin(), times.cend()));
+    std::sort(times.begin(), times.end());
+    std::printf("median %.1f ms, longest %.1f ms\n\n", times.at(times.size() / 2), times.back());
     return true;
 }
 } // namespace

@@ -40,25 +40,30 @@ struct THeldRow
 
 std::shared_ptr<TSimModel> NewT58() { return std::make_shared<TSimT58>(TSimT58::TVariant::T58); }
 
+// The fault on `command` alone.
+std::function<QByteArray(TSimDevice &)> HoldOn(const QByteArray &command, TFault fault, int periodMs = 1000)
+{
+    return [=](TSimDevice &device) {
+        device.SetFaultOn(command, fault, periodMs);
+        return command;
+    };
+}
+
 QList<THeldRow> CtrlCRows()
 {
-    const int period = 1000; // within the 5 s time-out of a line: it holds the exchange
+    // A line every second, within the 5 s time-out of a line: it holds the
+    // exchange.
     return {
-        {"T58 read", {"read"}, "t58", NewT58,
-         [=](TSimDevice &d) { d.SetFaultOn("AT$APN?", TFault::Chatter, period); return QByteArray("AT$APN?"); },
+        {"T58 read", {"read"}, "t58", NewT58, HoldOn("AT$APN?", TFault::Chatter),
          "При чтении настроек произошла ошибка, команда: AT$APN?"},
-        {"T58 write", {"write", "--set", "Apn=m2m"}, "t58", NewT58,
-         [=](TSimDevice &d) { d.SetFaultOn("AT$APN=m2m", TFault::Babble, period); return QByteArray("AT$APN=m2m"); },
+        {"T58 write", {"write", "--set", "Apn=m2m"}, "t58", NewT58, HoldOn("AT$APN=m2m", TFault::Babble),
          "При записи настроек произошла ошибка, команда:AT$APN=m2m"},
         {"XB64 read", {"read"}, "xb64", [] { return std::make_shared<TSimXB64>(); },
-         [=](TSimDevice &d) { d.SetFaultOn("AT$NETKEY?", TFault::Babble, period); return QByteArray("AT$NETKEY?"); },
-         "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
+         HoldOn("AT$NETKEY?", TFault::Babble), "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
         {"ASSV030 core read", {"read"}, "assv030", [] { return std::make_shared<TSimAssv030>(); },
-         [=](TSimDevice &d) { d.SetFaultOn("AT$APN?", TFault::Chatter, period); return QByteArray("AT$APN?"); },
-         "При чтении настроек произошла ошибка, команда: AT$APN?"},
+         HoldOn("AT$APN?", TFault::Chatter), "При чтении настроек произошла ошибка, команда: AT$APN?"},
         {"ASSV030 second firmware read", {"read"}, "assv030fw", [] { return std::make_shared<TSimAssv030Fw>(); },
-         [=](TSimDevice &d) { d.SetFaultOn("AT$VZLREAD", TFault::Babble, period); return QByteArray("AT$VZLREAD"); },
-         "При чтении настроек произошла ошибка, команда: AT$VZLREAD"},
+         HoldOn("AT$VZLREAD", TFault::Babble), "При чтении настроек произошла ошибка, команда: AT$VZLREAD"},
         // A byte every 900 ms, within the 1 s time-out of the switch's reply.
         {"D16 read", {"read"}, "d16", [] { return std::make_shared<TD16Model>(); },
          [](TSimDevice &d) { d.SetFault(TFault::Babble, 900); return QByteArray(); },
@@ -78,20 +83,38 @@ QList<THeldRow> BoundRows()
         {"answer cut short while it restarts", {"read"}, "t58", NewT58,
          [](TSimDevice &d) { d.SetCutShortOn("AT$APN?"); return QByteArray("AT$APN?"); },
          "При чтении настроек произошла ошибка, команда: AT$APN?"},
-        {"silent while it restarts", {"read"}, "t58", NewT58,
-         [](TSimDevice &d) { d.SetFaultOn("AT$KEEPALIVE?", TFault::Silence); return QByteArray("AT$KEEPALIVE?"); },
+        {"silent while it restarts", {"read"}, "t58", NewT58, HoldOn("AT$KEEPALIVE?", TFault::Silence),
          "При чтении настроек произошла ошибка, команда: AT$KEEPALIVE?"},
-        {"its banner again and again", {"read"}, "t58", NewT58,
-         [=](TSimDevice &d) { d.SetFaultOn("AT$APN?", TFault::Chatter, period); return QByteArray("AT$APN?"); },
+        {"its banner again and again", {"read"}, "t58", NewT58, HoldOn("AT$APN?", TFault::Chatter, period),
          "При чтении настроек произошла ошибка, команда: AT$APN?"},
         {"noise during a write", {"write", "--set", "Apn=m2m"}, "t58", NewT58,
-         [=](TSimDevice &d) { d.SetFaultOn("AT$APN=m2m", TFault::Babble, period); return QByteArray("AT$APN=m2m"); },
-         "При записи настроек произошла ошибка, команда:AT$APN=m2m"},
+         HoldOn("AT$APN=m2m", TFault::Babble, period), "При записи настроек произошла ошибка, команда:AT$APN=m2m"},
         {"noise during an XB64 read", {"read"}, "xb64", [] { return std::make_shared<TSimXB64>(); },
-         [=](TSimDevice &d) { d.SetFaultOn("AT$NETKEY?", TFault::Babble, period); return QByteArray("AT$NETKEY?"); },
-         "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
+         HoldOn("AT$NETKEY?", TFault::Babble, period), "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
     };
 }
+// A row's device with its fault set, and the exchange log the program is
+// to write.
+struct THeldDevice
+{
+    THeldRow Row;
+    TSimDevice Device;
+    QByteArray Holding;
+    QString Log;
+
+    THeldDevice(const THeldRow &row, const QString &log)
+        : Row(row), Device(row.Make()), Holding(row.Hold(Device)), Log(log)
+    {
+        QFile::remove(log);
+    }
+    QStringList Arguments() const
+    {
+        return QStringList{Row.Arguments.first(), QStringLiteral("--port"), Device.PortPath(),
+                           QStringLiteral("--device"), Row.Model, QStringLiteral("--log"), Log}
+               + Row.Arguments.mid(1);
+    }
+    bool Logged(const QString &text) const { return QString::fromUtf8(ReadAll(Log)).contains(text); }
+};
 } // namespace
 
 class TCliHeldExchangeTest : public QObject
@@ -99,13 +122,6 @@ class TCliHeldExchangeTest : public QObject
     Q_OBJECT
 
     QTemporaryDir FDir;
-
-    QStringList Arguments(const THeldRow &row, const TSimDevice &device, const QString &log) const
-    {
-        return QStringList{row.Arguments.first(), QStringLiteral("--port"), device.PortPath(),
-                           QStringLiteral("--device"), row.Model, QStringLiteral("--log"), log}
-               + row.Arguments.mid(1);
-    }
 
     static void AddRows(const QList<THeldRow> &rows)
     {
@@ -122,19 +138,14 @@ private slots:
     void heldExchange_endsAtItsBoundWithTheWorkersStatus()
     {
         QFETCH(int, row);
-        const THeldRow held = BoundRows().at(row);
-        TSimDevice device(held.Make());
-        const QByteArray holding = held.Hold(device);
-        const QString log = FDir.filePath(QStringLiteral("bound.log"));
-        QFile::remove(log);
-        TCliProcess cli(Arguments(held, device, log));
-        QVERIFY2(cli.Finish(&device, 60000), "the program was still waiting");
+        THeldDevice held(BoundRows().at(row), FDir.filePath(QStringLiteral("bound.log")));
+        TCliProcess cli(held.Arguments());
+        QVERIFY2(cli.Finish(&held.Device, 60000), "the program was still waiting");
         QCOMPARE(cli.ExitCode(), 1);
-        QVERIFY(device.Commands().contains(holding));
-        const QString text = QString::fromUtf8(ReadAll(log));
-        QVERIFY2(text.contains(held.Status), qPrintable(cli.Errors()));
+        QVERIFY(held.Device.Commands().contains(held.Holding));
+        QVERIFY2(held.Logged(held.Row.Status), qPrintable(cli.Errors()));
         // Nothing after the command given up: a write stops short of saving.
-        QVERIFY(!device.Commands().contains("AT$SAVE"));
+        QVERIFY(!held.Device.Commands().contains("AT$SAVE"));
     }
 
     // Ctrl+C while the exchange waits: the program ends within a second or
@@ -144,16 +155,13 @@ private slots:
     void ctrlC_endsAWaitingExchangeAtOnce()
     {
         QFETCH(int, row);
-        const THeldRow held = CtrlCRows().at(row);
-        TSimDevice device(held.Make());
-        const QByteArray holding = held.Hold(device);
-        const QString log = FDir.filePath(QStringLiteral("interrupted.log"));
-        QFile::remove(log);
-        TCliProcess cli(Arguments(held, device, log), 1.0);
+        THeldDevice held(CtrlCRows().at(row), FDir.filePath(QStringLiteral("interrupted.log")));
+        TSimDevice &device = held.Device;
+        TCliProcess cli(held.Arguments(), 1.0);
         QVERIFY(WaitUntil([&] {
             cli.RestartWhenWaiting(device);
             return !cli.Running()
-                || (holding.isEmpty() ? !device.Received().isEmpty() : device.Commands().contains(holding));
+                || (held.Holding.isEmpty() ? !device.Received().isEmpty() : device.Commands().contains(held.Holding));
         }, 60000));
         QVERIFY2(cli.Running(), qPrintable(cli.Errors()));
         QElapsedTimer clock;
@@ -162,8 +170,7 @@ private slots:
         const bool ended = cli.Finish(nullptr, kInterruptedWithinMs);
         QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after Ctrl+C").arg(clock.elapsed())));
         QCOMPARE(cli.ExitCode(), 130);
-        const QString text = QString::fromUtf8(ReadAll(log));
-        QVERIFY2(text.contains(held.Status), qPrintable(text.right(2000)));
+        QVERIFY2(held.Logged(held.Row.Status), qPrintable(cli.Errors()));
         QVERIFY(!device.Commands().contains("AT$SAVE"));
     }
 };

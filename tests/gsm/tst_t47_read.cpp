@@ -168,9 +168,7 @@ private slots:
             reader->RequestAbort();
         else
             reader->RequestStop();
-        const bool ended = reader.Finish(2500);
-        if (!ended)
-            rig.Device.HangUp();
+        const bool ended = EndsWithin(reader, rig.Device, 2500);
         QVERIFY2(ended, qPrintable(QStringLiteral("still reading %1 ms after").arg(clock.elapsed())));
         QCOMPARE(rig.Display.LastStatus(), status);
         QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ReadDone")));

@@ -126,9 +126,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         test->RequestStop();
-        const bool ended = test.Finish(2500);
-        if (!ended)
-            rig.Device.HangUp();
+        const bool ended = EndsWithin(test, rig.Device, 2500);
         QVERIFY2(ended, qPrintable(QStringLiteral("still testing %1 ms after the stop").arg(clock.elapsed())));
         QCOMPARE(rig.Display.LastStatus(), kTesting);
         QVERIFY(!rig.Link.IsPortOpen());

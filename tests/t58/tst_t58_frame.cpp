@@ -15,16 +15,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using sim::TSimDevice;
@@ -115,6 +116,24 @@ private:
     {
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetT58Click();
+    }
+
+    // Runs `call` while the device holds an exchange, with real timings,
+    // and returns how long it took. Should the device still hold it after
+    // 10 s, hanging the device up ends it.
+    qint64 TimeHeld(const std::function<void()> &call)
+    {
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [this] { FDevice->HangUp(); });
+        rescue.start(10000);
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        const qint64 took = clock.elapsed();
+        rescue.stop();
+        TTimeScale::SetFactorForTesting(0.1);
+        return took;
     }
 
     std::shared_ptr<TSimT58> FModel;
@@ -620,16 +639,7 @@ private slots:
         const qsizetype checks = FDevice->Commands().count("AT");
         QVERIFY(WaitUntil([&] { return FDevice->Commands().count("AT") > checks; }, 10000));
         QTest::qWait(300);
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        connect(&rescue, &QTimer::timeout, this, [this] { FDevice->HangUp(); });
-        rescue.start(10000);
-        QElapsedTimer clock;
-        clock.start();
-        Form1->miE29Click();
-        const qint64 took = clock.elapsed();
-        rescue.stop();
-        TTimeScale::SetFactorForTesting(0.1);
+        const qint64 took = TimeHeld([] { Form1->miE29Click(); });
         QVERIFY2(took < 2500, qPrintable(QStringLiteral("the change took %1 ms").arg(took)));
         QCOMPARE(Form1->DeviceKind(), int(dkE29));
         QVERIFY(Frame()->IsIdle());
@@ -648,17 +658,9 @@ private slots:
         Button("bWriteSetT58")->click();
         QVERIFY(WaitUntil([&] { return FDevice->Commands().contains("AT$APN=m2m.ru"); }, 10000));
         QTest::qWait(300);
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        connect(&rescue, &QTimer::timeout, this, [this] { FDevice->HangUp(); });
-        rescue.start(10000);
-        QElapsedTimer clock;
-        clock.start();
+        bool idle = false;
         // What closing the window does before it lets the window go.
-        const bool idle = Form1->StopAllWorkers(30000);
-        const qint64 took = clock.elapsed();
-        rescue.stop();
-        TTimeScale::SetFactorForTesting(0.1);
+        const qint64 took = TimeHeld([&idle] { idle = Form1->StopAllWorkers(30000); });
         QVERIFY(idle);
         QVERIFY2(took < 2500, qPrintable(QStringLiteral("closing took %1 ms").arg(took)));
         QCOMPARE(Status(), QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=m2m.ru"));
