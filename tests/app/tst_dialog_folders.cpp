@@ -3,6 +3,8 @@
 // the network settings dialogs (load and save share their folder) and the
 // exchange log's save dialog (a folder of its own). Each step runs in a
 // newly created window, so that only the settings can carry the folder.
+// A dialog exists only while it is shown: a hidden one would keep watching
+// its folder, and the idle window would redo its listing at every change.
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/user_dialogs.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -77,9 +81,50 @@ QString RunDialog(const TStep &step)
         return openedIn + QStringLiteral(" (chose %1)").arg(chosen);
     return openedIn;
 }
+
+// The file system models and watchers alive under the program's windows.
+int FolderWatchers()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += int(window->findChildren<QFileSystemModel *>().size()
+                     + window->findChildren<QFileSystemWatcher *>().size());
+    return count;
+}
+
+// What a shown file dialog is, as "name|title|filters|suffix|accept mode",
+// and whether it watched its folder meanwhile.
+struct TShownDialog
+{
+    QString Description;
+    bool Watched = false;
+};
+
+TShownDialog ShowAndCancel(TFileDialogKind kind)
+{
+    TShownDialog shown;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        probe.stop();
+        shown.Description = QStringList{dialog->objectName(), dialog->windowTitle(),
+                                        dialog->nameFilters().join(u';'), dialog->defaultSuffix(),
+                                        dialog->acceptMode() == QFileDialog::AcceptSave ? "save" : "open"}
+                                .join(u'|');
+        shown.Watched = FolderWatchers() > 0;
+        dialog->reject();
+    });
+    probe.start();
+    Form1->Dialogs().ChooseFile(kind);
+    return shown;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(TSteps)
+Q_DECLARE_METATYPE(TFileDialogKind)
 
 class TestDialogFolders : public QObject
 {
@@ -130,6 +175,30 @@ private slots:
             DestroyApplicationWindows();
             QCOMPARE(openedIn, step.Opens);
         }
+    }
+
+    void hiddenDialogs_watchNoFolder_data()
+    {
+        QTest::addColumn<TFileDialogKind>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("load") << TFileDialogKind::Open
+                              << QStringLiteral("OpenDialog1|Загрузка сетевых настроек|*.ini||open");
+        QTest::newRow("save") << TFileDialogKind::Save
+                              << QStringLiteral("SaveDialog1|Сохранение сетевых настроек|*.ini|ini|save");
+    }
+    void hiddenDialogs_watchNoFolder()
+    {
+        QFETCH(TFileDialogKind, kind);
+        QFETCH(QString, shown);
+        CreateApplicationWindows();
+        QCOMPARE(FolderWatchers(), 0);
+        for (int showing = 0; showing < 2; ++showing) {
+            const TShownDialog dialog = ShowAndCancel(kind);
+            QCOMPARE(dialog.Description, shown);
+            QVERIFY(dialog.Watched);
+            QCOMPARE(FolderWatchers(), 0);
+        }
+        DestroyApplicationWindows();
     }
 };
 
