@@ -460,8 +460,10 @@ void TForm1::MenuPortClick(QAction *item)
     setEnabled(true);
     ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + port);
     FLink->PortName = port;
-    for (TDeviceFrame *frame : Frames())
+    for (TDeviceFrame *frame : Frames()) {
+        frame->PortChosen();
         frame->EnableLinkControls();
+    }
 }
 
 void TForm1::StopAllSessions()
@@ -497,6 +499,8 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     StopAllSessions();
     ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
 
+    for (TDeviceFrame *frame : Frames())
+        frame->ModelChosen();
     TDeviceFrame *chosen = FrameOfKind(kind);
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())

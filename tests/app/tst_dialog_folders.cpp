@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 // One dialog and what the user does in it; or, for "remove", a folder
 // deleted meanwhile.
@@ -35,30 +37,40 @@ using TSteps = QList<TStep>;
 QString Home() { return QDir::homePath(); }
 QString Below(const QString &relative) { return QDir(Home()).filePath(relative); }
 
+// Runs `open`, which shows a file dialog of the window, and hands the
+// dialog to `answer` every 10 ms while it is the modal window, until
+// `answer` says it is done with it.
+void AnswerFileDialog(const std::function<bool(QFileDialog *)> &answer, const std::function<void()> &open)
+{
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); dialog && answer(dialog))
+            probe.stop();
+    });
+    probe.start();
+    open();
+}
+
 // Runs one file dialog of the window, answering it as `step` says; the
 // folder it opened in, or a note when none showed.
 QString RunDialog(const TStep &step)
 {
     QString openedIn = QStringLiteral("(no dialog)");
     bool answered = false;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    QString chosen;
+    const auto answer = [&](QFileDialog *dialog) {
         if (answered) {
             // Still open: the answer did not take.
             openedIn += QStringLiteral(" (not accepted: %1)").arg(dialog->selectedFiles().join(u','));
-            probe.stop();
             dialog->reject();
-            return;
+            return true;
         }
         answered = true;
         openedIn = QDir(Home()).relativeFilePath(dialog->directory().absolutePath());
         if (step.Chosen.isEmpty()) {
             dialog->reject();
-            return;
+            return false;
         }
         // Typed into the name field, as a user may, and accepted as the
         // dialog's own button does.
@@ -66,17 +78,18 @@ QString RunDialog(const TStep &step)
         if (name)
             name->setText(Below(step.Chosen));
         QMetaObject::invokeMethod(dialog, "accept");
+        return false;
+    };
+    AnswerFileDialog(answer, [&] {
+        TUserDialogs &dialogs = Form1->Dialogs();
+        if (step.Dialog == QLatin1String("open"))
+            chosen = dialogs.ChooseFile(TFileDialogKind::Open);
+        else if (step.Dialog == QLatin1String("save"))
+            chosen = dialogs.ChooseFile(TFileDialogKind::Save);
+        else
+            chosen = dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
+                                            QStringLiteral("*.txt"), QStringLiteral("txt"));
     });
-    probe.start();
-    TUserDialogs &dialogs = Form1->Dialogs();
-    QString chosen;
-    if (step.Dialog == QLatin1String("open"))
-        chosen = dialogs.ChooseFile(TFileDialogKind::Open);
-    else if (step.Dialog == QLatin1String("save"))
-        chosen = dialogs.ChooseFile(TFileDialogKind::Save);
-    else
-        chosen = dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
-                                        QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (!step.Chosen.isEmpty() && chosen != Below(step.Chosen))
         return openedIn + QStringLiteral(" (chose %1)").arg(chosen);
     return openedIn;
@@ -103,22 +116,16 @@ struct TShownDialog
 TShownDialog ShowAndCancel(TFileDialogKind kind)
 {
     TShownDialog shown;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        probe.stop();
+    const auto answer = [&shown](QFileDialog *dialog) {
         shown.Description = QStringList{dialog->objectName(), dialog->windowTitle(),
                                         dialog->nameFilters().join(u';'), dialog->defaultSuffix(),
                                         dialog->acceptMode() == QFileDialog::AcceptSave ? "save" : "open"}
                                 .join(u'|');
         shown.Watched = FolderWatchers() > 0;
         dialog->reject();
-    });
-    probe.start();
-    Form1->Dialogs().ChooseFile(kind);
+        return true;
+    };
+    AnswerFileDialog(answer, [kind] { Form1->Dialogs().ChooseFile(kind); });
     return shown;
 }
 } // namespace
