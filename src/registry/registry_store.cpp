@@ -1,10 +1,13 @@
 #include "registry/registry_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -12,6 +15,8 @@ namespace {
 // together do not create the same tables at once.
 const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(7170021)";
 const char kTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz'Z'";
+// How long an SQLite statement waits for another program's lock.
+const int kBusyTimeoutMs = 15000;
 const char kColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
                         "status, configuration, changes";
 
@@ -48,6 +53,12 @@ QString ErrorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     return text.isEmpty() ? QStringLiteral("ошибка базы данных") : text;
+}
+
+// SQLite's answer when another connection holds the lock wanted.
+bool IsLocked(const QString &error)
+{
+    return error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
 }
 
 // LIKE's wildcards in `text` taken literally ('!' escapes).
@@ -115,10 +126,39 @@ bool TRegistryStore::Open(QString &error)
 {
     Close();
     // The connection is closed once the handles made while opening are gone.
-    if (Connect(error) && Migrate(error))
+    if (Connect(error) && SetUp(error))
         return true;
     Close();
     return false;
+}
+
+bool TRegistryStore::SetUp(QString &error)
+{
+    // Programs opening a new file together all switch it to WAL, and SQLite
+    // refuses the losers at once, without its busy time-out (the switch
+    // upgrades a read lock, which waiting could deadlock): the set-up is
+    // tried again, a little later each time, within that time-out.
+    QElapsedTimer clock;
+    clock.start();
+    for (int pause = 2;; pause = qMin(pause * 2, 100)) {
+        if ((!IsSQLite() || SetJournalMode(error)) && Migrate(error))
+            return true;
+        if (!IsSQLite() || !IsLocked(error) || clock.elapsed() >= kBusyTimeoutMs)
+            return false;
+        // Apart, so that those refused together do not meet again.
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(pause));
+    }
+}
+
+bool TRegistryStore::SetJournalMode(QString &error)
+{
+    QSqlQuery pragma(QSqlDatabase::database(FConnection, false));
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        error = ErrorText(pragma.lastError());
+        return false;
+    }
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return true;
 }
 
 bool TRegistryStore::Connect(QString &error)
@@ -143,7 +183,7 @@ bool TRegistryStore::Connect(QString &error)
         }
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
         database.setDatabaseName(FLocation.Path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
             error = QStringLiteral("нет драйвера PostgreSQL (libqt6sql6-psql)");
@@ -160,14 +200,6 @@ bool TRegistryStore::Connect(QString &error)
     if (!database.open()) {
         error = ErrorText(database.lastError());
         return false;
-    }
-    if (IsSQLite()) {
-        QSqlQuery pragma(database);
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            error = ErrorText(pragma.lastError());
-            return false;
-        }
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     return true;
 }
@@ -305,8 +337,7 @@ bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &erro
     for (int attempt = 0;; ++attempt) {
         if (InsertOnce(records, error))
             return true;
-        const bool locked = error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
-        if (!IsSQLite() || !locked || attempt == 2)
+        if (!IsSQLite() || !IsLocked(error) || attempt == 2)
             return false;
     }
 }

@@ -63,6 +63,8 @@ public:
 
 private:
     bool Connect(QString &error);
+    bool SetUp(QString &error);
+    bool SetJournalMode(QString &error);
     bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
     bool Migrate(QString &error);
     bool Begin(QString &error);

@@ -8,7 +8,10 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+
+#include <latch>
 
 #include <sys/stat.h>
 
@@ -365,6 +368,44 @@ private slots:
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
         QVERIFY(store.Insert(Record(QStringLiteral("1"), QStringLiteral("read"), QStringLiteral("a")), error));
         QVERIFY(QFile::exists(location.Path + QStringLiteral("-wal")));
+    }
+
+    // Programs starting together on a new file: each waits out the others'
+    // opening (the switch to WAL and the schema) instead of being refused.
+    // Connections of one process contend for the file's locks as programs
+    // do; a few rounds, each on a new file, catch what one may miss.
+    void sqliteFile_openedByManyAtOnce_eachWaitsItsTurn()
+    {
+        const int rounds = 10;
+        const int openers = 6;
+        QTemporaryDir folder;
+        for (int round = 0; round < rounds; ++round) {
+            TRegistryLocation location;
+            location.Path = folder.filePath(QStringLiteral("new-%1.sqlite").arg(round));
+            std::latch start(openers);
+            QStringList errors(openers);
+            std::vector<std::unique_ptr<QThread>> threads;
+            for (int i = 0; i < openers; ++i) {
+                threads.push_back(std::unique_ptr<QThread>(QThread::create([&, i] {
+                    TRegistryStore store(location);
+                    start.arrive_and_wait();
+                    QString error;
+                    if (!store.Open(error)
+                        || !store.Insert(Record(QString::number(i), QStringLiteral("read"), QStringLiteral("a")),
+                                         error))
+                        errors[i] = error;
+                })));
+                threads.back()->start();
+            }
+            for (const auto &thread : threads)
+                QVERIFY(thread->wait(60000));
+            for (const QString &error : std::as_const(errors))
+                QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(error)));
+            TRegistryStore store(location);
+            QString error;
+            QVERIFY2(store.Open(error), qPrintable(error));
+            QCOMPARE(store.History({}, error)->size(), openers);
+        }
     }
 
     // The registry goes away between records of one run and comes back: the
