@@ -21,6 +21,7 @@ TRegistryRecorder::TRegistryRecorder()
     // tells why.
     if (!TRegistryLocation::FromEnvironment(location, error))
         location.Kind = TRegistryLocation::TKind::Off;
+    TRegistryStore::SetUpForThreads();
     FWriter = new TRegistryRecordWriter(location);
     FWriter->moveToThread(&FThread);
     connect(&FThread, &QThread::finished, FWriter, &QObject::deleteLater);

@@ -271,6 +271,8 @@ int RunPorts(const TCliPortsJob &job)
         return ExitStatus(TCliResult::BadSettings);
     }
 
+    // Each port records from its own thread.
+    TRegistryStore::SetUpForThreads();
     std::vector<std::unique_ptr<TCliPortRun>> runs;
     QEventLoop loop;
     int running = 0;

@@ -117,6 +117,12 @@ bool TRegistryStore::IsOpen() const
     return QSqlDatabase::contains(FConnection) && QSqlDatabase::database(FConnection, false).isOpen();
 }
 
+void TRegistryStore::SetUpForThreads()
+{
+    // Asking for the drivers makes the table (and loads the plugins' list).
+    QSqlDatabase::drivers();
+}
+
 QString TRegistryStore::TimeText(const QDateTime &time)
 {
     return time.toUTC().toString(QLatin1String(kTimeFormat));

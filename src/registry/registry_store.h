@@ -58,6 +58,13 @@ public:
     // holds a configuration: what a restore writes.
     std::optional<TRegistryRecord> LastGood(const QString &serial, const QString &model, QString &error);
 
+    // Sets up what Qt SQL shares between threads. Qt 6.4 makes its table of
+    // drivers on first use without a lock: threads reaching it together
+    // register its clean-up twice, and that clean-up then re-registers
+    // itself for ever when the program ends (a core spinning at exit). Call
+    // it on the main thread before a thread that opens a store starts.
+    static void SetUpForThreads();
+
     // The time as the records hold it: sortable text, UTC.
     static QString TimeText(const QDateTime &time);
 
