@@ -19,6 +19,9 @@ const char kTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz'Z'";
 const int kBusyTimeoutMs = 15000;
 const char kColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
                         "status, configuration, changes";
+// The same without the configuration, for what does not print it.
+const char kSummaryColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, "
+                               "result, status, '' AS configuration, changes";
 
 // Each step brings the schema from the version before it to its own.
 const QStringList &StepStatements(int version)
@@ -43,6 +46,17 @@ const QStringList &StepStatements(int version)
             "SELECT r.model, r.serial, MAX(r.id), r.time FROM records r "
             "WHERE r.time = (SELECT MAX(l.time) FROM records l WHERE l.model = r.model AND l.serial = r.serial) "
             "GROUP BY r.model, r.serial, r.time",
+        },
+        {
+            // The device list shows what its last record says without
+            // joining the records: a server's planner, its statistics out of
+            // date, would scan them all.
+            "ALTER TABLE devices ADD COLUMN firmware TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE devices ADD COLUMN action TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE devices ADD COLUMN result TEXT NOT NULL DEFAULT ''",
+            "UPDATE devices SET (firmware, action, result) = "
+            "(SELECT r.firmware, r.action, r.result FROM records r WHERE r.id = devices.last_id) "
+            "WHERE EXISTS (SELECT 1 FROM records r WHERE r.id = devices.last_id)",
         },
     };
     return steps[version];
@@ -71,12 +85,37 @@ QString LikeContaining(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+// A time as TimeText() writes it, read without the general parser, which
+// would be most of the cost of a long list; any other text goes to it.
+QDateTime TimeOf(const QString &text)
+{
+    // "yyyy-MM-ddTHH:mm:ss.zzzZ": what stands at each place, '9' a digit.
+    static const char kPattern[] = "9999-99-99T99:99:99.999Z";
+    const auto *c = reinterpret_cast<const char16_t *>(text.utf16());
+    bool plain = text.size() == qsizetype(sizeof(kPattern) - 1);
+    for (qsizetype i = 0; plain && kPattern[i]; ++i)
+        plain = kPattern[i] == '9' ? c[i] >= u'0' && c[i] <= u'9' : c[i] == char16_t(kPattern[i]);
+    if (!plain)
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    const auto number = [c](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (c[i] - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    return QDateTime(date, time, Qt::UTC);
+}
+
 TRegistryRecord RecordOf(const QSqlQuery &query)
 {
     TRegistryRecord record;
     const auto text = [&](int column) { return query.value(column).toString(); };
     record.Id = text(0);
-    record.Time = QDateTime::fromString(text(1), Qt::ISODateWithMs);
+    record.Time = TimeOf(text(1));
     record.Operator = text(2);
     record.Computer = text(3);
     record.Version = text(4);
@@ -362,8 +401,10 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
                       .arg(QLatin1String(kColumns)));
     QSqlQuery device(QSqlDatabase::database(FConnection, false));
     device.prepare(QStringLiteral(
-        "INSERT INTO devices (model, serial, last_id, last_time) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time "
+        "INSERT INTO devices (model, serial, last_id, last_time, firmware, action, result) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time, "
+        "firmware = excluded.firmware, action = excluded.action, result = excluded.result "
         "WHERE excluded.last_time >= devices.last_time"));
     const auto bind = [](QSqlQuery &statement, const QStringList &values) {
         for (int i = 0; i < values.size(); ++i)
@@ -382,7 +423,7 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
         // A record already there (sent before) leaves the device list alone.
         if (query.numRowsAffected() != 1)
             continue;
-        bind(device, {record.Model, record.Serial, record.Id, time});
+        bind(device, {record.Model, record.Serial, record.Id, time, record.Firmware, record.Action, record.Result});
         if (!device.exec()) {
             error = ErrorText(device.lastError());
             Rollback();
@@ -395,18 +436,17 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
 std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QString &serial, const QString &model,
                                                                       QString &error)
 {
-    QString sql = QStringLiteral("SELECT d.model, d.serial, r.firmware, r.action, r.time, r.result "
-                                 "FROM devices d JOIN records r ON r.id = d.last_id WHERE 1 = 1");
+    QString sql = QStringLiteral("SELECT model, serial, firmware, action, last_time, result FROM devices WHERE 1 = 1");
     QVariantList values;
     if (!serial.isEmpty()) {
-        sql += QStringLiteral(" AND d.serial LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND serial LIKE ? ESCAPE '!'");
         values << LikeContaining(serial);
     }
     if (!model.isEmpty()) {
-        sql += QStringLiteral(" AND d.model = ?");
+        sql += QStringLiteral(" AND model = ?");
         values << model;
     }
-    sql += QStringLiteral(" ORDER BY d.model, d.serial");
+    sql += QStringLiteral(" ORDER BY model, serial");
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
     query.setForwardOnly(true);
     query.prepare(sql);
@@ -420,18 +460,20 @@ std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QStr
     while (query.next()) {
         TDevice device{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                        query.value(3).toString(), query.value(5).toString(), {}};
-        device.Time = QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs);
+        device.Time = TimeOf(query.value(4).toString());
         devices << device;
     }
     return devices;
 }
 
 std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &where, const QVariantList &values,
-                                                              const QString &tail, QString &error)
+                                                              const QString &tail, QString &error,
+                                                              bool withConfiguration)
 {
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM records WHERE %2 %3").arg(QLatin1String(kColumns), where, tail));
+    query.prepare(QStringLiteral("SELECT %1 FROM records WHERE %2 %3")
+                      .arg(QLatin1String(withConfiguration ? kColumns : kSummaryColumns), where, tail));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
@@ -460,7 +502,7 @@ std::optional<QList<TRegistryRecord>> TRegistryStore::History(const TFilter &fil
         where += QStringLiteral(" AND time >= ?");
         values << TimeText(filter.Since);
     }
-    return Records(where, values, QStringLiteral("ORDER BY time, id"), error);
+    return Records(where, values, QStringLiteral("ORDER BY time, id"), error, filter.WithConfiguration);
 }
 
 std::optional<TRegistryRecord> TRegistryStore::Record(const QString &id, QString &error)

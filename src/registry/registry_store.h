@@ -7,15 +7,15 @@
 #include <optional>
 
 // The registry's database through Qt SQL, SQLite or PostgreSQL with one
-// schema: the records, and the device list (each device's last record) kept
-// beside them in the same transaction so that listing the devices does not
-// scan the history. Every value is bound; the SQL text is the program's own.
+// schema: the records, and the device list (each device's last record, what
+// the list shows of it) kept beside them in the same transaction so that
+// listing the devices never reads the history. Every value is bound; the SQL text is the program's own.
 // Not for the GUI thread: a call may wait on a lock or a server.
 class TRegistryStore
 {
 public:
     // The schema this program makes and reads.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     explicit TRegistryStore(const TRegistryLocation &location);
     ~TRegistryStore();
@@ -45,11 +45,13 @@ public:
     std::optional<QList<TDevice>> Devices(const QString &serial, const QString &model, QString &error);
 
     // Records of one device or of all (empty `serial`), of one model or
-    // all, from `since` on (invalid: all), oldest first.
+    // all, from `since` on (invalid: all), oldest first; without their
+    // configurations (left empty) for what does not show them.
     struct TFilter
     {
         QString Serial, Model;
         QDateTime Since;
+        bool WithConfiguration = true;
     };
     std::optional<QList<TRegistryRecord>> History(const TFilter &filter, QString &error);
     // The record `id`, or nothing.
@@ -81,7 +83,8 @@ private:
     bool SetVersion(int version, QString &error);
     bool Step(int version, QString &error);
     std::optional<QList<TRegistryRecord>> Records(const QString &where, const QVariantList &values,
-                                                  const QString &tail, QString &error);
+                                                  const QString &tail, QString &error,
+                                                  bool withConfiguration = true);
     bool IsSQLite() const { return FLocation.Kind == TRegistryLocation::TKind::SQLite; }
 
     TRegistryLocation FLocation;
