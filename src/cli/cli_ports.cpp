@@ -107,7 +107,8 @@ protected:
             session.Interrupt();
         // A registry connection of this thread's own.
         TCliRegistry registry(FJob.RegistryOption);
-        registry.SetTeller([this](const QString &text) { FOut.Board.Error(FPort.Name + QStringLiteral(": ") + text); });
+        registry.SetTeller(
+            [this](const QString &text) { FOut.Board.Error(FPort.Name + QStringLiteral(": ") + text); });
         if (FJob.Write)
             WriteTurns(session, registry);
         else

@@ -181,12 +181,18 @@ bool TRegistryStore::SetUp(QString &error)
 {
     // Programs opening a new file together all switch it to WAL, and SQLite
     // refuses the losers at once, without its busy time-out (the switch
-    // upgrades a read lock, which waiting could deadlock): the set-up is
-    // tried again, a little later each time, within that time-out.
+    // upgrades a read lock, which waiting could deadlock).
+    return RetriedWhileLocked(error, [&] { return (!IsSQLite() || SetJournalMode(error)) && Migrate(error); });
+}
+
+bool TRegistryStore::RetriedWhileLocked(QString &error, const std::function<bool()> &work)
+{
+    // Tried again, a little later each time, until the busy time-out is
+    // spent; whatever failed was rolled back whole.
     QElapsedTimer clock;
     clock.start();
     for (int pause = 2;; pause = qMin(pause * 2, 100)) {
-        if ((!IsSQLite() || SetJournalMode(error)) && Migrate(error))
+        if (work())
             return true;
         if (!IsSQLite() || !IsLocked(error) || clock.elapsed() >= kBusyTimeoutMs)
             return false;
@@ -377,14 +383,8 @@ bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
 bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &error)
 {
     // SQLite gives up on a lock without its busy time-out in a few cases
-    // (another program's schema change or checkpoint); the transaction,
-    // rolled back whole, is simply tried again a couple of times.
-    for (int attempt = 0;; ++attempt) {
-        if (InsertOnce(records, error))
-            return true;
-        if (!IsSQLite() || !IsLocked(error) || attempt == 2)
-            return false;
-    }
+    // (another program's schema change or checkpoint).
+    return RetriedWhileLocked(error, [&] { return InsertOnce(records, error); });
 }
 
 bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &error)
@@ -481,6 +481,9 @@ std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &whe
         return std::nullopt;
     }
     QList<TRegistryRecord> records;
+    // A server says how many rows come (SQLite does not).
+    if (query.size() > 0)
+        records.reserve(query.size());
     while (query.next())
         records << RecordOf(query);
     return records;

@@ -4,6 +4,7 @@
 #include "registry/registry_record.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
 
 // The registry's database through Qt SQL, SQLite or PostgreSQL with one
@@ -73,6 +74,9 @@ public:
 private:
     bool Connect(QString &error);
     bool SetUp(QString &error);
+    // `work` as long as SQLite answers that another connection holds the
+    // lock, within the busy time-out.
+    bool RetriedWhileLocked(QString &error, const std::function<bool()> &work);
     bool SetJournalMode(QString &error);
     bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
     bool Migrate(QString &error);

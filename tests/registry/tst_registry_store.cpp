@@ -430,6 +430,7 @@ private slots:
     {
         const int rounds = 10;
         const int openers = 6;
+        TRegistryStore::SetUpForThreads();
         QTemporaryDir folder;
         for (int round = 0; round < rounds; ++round) {
             TRegistryLocation location;
