@@ -19,8 +19,11 @@ const int kFloorMs = 200 + 100 + 14 * 100 + 100;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TReadConfAssv30Thread, TFakeFrameAssv030, sim::TSimAssv030>(
-        "ASSV030 core full read", kFloorMs, dkAssv030Core,
+    return bench::RunReadBenchmark<TFakeFrameAssv030, sim::TSimAssv030>(
+        "ASSV030 core full read", kFloorMs,
+        [](TSerialLink &link, TFakeFrameAssv030 &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfAssv30Thread>(link, frame);
+        },
         [] { return std::make_shared<sim::TSimAssv030>(); },
         [](const TFakeFrameAssv030 &frame) { return !frame.Read.AbonTime.isEmpty(); });
 }

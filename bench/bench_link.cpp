@@ -26,8 +26,6 @@ public:
     void ShowStatus() override {}
     void ShowProgress() override {}
     void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
 };
 
 double Median(std::vector<double> values)

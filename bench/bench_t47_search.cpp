@@ -71,9 +71,8 @@ int main(int argc, char **argv)
         TSerialLink link(display);
         display.Link = &link;
         link.PortName = device.PortPath();
-        link.FDeviceKind = dkEnfora1318;
         TFakeFrameT47 frame;
-        TReadConfT47Thread reader(link, frame, TNetworkDefaults());
+        TReadConfT47Thread reader(link, frame, dkEnfora1318, TNetworkDefaults());
 
         QEventLoop loop;
         QObject::connect(&reader, &QThread::finished, &loop, &QEventLoop::quit);

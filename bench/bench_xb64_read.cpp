@@ -19,7 +19,11 @@ const int kFloorMs = 200 + 100 + 7 * 100 + 100;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TReadConfXB64Thread, TFakeFrameXB64, sim::TSimXB64>(
-        "XB64 full read", kFloorMs, dkXB64, [] { return std::make_shared<sim::TSimXB64>(); },
+    return bench::RunReadBenchmark<TFakeFrameXB64, sim::TSimXB64>(
+        "XB64 full read", kFloorMs,
+        [](TSerialLink &link, TFakeFrameXB64 &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfXB64Thread>(link, frame);
+        },
+        [] { return std::make_shared<sim::TSimXB64>(); },
         [](const TFakeFrameXB64 &frame) { return !frame.Read.NetKey.isEmpty(); });
 }

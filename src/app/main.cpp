@@ -339,7 +339,7 @@ TFrameXb64 *TForm1::FrameXb64() const { return static_cast<TFrameXb64 *>(FrameOf
 
 bool TForm1::MayDropUnwrittenChanges()
 {
-    TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    TDeviceFrame *frame = FrameOfKind(FDeviceKind);
     return !frame || frame->ConfirmDiscard();
 }
 
@@ -439,11 +439,6 @@ bool TForm1::ChooseNetworkPort(const QString &typed)
     return FLink->PortName == name;
 }
 
-void TForm1::RebuildPortMenu()
-{
-    miComPortClick();
-}
-
 void TForm1::MenuPortClick(QAction *item)
 {
     const QString port = item->data().toString();
@@ -482,13 +477,13 @@ void TForm1::StopAllSessions()
 
 void TForm1::SwitchDevice(int kind, QAction *item)
 {
-    if (kind == FLink->FDeviceKind) {
+    if (kind == FDeviceKind) {
         item->setChecked(true);
         return;
     }
     if (!MayDropUnwrittenChanges()) {
         for (QAction *current : FDeviceGroup->actions())
-            current->setChecked(current->data().toInt() == FLink->FDeviceKind);
+            current->setChecked(current->data().toInt() == FDeviceKind);
         return;
     }
     const bool wasVisible = isVisible();
@@ -508,7 +503,7 @@ void TForm1::SwitchDevice(int kind, QAction *item)
         frame->setVisible(frame == chosen);
     if (const int row = RowOfKind(kind); row >= 0 && FrameTable().at(row).ConfigureForKind)
         FrameTable().at(row).ConfigureForKind(chosen, kind);
-    FLink->FDeviceKind = kind;
+    FDeviceKind = kind;
     item->setChecked(true);
 
     FitToContent(centre);
@@ -633,7 +628,7 @@ void TForm1::ShowRebootWait(TWorkerSlot &worker, const QString &message, int sec
     fWriteSetWait->ShowFor(&worker);
 }
 
-void TForm1::CloseRebootWaitDialog()
+void TForm1::CloseRebootWait()
 {
     if (fWriteSetWait)
         fWriteSetWait->CloseFromWorker();

@@ -49,11 +49,12 @@ public:
 
     // TFrameHost, all on the main thread.
     TSerialLink &Link() override { return *FLink; }
-    int DeviceKind() const override { return FLink->FDeviceKind; }
+    int DeviceKind() const override { return FDeviceKind; }
     void ChooseDevice(int kind) override;
     void BeginBusy() override;
     void EndBusy() override;
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
+    void CloseRebootWait() override;
     TUserDialogs &Dialogs() override { return *FDialogs; }
     const TNetworkDefaults &DefaultNetwork() const override { return NetworkDefaults; }
     void RecordOperation(const TDeviceOperation &operation) override;
@@ -79,8 +80,6 @@ public:
     void ShowStatus() override;
     void ShowProgress() override;
     void StepProgress() override;
-    void RebuildPortMenu() override;
-    void CloseRebootWaitDialog() override;
 
     TFrameD16 *FrameD16() const;
     TFrameT47 *FrameT47() const;
@@ -147,6 +146,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TSerialLink> FLink;
+    // The choice of the "Устройство" menu (TDeviceKind).
+    int FDeviceKind = dkEnfora1318;
     // The frames, one for each row of the frame table, in its order.
     QList<TDeviceFrame *> FFrames;
     QActionGroup *FPortGroup = nullptr;

@@ -53,7 +53,7 @@ QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection
 
 void TForm1::RecordOperation(const TDeviceOperation &operation)
 {
-    FRecorder->Record(operation, FLink->PortName, FLink->FDeviceKind);
+    FRecorder->Record(operation, FLink->PortName, FDeviceKind);
 }
 
 bool TForm1::RegistryRecording() const
@@ -73,12 +73,12 @@ QString TForm1::LoadRecord(const TRegistryRecord &record)
         return QStringLiteral("Модель %1 программе не известна").arg(record.Model);
     if (record.Configuration.isEmpty())
         return QStringLiteral("Запись не содержит настроек");
-    if (TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind); frame && frame->IsBusy())
+    if (TDeviceFrame *frame = FrameOfKind(FDeviceKind); frame && frame->IsBusy())
         return QStringLiteral("Идет обмен с устройством: загрузите запись после него");
-    if (kind != FLink->FDeviceKind) {
+    if (kind != FDeviceKind) {
         // As the user's click: it asks before unwritten changes are dropped.
         item->trigger();
-        if (kind != FLink->FDeviceKind)
+        if (kind != FDeviceKind)
             return QStringLiteral("Устройство %1 не выбрано: изменения в окне сохранены").arg(item->text());
     }
     TDeviceFrame *frame = FrameOfKind(kind);

@@ -22,8 +22,6 @@ public:
     void ShowStatus() override;
     void ShowProgress() override;
     void StepProgress() override;
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
 
     // A message on a line of its own (a prompt to the user), unless quiet.
     void Message(const QString &text);

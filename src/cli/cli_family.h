@@ -69,12 +69,6 @@ public:
     // at any time is read without asking the user to restart it, and a
     // bench cannot tell one such device from the next.
     virtual bool WaitsForBanner() const { return true; }
-    // Whether a failed read's status says that no device answered.
-    virtual bool MeansNoDevice(const QString &status) const
-    {
-        Q_UNUSED(status)
-        return false;
-    }
     // Whether the writer waits for the device's banner (the user restarts
     // it when the write begins).
     virtual bool WriterWaitsForRestart() const { return false; }

@@ -35,7 +35,8 @@ protected:
     {
         TBannerWait wait;
         wait.Attempts = FAttempts;
-        WaitForDevice(wait, false);
+        if (WaitForDevice(wait, false))
+            EndAs(TWorkEnd::Succeeded);
     }
     QString FailureText() const override { return QString(); }
 
@@ -124,6 +125,7 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
     FNext = next;
     connect(FWorker.get(), &QThread::finished, this, [this] {
         FWorker->wait();
+        FLast = FWorker->Result();
         FWorker.reset();
         FDisplay.ClearLine();
         (this->*FNext)();
@@ -142,7 +144,6 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
 
 void TPortIdentification::RunFamily(int deviceKind, TStep next)
 {
-    FLink.FDeviceKind = deviceKind;
     FFamily = CliModelOfKind(deviceKind)->CreateFamily(deviceKind);
     Run(FFamily->CreateReader(FLink), next);
 }
@@ -156,7 +157,7 @@ void TPortIdentification::AfterSwitchQuery()
         return;
     }
     // A switch whose answer is garbled, or any other device: the banner.
-    if (FInterrupted || FLink.StatusText() == QString::fromUtf8(LinkStatus::PortFailed)) {
+    if (FInterrupted || FLast.Kind == TWorkEnd::PortNotOpened) {
         EndWithStatus();
         return;
     }
@@ -193,7 +194,7 @@ void TPortIdentification::AfterModelRead()
         FResult.Serial = FFamily->SerialNumber();
         FResult.Firmware = FFamily->Firmware();
     } else {
-        FResult.Status = FLink.StatusText();
+        FResult.Status = FLast.Status;
     }
     End();
 }
@@ -211,7 +212,7 @@ void TPortIdentification::AfterModemRead()
         // The banner said modem; only the IMEI would have said which.
         FResult.Model = ModelName(dkEnfora1318);
         FResult.Result = TCliResult::Ok;
-        FResult.Status = FLink.StatusText();
+        FResult.Status = FLast.Status;
         End();
         return;
     }
@@ -220,10 +221,10 @@ void TPortIdentification::AfterModemRead()
 
 void TPortIdentification::EndWithStatus()
 {
-    FResult.Status = FLink.StatusText();
-    if (FInterrupted || FResult.Status == QString::fromUtf8(LinkStatus::WaitStopped))
+    FResult.Status = FLast.Status;
+    if (FInterrupted || FLast.Kind == TWorkEnd::Stopped)
         FResult.Result = TCliResult::Interrupted;
-    else if (FResult.Status == QString::fromUtf8(LinkStatus::PortFailed))
+    else if (FLast.Kind == TWorkEnd::PortNotOpened)
         FResult.Result = TCliResult::PortFailed;
     else
         FResult.Result = TCliResult::NoDevice;

@@ -74,7 +74,7 @@ private:
     void AfterBannerWait();
     void AfterModelRead();
     void AfterModemRead();
-    // Ends with what the failed step's status says.
+    // Ends with what the failed step's end says.
     void EndWithStatus();
     void End();
 
@@ -83,6 +83,8 @@ private:
     TCliDisplay FDisplay;
     TSerialLink FLink;
     std::unique_ptr<TLinkWorker> FWorker;
+    // How the last step's worker ended.
+    TWorkResult FLast;
     std::unique_ptr<TCliFamily> FFamily;
     TStep FNext = nullptr;
     bool FInterrupted = false;

@@ -7,8 +7,6 @@
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
-// The give-up text of the GSM modem workers' banner wait.
-const char kNoModem[] = "Не удалось подключиться к модему";
 
 // `sections` with the values of the `changed` keys as `file` sets them.
 QList<TCliSection> WithChanges(QList<TCliSection> sections, const QStringList &changed, const TIniFile &file)
@@ -47,7 +45,6 @@ QString PortHint(const TCliOutcome &outcome, const QString &port)
 TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
     : FLink(link), FDisplay(display), FModel(model)
 {
-    FLink.FDeviceKind = model.DeviceKind;
 }
 
 void TCliSession::Interrupt()
@@ -57,7 +54,7 @@ void TCliSession::Interrupt()
         FRunning->RequestAbort();
 }
 
-void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
+TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
 {
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -78,6 +75,7 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     if (family)
         family->SetReadListener(nullptr);
     FRunning.clear();
+    return worker->Result();
 }
 
 // The user restarts the device only for a port that opens. The port is
@@ -96,16 +94,14 @@ bool TCliSession::OpenBeforePrompt(TCliOutcome &outcome)
     return false;
 }
 
-TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
+TCliResult TCliSession::ResultOfRead(const TWorkResult &read) const
 {
-    if (status == QString::fromUtf8(LinkStatus::PortFailed))
-        return TCliResult::PortFailed;
-    if (status == QString::fromUtf8(LinkStatus::NoDevice) || status == QString::fromUtf8(kNoModem)
-        || family.MeansNoDevice(status))
-        return TCliResult::NoDevice;
-    if (status == QString::fromUtf8(LinkStatus::WaitStopped) || FInterrupted)
-        return TCliResult::Interrupted;
-    return TCliResult::Failed;
+    switch (read.Kind) {
+    case TWorkEnd::PortNotOpened: return TCliResult::PortFailed;
+    case TWorkEnd::NoDevice: return TCliResult::NoDevice;
+    case TWorkEnd::Stopped: return TCliResult::Interrupted;
+    default: return FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
+    }
 }
 
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
@@ -116,11 +112,11 @@ std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prom
             return nullptr;
         FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
     }
-    Run(family->CreateReader(FLink), family.get());
+    const TWorkResult read = Run(family->CreateReader(FLink), family.get());
     FDisplay.ClearLine();
     if (!family->HasRead()) {
-        outcome.Status = FLink.StatusText();
-        outcome.Result = ResultOfStatus(outcome.Status, *family);
+        outcome.Status = read.Status;
+        outcome.Result = ResultOfRead(read);
         outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
         return nullptr;
     }
@@ -163,12 +159,13 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
             return outcome;
         FDisplay.Message(QString::fromUtf8(kRestart));
     }
-    Run(family->CreateWriter(FLink), nullptr);
+    const TWorkResult write = Run(family->CreateWriter(FLink), nullptr);
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
         // Cut short by Ctrl+C: the status names the command it stopped at.
-        outcome.Result = FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
-        outcome.Status = FLink.StatusText();
+        outcome.Result = write.Kind == TWorkEnd::Stopped || FInterrupted ? TCliResult::Interrupted
+                                                                        : TCliResult::Failed;
+        outcome.Status = write.Status;
         return outcome;
     }
     outcome.WriteDone = true;

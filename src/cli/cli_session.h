@@ -75,9 +75,11 @@ public:
 
 private:
     // Runs `worker` until it ends, or, when `family` is given, until the
-    // family has the read (the reader then stops its link watch).
-    void Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
-    TCliResult ResultOfStatus(const QString &status, const TCliFamily &family) const;
+    // family has the read (the reader then stops its link watch); returns
+    // how it ended.
+    TWorkResult Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
+    // A read that handed nothing over, as a turn's result.
+    TCliResult ResultOfRead(const TWorkResult &read) const;
     // Tries the port before the user is asked to restart the device; a
     // port that does not open ends `outcome` as PortFailed.
     bool OpenBeforePrompt(TCliOutcome &outcome);

@@ -4,9 +4,6 @@
 #include "link/meter_catalogue.h"
 
 namespace {
-// The reader's status when the switch sends nothing back.
-const char kNoReply[] = "нет ответа от коммутатора (считывание настроек портов)";
-
 QString Section()
 {
     return QLatin1String(TPortsModelD16::Section());
@@ -18,11 +15,6 @@ std::unique_ptr<TLinkWorker> TCliFamilyD16::CreateReader(TSerialLink &link)
     // What the frame's meter lists hold: the prompt, the catalogue, the
     // custom entry last; the reader shows every port on the custom entry.
     return std::make_unique<TReadConfD16Thread>(link, *this, CustomDeviceIndex());
-}
-
-bool TCliFamilyD16::MeansNoDevice(const QString &status) const
-{
-    return status == QString::fromUtf8(kNoReply);
 }
 
 void TCliFamilyD16::ReadDone(const TReadD16 &read)

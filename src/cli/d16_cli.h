@@ -25,7 +25,6 @@ public:
     bool WriteSucceeded() const override { return FWritten; }
     QStringList Differences(const TIniFile &file) override;
     bool WaitsForBanner() const override { return false; }
-    bool MeansNoDevice(const QString &status) const override;
 
     // TWorkerReports
     void ReadProgress(const TReadD16 &partial) override { FStored = partial.Ports; }

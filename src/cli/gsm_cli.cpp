@@ -28,7 +28,7 @@ std::unique_ptr<TLinkWorker> TCliFamilyGsm::CreateReader(TSerialLink &link)
 {
     if (IsFirmware())
         return std::make_unique<TReadConfAssv30FwThread>(link, *this);
-    return std::make_unique<TReadConfT47Thread>(link, *this, FNetwork);
+    return std::make_unique<TReadConfT47Thread>(link, *this, FDeviceKind, FNetwork);
 }
 
 QString TCliFamilyGsm::SerialNumber() const

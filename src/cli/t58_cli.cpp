@@ -16,7 +16,7 @@ std::unique_ptr<TLinkWorker> TCliFamilyT58::CreateReader(TSerialLink &link)
 {
     // The frame's meter lists hold the prompt, the catalogue and the custom
     // entry.
-    return std::make_unique<TReadConfT58newThread>(link, *this, DeviceCount);
+    return std::make_unique<TReadConfT58newThread>(link, *this, FDeviceKind, DeviceCount);
 }
 
 void TCliFamilyT58::ReadDone(const TReadT58 &read)

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-// What the link asks of the window that shows its work. All of these run on
-// the main thread.
+// What the link asks of whoever shows its work: the status text and the
+// progress. All of these run on the main thread.
 class TLinkDisplay
 {
 public:
@@ -21,8 +21,6 @@ public:
     virtual void ShowStatus() = 0;
     virtual void ShowProgress() = 0;
     virtual void StepProgress() = 0;
-    virtual void RebuildPortMenu() = 0;
-    virtual void CloseRebootWaitDialog() = 0;
 };
 
 // Device type codes identified from a start-up banner.
@@ -124,7 +122,6 @@ public:
     QString PortName;
 
     std::atomic<int> FDeviceType{dtNone};
-    std::atomic<int> FDeviceKind{dkEnfora1318};
     std::atomic<int> FProgressMax{0};
     std::atomic<int> FProgressPosition{0};
     QStringList FAnswerLines;

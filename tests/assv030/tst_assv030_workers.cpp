@@ -31,7 +31,6 @@ struct TAdapterRig
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = dkAssv030Core;
     }
 
     // A reader through the adapter's restart up to its link watch (or its

@@ -17,14 +17,14 @@ struct TModemRig
     TRecordingDisplay Display;
     TSerialLink Link{Display};
     TFakeFrameT47 Frame;
+    int Kind; // the model chosen
 
     TModemRig(sim::TSimGsmModem::TVariant variant, const sim::TSimLineSettings &format, int kind)
-        : Model(std::make_shared<TLineAwareModem>(variant, Watch)), Device(Model)
+        : Model(std::make_shared<TLineAwareModem>(variant, Watch)), Device(Model), Kind(kind)
     {
         Model->SetFormat(format);
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = kind;
     }
 
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }

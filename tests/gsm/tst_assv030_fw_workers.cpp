@@ -29,14 +29,13 @@ struct TAdapterRig
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = dkAssv030Firmware;
     }
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
 
     // Runs a read, restarting the adapter until the reader has its banner.
     void Read()
     {
-        auto reader = RunWorker<TReadConfAssv30FwThread>(Link, Frame);
+        auto reader = RunWatchedWorker<TReadConfAssv30FwThread>(Display, Link, Frame);
         const QString waiting = QStringLiteral("Установка связи с устройством...");
         QVERIFY(WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, 10000));
         while (!reader->isFinished() && Device.Commands().isEmpty()) {

@@ -20,7 +20,7 @@ const char kT47Imei[] = "011526000412345";
 // Runs a read to its end.
 void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
 {
-    auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, network);
+    auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, network);
     QVERIFY(reader.Finish());
 }
 
@@ -124,7 +124,7 @@ private slots:
         TScopedTimeScale scale(kFast);
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault::Silence);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, TNetworkDefaults());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, TNetworkDefaults());
         QVERIFY(WaitUntil([&] { return rig.Watch.Lines().size() >= 20; }, 30000));
         reader->RequestStop();
         QVERIFY(reader.Finish(5000));
@@ -159,7 +159,7 @@ private slots:
         // The first format the search tries.
         TModemRig rig(TVariant::T47, {115200, 7, 'N', 1}, dkT47);
         rig.Device.SetFaultOn(holding, TFault::Babble, periodMs);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(WaitUntil([&] { return rig.Device.Commands().contains(holding); }, 30000));
         QTest::qWait(200);
         QElapsedTimer clock;

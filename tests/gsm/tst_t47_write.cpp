@@ -63,8 +63,7 @@ TWriteInputT47 Input(int state, const TLineCodes &read, const TLineCodes &chosen
 // by the user meanwhile: it is restarted until the writer has its banner.
 void Write(TModemRig &rig, const TWriteInputT47 &input)
 {
-    rig.Link.FDeviceKind = input.DeviceKind;
-    auto writer = RunWorker<TWriteConfT47Thread>(rig.Link, rig.Frame, input);
+    auto writer = RunWatchedWorker<TWriteConfT47Thread>(rig.Display, rig.Link, rig.Frame, input);
     if (input.State == msNotConfigured) {
         const QString waiting = QStringLiteral("Ожидание соединения с устройством...");
         QVERIFY(WaitUntil([&] { return rig.HasStatus(waiting) || writer->isFinished(); }, 10000));
@@ -313,8 +312,8 @@ private slots:
     {
         TScopedTimeScale scale(0.02);
         TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
-        auto writer = RunWorker<TWriteConfT47Thread>(
-            rig.Link, rig.Frame, Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
+        auto writer = RunWatchedWorker<TWriteConfT47Thread>(
+            rig.Display, rig.Link, rig.Frame, Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
         QVERIFY(writer.Finish());
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к модему"));
         QCOMPARE(rig.Display.DialogCloses, 1);

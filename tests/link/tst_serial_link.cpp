@@ -324,7 +324,6 @@ private slots:
         display.Link = &link;
         link.PortName = port;
         QVERIFY(!link.OpenPort());
-        QCOMPARE(display.PortMenuRebuilds, 0);
     }
 
     // The open reports itself connected from inside the call: the link
@@ -334,7 +333,6 @@ private slots:
         TFixture f;
         QVERIFY(f.Link.OpenPort());
         QVERIFY(f.Link.IsPortOpen());
-        QCOMPARE(f.Display.PortMenuRebuilds, 0);
         QString answer;
         QVERIFY(f.Link.SendAT(QStringLiteral("AT"), 1, 1000, answer));
     }

@@ -57,14 +57,3 @@ public:
         return {Pending, Changes, Read, Ports[0], Ports[1], deviceType};
     }
 };
-
-// A reader of the link that reports to `reports`, with the catalogue's meter
-// list, as the benchmarks make their readers of the link and the listener.
-class TFakeListReaderT58 : public TReadConfT58newThread
-{
-public:
-    TFakeListReaderT58(TSerialLink &link, TFakeReportsT58 &reports)
-        : TReadConfT58newThread(link, reports, DeviceCount)
-    {
-    }
-};

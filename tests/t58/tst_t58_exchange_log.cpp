@@ -86,10 +86,9 @@ private slots:
         TSimDevice &device = rig.Device;
         TRecordingDisplay &display = rig.Display;
         TSerialLink &link = rig.Link;
-        link.FDeviceKind = dkE29;
         TFakeReportsT58 frame;
 
-        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, DeviceCount));
+        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, dkE29, DeviceCount));
         ReadThroughBanner(*reader, device, display, kMaxWaitMs);
         QVERIFY(display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно")));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));

@@ -27,16 +27,17 @@ struct TRig
     TRecordingDisplay Display;
     TSerialLink Link{Display};
     TFakeReportsT58 Reports;
+    int Kind; // the controller chosen
 
     explicit TRig(TVariant variant, int kind = -1)
         : Model(std::make_shared<TSimT58>(variant)), Device(Model)
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = kind >= 0 ? kind
-                         : variant == TVariant::T58 ? dkT58
-                         : variant == TVariant::E29 ? dkE29
-                                                    : dkT58Lite;
+        Kind = kind >= 0 ? kind
+             : variant == TVariant::T58 ? dkT58
+             : variant == TVariant::E29 ? dkE29
+                                        : dkT58Lite;
         FirmwareVersion = {};
     }
 
@@ -46,7 +47,7 @@ struct TRig
     // its banner; returns once the reader is in its link watch or has ended.
     TReaderHandle Read()
     {
-        TReaderHandle reader(new TReadConfT58newThread(Link, Reports, DeviceCount));
+        TReaderHandle reader(Display.Watch(new TReadConfT58newThread(Link, Reports, Kind, DeviceCount)));
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
@@ -418,7 +419,7 @@ private slots:
     void read_silentDeviceGivesUp()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
+        TReaderHandle reader(rig.Display.Watch(new TReadConfT58newThread(rig.Link, rig.Reports, rig.Kind, DeviceCount)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, 30000));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к устройству"));
@@ -429,7 +430,7 @@ private slots:
     void read_stopWhileWaitingForBanner()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
+        TReaderHandle reader(rig.Display.Watch(new TReadConfT58newThread(rig.Link, rig.Reports, rig.Kind, DeviceCount)));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));

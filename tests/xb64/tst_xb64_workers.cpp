@@ -56,7 +56,6 @@ struct TRig : TSimulatedLink<TSimXB64>
         : TSimulatedLink(std::make_shared<TSimXB64>(variant))
     {
         Display.OnStatus = [this](const QString &status) { Frame.Calls << "status: " + status; };
-        Link.FDeviceKind = dkXB64;
     }
 
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
@@ -65,7 +64,7 @@ struct TRig : TSimulatedLink<TSimXB64>
     // its banner; returns once the reader is in its link watch or has ended.
     TLinkWorkerHandle Read()
     {
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(Link, Frame));
+        TLinkWorkerHandle reader(Display.Watch(new TReadConfXB64Thread(Link, Frame)));
         QObject::connect(reader.get(), &TLinkWorker::ReadSettled,
                          [this] { Frame.Calls << QStringLiteral("ReadSettled"); });
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
@@ -285,7 +284,7 @@ private slots:
     void read_otherDeviceIsRefusedUnasked()
     {
         TRig rig;
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(rig.Display.Watch(new TReadConfXB64Thread(rig.Link, rig.Frame)));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
@@ -301,7 +300,7 @@ private slots:
     {
         TRig rig;
         rig.Link.PortName = QStringLiteral("/dev/no-such-port");
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(rig.Display.Watch(new TReadConfXB64Thread(rig.Link, rig.Frame)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));

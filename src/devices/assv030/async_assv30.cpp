@@ -223,6 +223,7 @@ void TWriteConfAssv30Thread::Execute()
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
+    EndAs(TWorkEnd::Succeeded);
     ReportStatus(QString::fromUtf8(kWritten));
     FWritten = true;
 }

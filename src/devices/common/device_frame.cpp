@@ -105,21 +105,29 @@ void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TReboo
 {
     // Posted once more, so that it comes after the reader's end of work
     // (its statuses, the busy state left, its slot cleared).
-    connect(reader.get(), &QThread::finished, this, [this] {
-        QMetaObject::invokeMethod(this, &TDeviceFrame::OfferModelOfBanner, Qt::QueuedConnection);
+    TLinkWorker *worker = reader.get();
+    connect(worker, &QThread::finished, this, [this, worker] {
+        const TWorkResult result = worker->Result();
+        QMetaObject::invokeMethod(this, [this, result] { OfferModelOfBanner(result); }, Qt::QueuedConnection);
     });
+    CloseWaitWithBanner(*worker, wait);
     BarWrite();
     StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
 }
 
-void TDeviceFrame::OfferModelOfBanner()
+void TDeviceFrame::CloseWaitWithBanner(TLinkWorker &worker, const TRebootWait &wait)
 {
-    TSerialLink &link = FHost.Link();
-    if (!IsIdle() || link.StatusText() != QString::fromUtf8(LinkStatus::WrongDevice))
+    if (wait.Shown)
+        connect(&worker, &TLinkWorker::BannerWaitEnded, this, [this] { FHost.CloseRebootWait(); });
+}
+
+void TDeviceFrame::OfferModelOfBanner(const TWorkResult &result)
+{
+    if (!IsIdle() || result.Kind != TWorkEnd::WrongDevice)
         return;
-    const TDeviceModel *model = DeviceModelOfBanner(link.FDeviceType);
+    const TDeviceModel *model = DeviceModelOfBanner(result.DeviceType);
     if (!model || model->Kind == FHost.DeviceKind())
         return;
     const QString question = QStringLiteral("Подключено устройство %1. Выбрать его?").arg(model->Caption);
@@ -130,6 +138,7 @@ void TDeviceFrame::OfferModelOfBanner()
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
     // After a write the device is read again before the next one.
+    CloseWaitWithBanner(*writer, wait);
     BarWrite();
     StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)

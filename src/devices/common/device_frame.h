@@ -141,10 +141,13 @@ protected:
 
 private:
     // After a read that ended on another model's banner: offers that model.
-    void OfferModelOfBanner();
+    void OfferModelOfBanner(const TWorkResult &result);
 
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
                      void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
+    // The reboot wait dialog, when shown for `worker`, closes at the end of
+    // its banner wait.
+    void CloseWaitWithBanner(TLinkWorker &worker, const TRebootWait &wait);
     void BarWrite();
     // The load held for the read, once the reader has handed the read over
     // and the frame is usable again.

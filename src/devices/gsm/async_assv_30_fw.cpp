@@ -63,6 +63,7 @@ void TReadConfAssv30FwThread::Execute()
     ReportProgress(3, 0);
     const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
         RunOnMainThread([this] { FReports.Notice(QStringLiteral("Попробуйте перезагрузить устройство.")); });
@@ -78,6 +79,7 @@ void TReadConfAssv30FwThread::Execute()
 
     read.State = msDefaultNetwork;
     RunOnMainThread([&] { FReports.ReadDone(read); });
+    EndAs(TWorkEnd::Succeeded);
     ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
 }
 
@@ -112,6 +114,7 @@ bool TWriteConfAssv30FwThread::Write()
     ReportProgress(2, 0);
     const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."));
         return false;
@@ -121,6 +124,7 @@ bool TWriteConfAssv30FwThread::Write()
 
     // The listener knows the codes it asked for: the port runs them now.
     const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);
     RunOnMainThread([this] {

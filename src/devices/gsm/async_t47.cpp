@@ -291,9 +291,9 @@ void TGsmWorker::ReportWriteEnd(const std::function<bool()> &write)
     }
 }
 
-TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports,
+TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, int deviceKind,
                                        const TNetworkDefaults &network, QObject *parent)
-    : TGsmWorker(link, reports, parent), FNetwork(network)
+    : TGsmWorker(link, reports, parent), FDeviceKind(deviceKind), FNetwork(network)
 {
 }
 
@@ -360,7 +360,8 @@ void TReadConfT47Thread::Execute()
     QString format;
     const std::optional<TLineCodes> line = SearchFormat(format);
     if (StopRequested()) {
-        ReportStatus(QStringLiteral("Ожидание прервано"));
+        EndAs(TWorkEnd::Stopped);
+        ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return;
     }
     if (!line) {
@@ -371,7 +372,8 @@ void TReadConfT47Thread::Execute()
 
     QString imei;
     Exchange(QStringLiteral("AT+CGSN"), imei, Usual());
-    if (IsWrongModel(imei, FLink.FDeviceKind)) {
+    if (IsWrongModel(imei, FDeviceKind)) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
         return;
@@ -386,6 +388,7 @@ void TReadConfT47Thread::Execute()
         read.SerialText = imei;
         ReportStatus(QStringLiteral("Модем не настроен"));
         RunOnMainThread([&] { FReports.ReadDone(read); });
+        EndAs(TWorkEnd::Succeeded);
         return;
     }
 
@@ -395,5 +398,6 @@ void TReadConfT47Thread::Execute()
     read.State = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
     read.SerialText = imei;
     RunOnMainThread([&] { FReports.ReadDone(read); });
+    EndAs(TWorkEnd::Succeeded);
     ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
 }

@@ -56,8 +56,9 @@ class TReadConfT47Thread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, const TNetworkDefaults &network,
-                       QObject *parent = nullptr);
+    // `deviceKind` is the model chosen, which the IMEI must not belie.
+    TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, int deviceKind,
+                       const TNetworkDefaults &network, QObject *parent = nullptr);
 
 protected:
     void Execute() override;
@@ -69,6 +70,7 @@ private:
     std::optional<TLineCodes> SearchFormat(QString &answer);
     void ReadNetwork(TReadSettingsT47 &settings);
 
+    const int FDeviceKind;
     const TNetworkDefaults FNetwork;
 };
 

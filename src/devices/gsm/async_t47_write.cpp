@@ -46,7 +46,8 @@ bool TWriteConfT47Thread::Connect()
     if (!OpenWithoutBanner(line))
         return false;
     if (!PauseUnlessStopped(100)) {
-        ReportStatus(QStringLiteral("Ожидание прервано"));
+        EndAs(TWorkEnd::Stopped);
+        ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return false;
     }
     return true;
@@ -148,7 +149,7 @@ bool TWriteConfT47Thread::Write()
     // to talk on either.
     if (!format || !chosen.IsComplete() || !TLineCodes::Of(FInput.Read).IsComplete()) {
         if (waitsForBanner)
-            CloseRebootWaitDialog();
+            AnnounceBannerWaitEnded();
         ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
         return false;
     }
@@ -160,6 +161,7 @@ bool TWriteConfT47Thread::Write()
     QString imei;
     Exchange(QStringLiteral("AT+CGSN"), imei, Usual());
     if (IsWrongModel(imei, FInput.DeviceKind)) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         return false;
@@ -188,6 +190,7 @@ bool TWriteConfT47Thread::Write()
 
     // The listener knows what it asked to be written (WrittenSettingsT47).
     const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);
     return true;

@@ -192,7 +192,8 @@ void TFrameT47::bReadSetT47Click()
     ResetFrame();
     if (role == TRole::Modem) {
         FModel.StartModemRead();
-        StartReader(std::make_unique<TReadConfT47Thread>(FHost.Link(), *this, FHost.DefaultNetwork()),
+        StartReader(std::make_unique<TReadConfT47Thread>(FHost.Link(), *this, FHost.DeviceKind(),
+                                                         FHost.DefaultNetwork()),
                     NoRebootWait());
     } else {
         StartReader(std::make_unique<TReadConfAssv30FwThread>(FHost.Link(), *this),

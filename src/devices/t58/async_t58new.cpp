@@ -119,8 +119,8 @@ TT58Worker::TT58Worker(TSerialLink &link, TWorkerReports<TReadT58> &reports, QOb
 }
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports,
-                                             int meterCount, QObject *parent)
-    : TT58Worker(link, reports, parent), FMeterCount(meterCount)
+                                             int deviceKind, int meterCount, QObject *parent)
+    : TT58Worker(link, reports, parent), FDeviceKind(deviceKind), FMeterCount(meterCount)
 {
 }
 
@@ -193,7 +193,7 @@ void TReadConfT58newThread::Execute()
     TSettingsT58 settings = EmptySettingsT58;
 
     TBannerWait wait;
-    wait.AcceptedTypes = AcceptedTypesT58(FLink.FDeviceKind);
+    wait.AcceptedTypes = AcceptedTypesT58(FDeviceKind);
     if (!WaitForDevice(wait))
         return;
 

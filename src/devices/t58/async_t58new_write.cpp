@@ -83,6 +83,7 @@ void TWriteConfT58newThread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     FWritten = true;
+    EndAs(TWorkEnd::Succeeded);
     ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
 }
 

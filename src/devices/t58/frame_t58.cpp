@@ -362,7 +362,8 @@ void TFrameT58::bReadSetT58Click()
     ResetSettings();
     ResetChangeMarks();
     ResetPortChoice();
-    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this, ui->sDevice1T58->count()),
+    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this, FHost.DeviceKind(),
+                                                        ui->sDevice1T58->count()),
                 StandardRebootWait());
 }
 

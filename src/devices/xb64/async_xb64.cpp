@@ -131,6 +131,7 @@ void TWriteConfXB64Thread::Execute()
     // The marks go before the status tells of the success.
     const TWriteOutcome outcome{true, QStringLiteral("Запись настроек завершилась успешно")};
     FWritten = true;
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(outcome); });
     ReportStatus(outcome.Status);
 }
