@@ -266,7 +266,10 @@ private slots:
             results << line.value(QStringLiteral("result")).toString();
         QCOMPARE(results, (QStringList{"ok", "failed", "ok"}));
         QCOMPARE(lines.at(0).value(QStringLiteral("changed")).toArray().first().toString(), QStringLiteral("Apn"));
-        QCOMPARE(lines.at(0).value(QStringLiteral("serial")).toString(), QStringLiteral("358000123456789"));
+        // Each device by its own serial number.
+        for (int i = 0; i < devices.size(); ++i)
+            QCOMPARE(lines.at(i).value(QStringLiteral("serial")).toString(),
+                     QString::fromLatin1(devices.at(i)->SerialNumber()));
         QVERIFY(lines.at(1).value(QStringLiteral("status")).toString().endsWith(QStringLiteral("AT$APN=bench.apn")));
         QCOMPARE(devices.at(1)->StoredValue("APN"), QByteArray("internet"));
         QCOMPARE(devices.at(2)->StoredValue("APN"), QByteArray("bench.apn"));

@@ -51,7 +51,7 @@ private slots:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("arguments"); // OUT: a file of the test's own
-        QTest::addColumn<QString>("expected");      // in the output or the file
+        QTest::addColumn<QString>("expected");      // in the output or the file; SERIAL: the device's
         QTest::newRow("switch read") << "d16" << QStringList{"read", "--output", "OUT"}
                                      << "Port3=115200,7,O,2\nPort4=230400,8,N,2";
         QTest::newRow("switch write") << "d16" << QStringList{"write", "--set", "Port2=19200,8,E,1", "--verify"}
@@ -59,9 +59,9 @@ private slots:
         QTest::newRow("radio modem write")
             << "xb64" << QStringList{"write", "--set", "Power=-12", "--verify"} << "проверено";
         QTest::newRow("GSM modem found by its format search")
-            << "enfora" << QStringList{"read", "--report", "OUT"} << "\"serial\":\"011643000412341\"";
+            << "enfora" << QStringList{"read", "--report", "OUT"} << "\"serial\":\"SERIAL\"";
         QTest::newRow("second firmware read")
-            << "assv030fw" << QStringList{"read", "--report", "OUT"} << "\"serial\":\"80012345\"";
+            << "assv030fw" << QStringList{"read", "--report", "OUT"} << "\"serial\":\"SERIAL\"";
     }
     void deviceThroughTheServer()
     {
@@ -69,6 +69,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         sim::TSimDevice device(NewModel(model));
+        expected.replace(QStringLiteral("SERIAL"), QString::fromLatin1(device.Model<sim::TSimModel>().SerialNumber()));
         TSer2NetServer server(device.PortPath(), TSer2NetServer::Rfc2217);
         QVERIFY(server.IsReady());
         const QString out = FDir.filePath(QStringLiteral("out-") + QString::fromLatin1(QTest::currentDataTag()));

@@ -45,7 +45,6 @@ struct TFamily
     QString Key;
     QString Before;
     QString After;
-    QString Serial;
 
     std::shared_ptr<sim::TSimConfigModel> MakeDevice() const
     {
@@ -61,10 +60,9 @@ TFamily FamilyNamed(const QString &name)
 {
     if (name == QLatin1String("xb64"))
         return {name, &TForm1::miXB64Click, "bReadSetXB64", "bWriteSetXB64", "pXB64", "eAccessKeyXB64",
-                QStringLiteral("AccessKey"), QStringLiteral("ORTAN-NET-0001"), QStringLiteral("KEY-2"),
-                QStringLiteral("640012345")};
+                QStringLiteral("AccessKey"), QStringLiteral("ORTAN-NET-0001"), QStringLiteral("KEY-2")};
     return {name, &TForm1::miT58Click, "bReadSetT58", "bWriteSetT58", "pT58", "eApnT58", QStringLiteral("Apn"),
-            QStringLiteral("internet"), QStringLiteral("m2m.bench"), QStringLiteral("358000123456789")};
+            QStringLiteral("internet"), QStringLiteral("m2m.bench")};
 }
 
 QString ValueIn(const QList<TRegistryRecord::TSection> &sections, const QString &key)
@@ -120,6 +118,8 @@ public:
     void RefuseEdit(const QByteArray &command) { FModel->SetRawAnswer(command, {"ERROR"}); }
     void Edit() { Control<QLineEdit>(FFamily.Edit)->setText(FFamily.After); }
     QList<QByteArray> Commands() const { return CommandsWithoutLinkCheck(FDevice); }
+    // The device's own serial number, which its records carry.
+    QString Serial() const { return QString::fromLatin1(FModel->SerialNumber()); }
 
 private:
     const TFamily &FFamily;
@@ -137,7 +137,7 @@ private:
     TRegistryLocation FLocation;
 
     // The device's records, oldest first, once the window has stored them.
-    QList<TRegistryRecord> History(const TFamily &family)
+    QList<TRegistryRecord> History(const TFamily &family, const QString &serial)
     {
         if (!WaitUntil([] { return !Form1->RegistryRecording(); }, kMaxWaitMs))
             return {};
@@ -145,7 +145,7 @@ private:
         QString error;
         if (!store.Open(error))
             qWarning("%s", qPrintable(error));
-        return store.History({family.Serial, family.Model, {}}, error).value_or(QList<TRegistryRecord>{});
+        return store.History({serial, family.Model, {}}, error).value_or(QList<TRegistryRecord>{});
     }
 
     QByteArray DatabaseBytes() const
@@ -185,10 +185,11 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QByteArray, refused);
         const TFamily family = FamilyNamed(model);
-        const int before = int(History(family).size());
         QString failure;
+        QString serial;
         {
             TBench bench(family);
+            serial = bench.Serial();
             QVERIFY2(bench.Read(), qPrintable(Status()));
             bench.Edit();
             if (!refused.isEmpty())
@@ -196,7 +197,7 @@ private slots:
             QVERIFY2(bench.Write() == refused.isEmpty(), qPrintable(Status()));
             failure = refused.isEmpty() ? QString() : Status();
         }
-        const QList<TRegistryRecord> records = History(family).mid(before);
+        const QList<TRegistryRecord> records = History(family, serial);
         QCOMPARE(records.size(), 2);
         const TRegistryRecord &read = records.at(0);
         const TRegistryRecord &write = records.at(1);
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(write.Status, failure);
         for (const TRegistryRecord &record : records) {
             QCOMPARE(record.Model, model);
-            QCOMPARE(record.Serial, family.Serial);
+            QCOMPARE(record.Serial, serial);
             QVERIFY(!record.Firmware.isEmpty());
             QVERIFY(record.Port.startsWith(QLatin1String("/dev/")));
             QVERIFY(!record.Operator.isEmpty());
@@ -238,8 +239,10 @@ private slots:
         QFETCH(QString, model);
         const TFamily family = FamilyNamed(model);
         QList<QByteArray> recordedWrite;
+        QString firstSerial;
         {
             TBench first(family);
+            firstSerial = first.Serial();
             QVERIFY2(first.Read(), qPrintable(Status()));
             first.Edit();
             QVERIFY2(first.Write(), qPrintable(Status()));
@@ -247,9 +250,11 @@ private slots:
         }
         TBench second(family);
         QVERIFY2(second.Read(), qPrintable(Status()));
-        // The first device's write, then the second device's read.
-        const QList<TRegistryRecord> records = History(family);
-        QVERIFY(records.size() >= 2 && records.at(records.size() - 2).Action == QLatin1String("write"));
+        QVERIFY(second.Serial() != firstSerial);
+        // The first device's read and write; the second's read is its own.
+        const QList<TRegistryRecord> records = History(family, firstSerial);
+        QVERIFY(records.size() == 2 && records.last().Action == QLatin1String("write"));
+        QCOMPARE(History(family, second.Serial()).size(), 1);
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.Before);
         QVERIFY(!Control<QPushButton>(family.WriteButton)->isEnabled());
 
@@ -260,12 +265,12 @@ private slots:
         auto *devices = FindControl<QTableWidget>(window, "gDevices");
         auto *history = FindControl<QTableWidget>(window, "gHistory");
         auto *load = FindControl<QPushButton>(window, "bLoadToWindow");
-        search->setText(family.Serial);
+        search->setText(firstSerial);
         QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
         devices->selectRow(0);
         QVERIFY(WaitUntil([&] { return !window->Reading() && history->rowCount() == records.size(); }, kMaxWaitMs));
         QVERIFY(!load->isEnabled());
-        history->selectRow(history->rowCount() - 2);
+        history->selectRow(history->rowCount() - 1);
         QVERIFY(load->isEnabled());
         load->click();
         window->close();
@@ -297,7 +302,7 @@ private slots:
         const TFamily t58 = FamilyNamed(QStringLiteral("t58"));
         TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("3.3.5"));
         record.Model = t58.Model;
-        record.Serial = t58.Serial;
+        record.Serial = QStringLiteral("358000120000011");
         record.Action = QStringLiteral("write");
         record.Result = QStringLiteral("ok");
         record.Configuration = {{QStringLiteral("Network setting T58"),
