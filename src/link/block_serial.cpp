@@ -96,6 +96,10 @@ void TBlockSerial::ConnectNetwork(const QString &portName)
             if (Recorder)
                 Recorder->Telnet(text);
         };
+        port->OnRefused = [this, portName](const QString &said) {
+            if (Recorder)
+                Recorder->ServerRefused(portName, said);
+        };
     }
     if (!port || !port->Open(TTimeScale::Scaled(kConnectTimeoutMs), error)) {
         FLastError = ErrOpen;
@@ -105,8 +109,6 @@ void TBlockSerial::ConnectNetwork(const QString &portName)
     }
     if (Recorder)
         Recorder->Opened(portName);
-    // A server gone already shows as a line hung up at the first wait.
-    port->Start();
     FNetwork = std::move(port);
     FBroken = false;
     Purge();

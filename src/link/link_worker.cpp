@@ -115,6 +115,8 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     ReportStatus(wait.WaitingText);
     // An identification that has just heard the banner hands it over.
     FLink.FDeviceType = FLink.TakeKeptBanner();
+    if (FLink.FDeviceType == dtNone)
+        RunOnMainThread([this] { FLink.Display().BannerWaitBegins(); });
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {

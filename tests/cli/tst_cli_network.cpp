@@ -7,6 +7,7 @@
 #include "sim_assv030_fw.h"
 #include "sim_d16.h"
 #include "sim_gsm_modem.h"
+#include "sim_t58.h"
 #include "sim_xb64.h"
 #include "support/ser2net_server.h"
 #include "support/test_files.h"
@@ -80,6 +81,35 @@ private slots:
         const QString seen = cli.Output() + cli.Errors() + QString::fromUtf8(ReadAll(out));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(seen));
         QVERIFY2(seen.contains(expected), qPrintable(seen));
+    }
+
+    // A ser2net as installed, without kickolduser, refuses a client while
+    // it still serves the one before ("Port already in use"). A controller's
+    // write and read back works through it all the same, each of the
+    // three steps (read, write, read back) on one connection of its own:
+    // every connection opens and closes the server's serial device.
+    void controllerWriteVerify_throughAServerAsInstalled_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("rfc2217") << int(TSer2NetServer::Rfc2217);
+        QTest::newRow("raw tcp") << int(TSer2NetServer::RawTcp);
+    }
+    void controllerWriteVerify_throughAServerAsInstalled()
+    {
+        QFETCH(int, protocol);
+        sim::TSimDevice device(std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::T58));
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::TProtocol(protocol), TSer2NetServer::Defaults);
+        QVERIFY(server.IsReady());
+        const QString log = FDir.filePath(QStringLiteral("installed-") + QString::fromLatin1(QTest::currentDataTag()));
+        QFile::remove(log);
+        TCliProcess cli({"write", "--port", server.PortName(), "--device", "t58", "--set", "Apn=bench.apn", "--set",
+                         "Keepalive=90", "--verify", "--log", log});
+        QVERIFY(cli.Finish(&device, 60000));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Output() + cli.Errors()));
+        QVERIFY2(cli.Output().contains(QStringLiteral("записано: Apn, Keepalive; проверено")), qPrintable(cli.Output()));
+        QCOMPARE(device.Model<sim::TSimT58>().StoredValue("APN"), QByteArray("bench.apn"));
+        const QString opened = QStringLiteral("Порт %1 открыт").arg(server.PortName());
+        QCOMPARE(QString::fromUtf8(ReadAll(log)).count(opened), 3);
     }
 };
 
