@@ -160,8 +160,8 @@ TNetworkPort::TAttempt TNetworkPort::Attempt(int timeoutMs, QString &error, QStr
     // A refusal comes with the connection: the server writes its text and
     // closes as it accepts. A connection still open a few of its round
     // trips later (the connect took one) is kept; on RFC 2217 a
-    // COM-PORT-OPTION command from the server says so at once, since only
-    // the client that has the port gets one.
+    // COM-PORT-OPTION command from the server (ser2net's modem state) says
+    // so at once: a server sends none to a client it turns away.
     const qint64 watchMs = std::min<qint64>(std::clamp(3 * connectMs + kLeastWatchMs, kLeastWatchMs, kMostWatchMs),
                                             timeoutMs - connectMs);
     bool kept = true;
