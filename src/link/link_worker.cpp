@@ -112,11 +112,15 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
-    ReportStatus(wait.WaitingText);
     // An identification that has just heard the banner hands it over.
-    FLink.FDeviceType = FLink.TakeKeptBanner();
-    if (FLink.FDeviceType == dtNone)
+    const int kept = FLink.TakeKeptBanner();
+    // Asked before the waiting text shows, so that nothing comes between
+    // that text and the first attempt: a device restarted as soon as the
+    // text shows is heard.
+    if (kept == dtNone)
         RunOnMainThread([this] { FLink.Display().BannerWaitBegins(); });
+    ReportStatus(wait.WaitingText);
+    FLink.FDeviceType = kept;
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {
