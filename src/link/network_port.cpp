@@ -108,7 +108,8 @@ bool TNetworkPort::Open(int timeoutMs, QString &error)
                                    : QStringLiteral("сервер занят: ") + said;
             return false;
         }
-        switch (Attempt(std::max(left, 1), error, said)) {
+        QString refusal;
+        switch (Attempt(std::max(left, 1), error, refusal)) {
         case TAttempt::Kept:
             return true;
         case TAttempt::Failed:
@@ -116,6 +117,9 @@ bool TNetworkPort::Open(int timeoutMs, QString &error)
         case TAttempt::Refused:
             break;
         }
+        // The server's words, once it has said any.
+        if (!refusal.isEmpty() || refusals == 0)
+            said = refusal;
         if (refusals == 0 && OnRefused)
             OnRefused(said);
         // Servers let go of a port within milliseconds as a rule, longer
@@ -186,6 +190,7 @@ TNetworkPort::TAttempt TNetworkPort::Attempt(int timeoutMs, QString &error, QStr
         for (const QString &text : std::exchange(FHeldNegotiation, {}))
             if (OnNegotiation)
                 OnNegotiation(text);
+        SendReplies();
         return TAttempt::Kept;
     }
     // What the server said before it closed is its reason, and untrusted:
@@ -289,6 +294,15 @@ void TNetworkPort::ReadSocket()
                 ++FLineAnswers;
         }
     }
+    // A connection still watched is answered once kept: a reply to a
+    // server that is closing it would be met with a reset, which takes what
+    // it said before with it.
+    if (!FHoldNegotiation)
+        SendReplies();
+}
+
+void TNetworkPort::SendReplies()
+{
     const QByteArray replies = FCodec.TakeReplies();
     if (!replies.isEmpty()) {
         Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(replies));

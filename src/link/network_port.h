@@ -83,6 +83,8 @@ private:
     TAttempt Attempt(int timeoutMs, QString &error, QString &said);
     bool SendRaw(const QByteArray &bytes);
     void ReadSocket();
+    // Answers the server's option requests received so far.
+    void SendReplies();
     void Negotiated(const QString &direction, const QString &text);
 
     TNetworkAddress FAddress;
@@ -91,8 +93,9 @@ private:
     QByteArray FData;
     int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
     int FComPortAnswers = 0; // every COM-PORT-OPTION subnegotiation the server sent
-    // While a new connection is watched, the negotiation is kept back: a
-    // refused one is no part of the log.
+    // While a new connection is watched, its negotiation is kept back from
+    // the log and the server's requests wait for their answers: a refused
+    // connection is no part of the log, and gets nothing sent.
     bool FHoldNegotiation = false;
     QStringList FHeldNegotiation;
     bool FBroken = false;

@@ -337,9 +337,10 @@ private slots:
         serial.Connect(server.PortName());
         QCOMPARE(serial.LastError(), int(TBlockSerial::ErrOpen));
         QVERIFY(!serial.InstanceActive());
-        QVERIFY(LoggedTexts(log, TLogKind::Event)
-                    .contains(QStringLiteral("Порт %1 не открыт: сервер занят: Port already in use")
-                                  .arg(server.PortName())));
+        const QStringList events = LoggedTexts(log, TLogKind::Event);
+        QVERIFY2(events.contains(QStringLiteral("Порт %1 не открыт: сервер занят: Port already in use")
+                                     .arg(server.PortName())),
+                 qPrintable(events.join(u'\n')));
     }
 
     // A server that takes the connection and never says a word: reads time
