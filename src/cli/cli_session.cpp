@@ -54,7 +54,7 @@ void TCliSession::Interrupt()
 {
     FInterrupted = true;
     if (FRunning)
-        FRunning->RequestStop();
+        FRunning->RequestAbort();
 }
 
 void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
@@ -66,7 +66,7 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning = worker.get();
     worker->start();
     if (FInterrupted)
-        worker->RequestStop();
+        worker->RequestAbort();
     if (!worker->isFinished())
         loop.exec();
     // The read is in: the link watch is not needed, the write (or the end)
@@ -154,9 +154,12 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
         outcome.Status = FLink.StatusText();
-        // A writer whose port did not open has sent nothing.
+        // A writer whose port did not open has sent nothing; one cut short
+        // by Ctrl+C has its status name the command it stopped at.
         const bool portFailed = outcome.Status == QString::fromUtf8(LinkStatus::PortFailed);
-        outcome.Result = portFailed ? TCliResult::PortFailed : TCliResult::Failed;
+        outcome.Result = FInterrupted ? TCliResult::Interrupted
+                         : portFailed ? TCliResult::PortFailed
+                                      : TCliResult::Failed;
         outcome.PortDenied = portFailed && FLink.PortOpenDenied();
         return outcome;
     }
