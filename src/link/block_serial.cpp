@@ -123,9 +123,10 @@ void TBlockSerial::ConnectNetwork(const QString &portName)
             if (Recorder)
                 Recorder->ServerRefused(portName, said);
         };
+        port->Cut = [this] { return IsCut(); };
     }
     if (!port || !port->Open(TTimeScale::Scaled(kConnectTimeoutMs), error)) {
-        FLastError = ErrOpen;
+        FLastError = IsCut() ? ErrCut : ErrOpen;
         if (Recorder)
             Recorder->OpenFailed(portName, error);
         return;

@@ -117,9 +117,9 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
 bool TLinkWorker::OpenWithStatus()
 {
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (FLink.OpenPort())
+    if (FLink.OpenPort(FCutCheck))
         return true;
-    ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+    ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
     return false;
 }
 
@@ -131,10 +131,10 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     };
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
+    if (!FLink.OpenPort(FCutCheck)) {
         // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
-        ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+        ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);

@@ -18,6 +18,8 @@ const qint64 kLeastWatchMs = 10;
 const qint64 kMostWatchMs = 1000;
 // The first pause after a refusal; each next one doubles, up to 64 times it.
 const int kFirstRetryMs = 2;
+// How often a pause between attempts asks whether to give up.
+const qint64 kCutSliceMs = 20;
 // How much of a refusing server's text is kept for the log.
 const qsizetype kMostRefusalText = 80;
 
@@ -103,6 +105,10 @@ bool TNetworkPort::Open(int timeoutMs, QString &error)
     QString said;
     for (int refusals = 0;; ++refusals) {
         const int left = timeoutMs - static_cast<int>(clock.elapsed());
+        if (refusals > 0 && Cut && Cut()) {
+            error = QStringLiteral("ожидание прервано");
+            return false;
+        }
         if (refusals > 0 && left <= 0) {
             error = said.isEmpty() ? QStringLiteral("сервер сразу закрывает соединение")
                                    : QStringLiteral("сервер занят: ") + said;
@@ -124,10 +130,12 @@ bool TNetworkPort::Open(int timeoutMs, QString &error)
             OnRefused(said);
         // Servers let go of a port within milliseconds as a rule, longer
         // while what the last client sent still drains to a slow line.
+        QElapsedTimer paused;
+        paused.start();
         const int pause = std::min(kFirstRetryMs << std::min(refusals, 6),
                                    timeoutMs - static_cast<int>(clock.elapsed()));
-        if (pause > 0)
-            QThread::msleep(static_cast<unsigned long>(pause));
+        while (paused.elapsed() < pause && !(Cut && Cut()))
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kCutSliceMs, pause - paused.elapsed())));
     }
 }
 

@@ -76,6 +76,8 @@ public:
     // Hears the first refusal of an Open, with what the server said (empty
     // when it said nothing).
     std::function<void(const QString &)> OnRefused;
+    // Asked while an Open waits out a refusal: true gives the wait up.
+    std::function<bool()> Cut;
 
 private:
     enum class TAttempt { Kept, Refused, Failed };

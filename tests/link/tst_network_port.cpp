@@ -51,6 +51,7 @@ public:
               FReady.release();
               QThread::msleep(static_cast<unsigned long>(holdMs));
               socket.abort();
+              FReleased = true;
           })
     {
         FReady.acquire();
@@ -59,10 +60,12 @@ public:
     TPortHolder(const TPortHolder &) = delete;
     TPortHolder &operator=(const TPortHolder &) = delete;
     bool Served() const { return FServed; }
+    bool Released() const { return FReleased; }
 
 private:
     QSemaphore FReady;
     std::atomic<bool> FServed{false};
+    std::atomic<bool> FReleased{false};
     std::thread FThread;
 };
 
@@ -341,6 +344,27 @@ private slots:
         QVERIFY2(events.contains(QStringLiteral("Порт %1 не открыт: сервер занят: Port already in use")
                                      .arg(server.PortName())),
                  qPrintable(events.join(u'\n')));
+    }
+
+    // A worker that is to end (Ctrl+C) gives the wait for a held port up at
+    // once, long before the server lets the port go.
+    void portHeld_waitGivenUpWhenCut()
+    {
+        sim::TSimDevice device(std::make_shared<sim::TScriptedModel>());
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::Rfc2217, TSer2NetServer::Defaults);
+        QVERIFY(server.IsReady());
+        TBlockSerial serial;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const TBlockSerial::TCutCheck cut = [&sinceStart] { return sinceStart.elapsed() > 100; };
+        TPortHolder holder(server.Port(), 1500);
+        QVERIFY(holder.Served());
+        serial.SetCutCheck(&cut);
+        serial.Connect(server.PortName());
+        serial.SetCutCheck(nullptr);
+        QCOMPARE(serial.LastError(), int(TBlockSerial::ErrCut));
+        QVERIFY(!serial.InstanceActive());
+        QVERIFY(!holder.Released());
     }
 
     // A server that takes the connection and never says a word: reads time

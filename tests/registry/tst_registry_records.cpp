@@ -488,8 +488,10 @@ private slots:
         const QString lost = TRegistry::LostText(QString()).trimmed();
         auto *told = Control<QLabel>("StatusPanel3");
         const TFamily family = FamilyNamed(QStringLiteral("t58"));
+        QString serial;
         {
             TBench bench(family);
+            serial = bench.Serial();
             QVERIFY2(bench.Read(), qPrintable(Status()));
             QVERIFY(WaitUntil([&] { return !Form1->RegistryRecording(); }, kMaxWaitMs));
             QVERIFY2(told->text().startsWith(lost), qPrintable(told->text()));
@@ -510,7 +512,7 @@ private slots:
         TRegistryStore store(location);
         QString error;
         QVERIFY2(store.Open(error), qPrintable(error));
-        const auto records = store.History({family.Serial, family.Model, {}}, error);
+        const auto records = store.History({serial, family.Model, {}}, error);
         QVERIFY2(records, qPrintable(error));
         QCOMPARE(records->size(), 1);
         QCOMPARE(records->first().Action, QStringLiteral("write"));
