@@ -80,9 +80,9 @@ private:
     TWorkResult Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
     // A read that handed nothing over, as a turn's result.
     TCliResult ResultOfRead(const TWorkResult &read) const;
-    // Tries the port before the user is asked to restart the device; a
-    // port that does not open ends `outcome` as PortFailed.
-    bool OpenBeforePrompt(TCliOutcome &outcome);
+    // Runs `worker` as Run does, asking the user to restart the device with
+    // `prompt` once its banner wait has the port open.
+    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt);
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;

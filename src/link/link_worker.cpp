@@ -144,13 +144,21 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
     return ok;
 }
 
+// A port that did not open, unless the worker is to end: a network port
+// whose server still holds it is waited for, and an end cuts that short.
+void TLinkWorker::EndAsPortNotOpened()
+{
+    const bool cut = ExchangeCut();
+    EndAs(cut ? TWorkEnd::Stopped : TWorkEnd::PortNotOpened);
+    ReportStatus(QString::fromUtf8(cut ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
+}
+
 bool TLinkWorker::OpenWithStatus()
 {
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (FLink.OpenPort())
+    if (FLink.OpenPort(FCutCheck))
         return true;
-    EndAs(TWorkEnd::PortNotOpened);
-    ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+    EndAsPortNotOpened();
     return false;
 }
 
@@ -162,18 +170,23 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool announces)
     };
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
+    if (!FLink.OpenPort(FCutCheck)) {
         // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
-        EndAs(TWorkEnd::PortNotOpened);
-        ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+        EndAsPortNotOpened();
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
+    // An identification that has just heard the banner hands it over.
+    const int kept = FLink.TakeKeptBanner();
+    // Asked before the waiting text shows, so that nothing comes between
+    // that text and the first attempt: a device restarted as soon as the
+    // text shows is heard.
+    if (kept == dtNone)
+        RunOnMainThread([this] { emit BannerWaitBegins(); });
     ReportStatus(wait.WaitingText);
     const TStopCutsWaits stopCuts(*this);
-    // An identification that has just heard the banner hands it over.
-    FLink.FDeviceType = FLink.TakeKeptBanner();
+    FLink.FDeviceType = kept;
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {

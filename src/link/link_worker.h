@@ -129,6 +129,11 @@ signals:
     // Emitted on the main thread once a read is in and only the link is
     // watched: whoever started the worker may let the user edit meanwhile.
     void ReadSettled();
+    // Emitted on the main thread, the worker waiting, when the port is open
+    // and the wait for the device's start-up banner begins: the moment to
+    // ask the user to restart the device, on the connection the wait listens
+    // on. Not emitted for a banner kept from an identification.
+    void BannerWaitBegins();
     // Emitted on the main thread, the worker waiting, when its wait for a
     // restarted device is over (found, given up, or the port not opened):
     // whoever asked the user to restart the device stops asking.
@@ -181,6 +186,8 @@ protected:
     // How the run ends, unless a later end is set or a failure is raised.
     // A run that sets none has failed.
     void EndAs(TWorkEnd kind, int deviceType = dtNone);
+    // The end of a port that did not open, with its status.
+    void EndAsPortNotOpened();
     // Sleeps, but wakes early when a stop is requested; false if it was.
     bool PauseUnlessStopped(int ms);
     // Sleeps, but wakes early when waits are to be cut (ExchangeCut); false

@@ -63,7 +63,9 @@ public:
     TSerialLink(TLinkDisplay &display, TExchangeLog &log, const QString &port, QObject *parent = nullptr);
     ~TSerialLink() override;
 
-    bool OpenPort();
+    // A network port that its server still holds is waited for (within the
+    // connect time-out) until `cut` says to give up.
+    bool OpenPort(const TBlockSerial::TCutCheck &cut = {});
     void ClosePort();
     bool IsPortOpen() const;
     // The last OpenPort failed for lack of permission on the port.
