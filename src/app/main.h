@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/common/frame_host.h"
-#include "devices/common/user_dialogs.h"
+#include "devices/common/window_dialogs.h"
 #include "link/network_defaults.h"
 #include "link/serial_link.h"
 

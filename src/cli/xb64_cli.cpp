@@ -2,7 +2,6 @@
 
 #include "devices/common/ini_file.h"
 #include "devices/common/port_settings_file.h"
-#include "devices/common/network_keys.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
 

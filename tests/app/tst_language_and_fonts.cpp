@@ -3,7 +3,7 @@
 // system's locale and fonts.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/user_dialogs.h"
+#include "devices/common/window_dialogs.h"
 #include "devices/t58/frame_t58.h"
 
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t58/frame_t58.h"
 #include "sim_d16.h"

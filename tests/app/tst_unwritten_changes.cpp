@@ -3,7 +3,7 @@
 // leaves everything as it was.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/gsm/frame_t47.h"
 #include "devices/gsm/signal_history_plot.h"
 #include "sim_assv030_fw.h"

@@ -10,7 +10,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/device_frame.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/gsm/frame_t47.h"

@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "sim_device.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_t58.h"

@@ -4,7 +4,7 @@
 // network settings files with restore.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/xb64/frame_xb64.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_xb64.h"
