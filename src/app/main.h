@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/common/device_family.h"
+#include "devices/common/device_frame.h"
 #include "devices/common/frame_host.h"
 #include "devices/common/window_dialogs.h"
 #include "link/network_defaults.h"
@@ -17,12 +19,6 @@ class QActionGroup;
 class QLabel;
 class QSettings;
 class QTimer;
-class TDeviceFrame;
-class TFrameAssv030;
-class TFrameD16;
-class TFrameT47;
-class TFrameT58;
-class TFrameXb64;
 class TfExchangeLog;
 class TfRegistry;
 class TRegistryRecorder;
@@ -81,11 +77,14 @@ public:
     void ShowProgress() override;
     void StepProgress() override;
 
-    TFrameD16 *FrameD16() const;
-    TFrameT47 *FrameT47() const;
-    TFrameT58 *FrameT58() const;
-    TFrameAssv030 *FrameAssv030() const;
-    TFrameXb64 *FrameXb64() const;
+    // The frame of class `TFrame`, one of the families' frames.
+    template <typename TFrame> TFrame *FrameOf() const
+    {
+        for (TDeviceFrame *frame : FFrames)
+            if (auto *found = qobject_cast<TFrame *>(frame))
+                return found;
+        return nullptr;
+    }
 
     // The setup guide and the cable diagrams, created at start after the
     // main window and shown from the hidden help items.

@@ -4,7 +4,7 @@
 
 #include "app/registry_recorder.h"
 #include "devices/common/device_frame.h"
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/user_dialogs.h"
 
@@ -45,8 +45,7 @@ QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection
     } catch (const TSettingsFileFailure &failure) {
         return failure.Text();
     }
-    if (!frame.LoadSettings(file))
-        return QStringLiteral("Окно устройства %1 не загружает настройки").arg(caption);
+    frame.LoadSettings(file);
     return QString();
 }
 } // namespace

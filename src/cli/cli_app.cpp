@@ -9,6 +9,7 @@
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
 #include "cli/cli_texts.h"
+#include "devices/device_families.h"
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
 #include "link/network_port.h"
@@ -50,7 +51,7 @@ struct TArgumentFailure
 QString ModelList()
 {
     QStringList names;
-    for (const TCliModel &model : CliModels())
+    for (const TDeviceModel &model : DeviceModels())
         names << model.Name;
     return names.join(QStringLiteral(", "));
 }
@@ -142,7 +143,7 @@ public:
                                                                        : QString();
         return job;
     }
-    const TCliModel &Model() const { return *FModel; }
+    const TDeviceModel &Model() const { return *FModel; }
     TCliReport &Report() { return FReport; }
     TCliRegistry &Registry() { return *FRegistry; }
 
@@ -180,7 +181,7 @@ private:
                                        .arg(FPorts.size())};
         for (qsizetype i = 0; i < FPorts.size(); ++i) {
             const QString name = devices.value(devices.size() > 1 ? i : 0);
-            const TCliModel *model = FindCliModel(name);
+            const TDeviceModel *model = DeviceModelOfName(name);
             if (!model)
                 throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2").arg(name, ModelList())};
             FModels << model;
@@ -190,9 +191,9 @@ private:
     QString FName;
     QCommandLineParser FParser;
     QStringList FPorts;
-    QList<const TCliModel *> FModels;
+    QList<const TDeviceModel *> FModels;
     QString FPort;
-    const TCliModel *FModel = nullptr;
+    const TDeviceModel *FModel = nullptr;
     TCliReport FReport;
     std::optional<TCliRegistry> FRegistry;
 };
@@ -235,7 +236,7 @@ int ListPorts(const QStringList &arguments)
 }
 
 QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
-                    const QList<TCliSection> &sections)
+                    const QList<TSettingsSection> &sections)
 {
     return QJsonDocument(SettingsJson(command.Port(), command.Model().Name, outcome, sections))
         .toJson(QJsonDocument::Indented);
@@ -243,7 +244,7 @@ QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
 
 // Writes what was read to `path` or the standard output; as INI, an
 // existing file keeps its other sections and keys, as the window's save.
-void Output(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+void Output(const QString &path, bool json, const QByteArray &jsonText, const QList<TSettingsSection> &sections)
 {
     if (path.isEmpty()) {
         PrintOutput(json ? QString::fromUtf8(jsonText) : IniText(sections));
@@ -284,10 +285,10 @@ int ReadDevice(const QStringList &arguments)
     TCliOutcome outcome;
     QElapsedTimer clock;
     clock.start();
-    const std::unique_ptr<TCliFamily> family = session.Read(outcome);
+    const std::unique_ptr<TFamilySession> family = session.Read(outcome);
     outcome.DurationMs = clock.elapsed();
     if (family) {
-        const QList<TCliSection> sections = family->ReadSections();
+        const QList<TSettingsSection> sections = family->Sections();
         outcome.Sections = sections;
         try {
             Output(command.Parser().value(QStringLiteral("output")), format == QLatin1String("json"),
@@ -343,8 +344,8 @@ int WriteDevices(const QStringList &arguments)
     // The file is judged for every model before any device is touched.
     // Several models take each --set whose key their family has, and a key
     // no family has is refused.
-    const auto judge = [&](const TCliModel &model, const QStringList &modelSets) {
-        const std::unique_ptr<TCliFamily> keys = model.CreateFamily(model.DeviceKind);
+    const auto judge = [&](const TDeviceModel &model, const QStringList &modelSets) {
+        const std::unique_ptr<TFamilySession> keys = NewSession(model);
         std::shared_ptr<TCliSettings> settings;
         try {
             if (restore)
@@ -359,7 +360,7 @@ int WriteDevices(const QStringList &arguments)
             throw TArgumentFailure{command.SeveralPorts() ? model.Name + QStringLiteral(": ") + failure.Text()
                                                           : failure.Text()};
         }
-        if (repeat && !keys->WaitsForBanner())
+        if (repeat && !FamilyOfKind(model.Kind)->ReadWaitsForBanner)
             throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
                                                   "устройство на порту не отличить от записанного")
                                        .arg(model.Name)};
@@ -369,12 +370,12 @@ int WriteDevices(const QStringList &arguments)
         TCliPortsJob job = command.Job(true);
         job.Verify = verify;
         job.Repeat = repeat;
-        QHash<const TCliModel *, QStringList> modelSets;
+        QHash<const TDeviceModel *, QStringList> modelSets;
         QStringList taken;
         for (const TCliPortsJob::TPort &port : std::as_const(job.Ports)) {
             if (modelSets.contains(port.Model))
                 continue;
-            const std::unique_ptr<TCliFamily> keys = port.Model->CreateFamily(port.Model->DeviceKind);
+            const std::unique_ptr<TFamilySession> keys = NewSession(*port.Model);
             QStringList &mine = modelSets[port.Model];
             for (const QString &set : sets)
                 if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
@@ -389,7 +390,7 @@ int WriteDevices(const QStringList &arguments)
         for (const QString &set : sets)
             if (!taken.contains(set))
                 throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(set)};
-        QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
+        QHash<const TDeviceModel *, std::shared_ptr<const TCliSettings>> judged;
         for (TCliPortsJob::TPort &port : job.Ports) {
             if (!judged.contains(port.Model))
                 judged.insert(port.Model, judge(*port.Model, modelSets.value(port.Model)));

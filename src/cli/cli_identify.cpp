@@ -3,7 +3,7 @@
 #include "cli/cli_display.h"
 
 #include "cli/cli_interrupt.h"
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "devices/common/ini_file.h"
 #include "devices/gsm/async_assv_30_fw.h"
 #include "devices/gsm/t47_records.h"
@@ -144,7 +144,7 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
 
 void TPortIdentification::RunFamily(int deviceKind, TStep next)
 {
-    FFamily = CliModelOfKind(deviceKind)->CreateFamily(deviceKind);
+    FFamily = NewSession(*DeviceModelOfKind(deviceKind));
     Run(FFamily->CreateReader(FLink), next);
 }
 
@@ -191,8 +191,8 @@ void TPortIdentification::AfterBannerWait()
 void TPortIdentification::AfterModelRead()
 {
     if (FFamily->HasRead()) {
-        FResult.Serial = FFamily->SerialNumber();
-        FResult.Firmware = FFamily->Firmware();
+        FResult.Serial = FFamily->Identity().Serial;
+        FResult.Firmware = FFamily->Identity().Firmware;
     } else {
         FResult.Status = FLast.Status;
     }
@@ -202,7 +202,7 @@ void TPortIdentification::AfterModelRead()
 void TPortIdentification::AfterModemRead()
 {
     if (FFamily->HasRead()) {
-        FResult.Serial = FFamily->SerialNumber();
+        FResult.Serial = FFamily->Identity().Serial;
         FResult.Model = ModelName(IsT47Imei(FResult.Serial) ? dkT47 : dkEnfora1318);
         FResult.Result = TCliResult::Ok;
         End();

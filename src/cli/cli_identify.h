@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_display.h"
-#include "cli/cli_family.h"
+#include "devices/common/family_session.h"
 #include "cli/cli_session.h"
 
 #include <QObject>
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<TLinkWorker> FWorker;
     // How the last step's worker ended.
     TWorkResult FLast;
-    std::unique_ptr<TCliFamily> FFamily;
+    std::unique_ptr<TFamilySession> FFamily;
     TStep FNext = nullptr;
     bool FInterrupted = false;
     TIdentified FResult;

@@ -134,11 +134,11 @@ private:
         TCliOutcome outcome;
         QElapsedTimer clock;
         clock.start();
-        const std::unique_ptr<TCliFamily> family = session.Read(outcome);
+        const std::unique_ptr<TFamilySession> family = session.Read(outcome);
         outcome.DurationMs = clock.elapsed();
         QString saved;
         if (family) {
-            outcome.Sections = family->ReadSections();
+            outcome.Sections = family->Sections();
             if (!FJob.OutputFolder.isEmpty()) {
                 saved = QDir(FJob.OutputFolder)
                             .filePath(FileNameOf(FPort.Name) + (FJob.Json ? QStringLiteral(".json") : QStringLiteral(".ini")));

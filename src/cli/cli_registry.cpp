@@ -19,10 +19,10 @@ TRegistryLocation LocationOf(const QString &option)
     return location;
 }
 
-QList<TRegistryRecord::TSection> RecordSections(const QList<TCliSection> &sections)
+QList<TRegistryRecord::TSection> RecordSections(const QList<TSettingsSection> &sections)
 {
     QList<TRegistryRecord::TSection> recorded;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         TRegistryRecord::TSection copy{section.Name, {}};
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             copy.Values << TRegistryRecord::TValue{value.Key, value.Text};
@@ -37,8 +37,8 @@ QList<TRegistryRecord::TChange> ChangesOf(const TCliOutcome &outcome)
     QList<TRegistryRecord::TChange> changes;
     for (const QString &key : outcome.Changed) {
         TRegistryRecord::TChange change{key, {}, {}};
-        const auto find = [&](const QList<TCliSection> &sections, QString &text) {
-            for (const TCliSection &section : sections)
+        const auto find = [&](const QList<TSettingsSection> &sections, QString &text) {
+            for (const TSettingsSection &section : sections)
                 for (const TNetworkSettingsFile::TValue &value : section.Values)
                     if (value.Key.compare(key, Qt::CaseInsensitive) == 0)
                         text = value.Text;
@@ -125,7 +125,7 @@ void TCliRegistry::RecordWrite(const QString &port, const QString &model, const 
 }
 
 TCliSettings TCliRegistry::Restore(const QString &reference, const QString &model, const QStringList &sets,
-                                   const TCliFamily &keys)
+                                   const TFamilySession &keys)
 {
     QString serial = reference;
     QString id;

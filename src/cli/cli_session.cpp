@@ -1,6 +1,8 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_settings.h"
+#include "devices/device_families.h"
+#include "link/network_defaults.h"
 
 #include <QEventLoop>
 
@@ -9,15 +11,24 @@ const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
 
 // `sections` with the values of the `changed` keys as `file` sets them.
-QList<TCliSection> WithChanges(QList<TCliSection> sections, const QStringList &changed, const TIniFile &file)
+QList<TSettingsSection> WithChanges(QList<TSettingsSection> sections, const QStringList &changed, const TIniFile &file)
 {
-    for (TCliSection &section : sections)
+    for (TSettingsSection &section : sections)
         for (TNetworkSettingsFile::TValue &value : section.Values)
             if (changed.contains(value.Key, Qt::CaseInsensitive))
                 value.Text = file.ReadString(section.Name, value.Key, value.Text);
     return sections;
 }
 } // namespace
+
+std::unique_ptr<TFamilySession> NewSession(const TDeviceModel &model)
+{
+    std::unique_ptr<TFamilySession> session =
+        FamilyOfKind(model.Kind)->MakeSession(model.Kind, SystemNetworkDefaults());
+    // What the user must see (the adapter's switch П1:1).
+    session->SetNoticeListener([](const QString &text) { PrintError(text + QLatin1Char('\n')); });
+    return session;
+}
 
 int ExitStatus(TCliResult result)
 {
@@ -42,7 +53,7 @@ QString PortHint(const TCliOutcome &outcome, const QString &port)
         .arg(port);
 }
 
-TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
+TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TDeviceModel &model)
     : FLink(link), FDisplay(display), FModel(model)
 {
 }
@@ -54,7 +65,7 @@ void TCliSession::Interrupt()
         FRunning->RequestAbort();
 }
 
-TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
+TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TFamilySession *family)
 {
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -83,7 +94,7 @@ TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *fa
 // without asking, and the worker's connection is the operation's only one
 // (a serial device server may hold a port a moment after a client leaves,
 // and each connection opens and closes its serial device).
-TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family,
+TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family,
                                       const char *prompt)
 {
     FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
@@ -103,9 +114,9 @@ TCliResult TCliSession::ResultOfRead(const TWorkResult &read) const
     }
 }
 
-std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
+std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
-    std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
+    std::unique_ptr<TFamilySession> family = NewSession(FModel);
     const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
     const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart);
     FDisplay.ClearLine();
@@ -115,8 +126,8 @@ std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prom
         outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
         return nullptr;
     }
-    outcome.Serial = family->SerialNumber();
-    outcome.Firmware = family->Firmware();
+    outcome.Serial = family->Identity().Serial;
+    outcome.Firmware = family->Identity().Firmware;
     FDisplay.ShowDevice(outcome.Serial);
     return family;
 }
@@ -133,10 +144,10 @@ TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
 TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
 {
     TCliOutcome outcome;
-    std::unique_ptr<TCliFamily> family = Read(outcome);
+    std::unique_ptr<TFamilySession> family = Read(outcome);
     if (!family)
         return outcome;
-    outcome.Sections = family->ReadSections();
+    outcome.Sections = family->Sections();
     const TIniFile file = settings.For(*family);
     try {
         outcome.Changed = family->ApplyFile(file);
@@ -166,12 +177,12 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = true;
     if (verify) {
         TCliOutcome check;
-        const std::unique_ptr<TCliFamily> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
+        const std::unique_ptr<TFamilySession> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
         if (!readBack) {
             outcome.Result = check.Result == TCliResult::Interrupted ? check.Result : TCliResult::Failed;
             outcome.Status = check.Status;
         } else {
-            outcome.ReadBack = readBack->ReadSections();
+            outcome.ReadBack = readBack->Sections();
             outcome.Differing = readBack->Differences(file);
             if (!outcome.Differing.isEmpty())
                 outcome.Result = TCliResult::Differs;

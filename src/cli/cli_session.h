@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cli/cli_display.h"
-#include "cli/cli_family.h"
+#include "devices/common/device_family.h"
+#include "devices/common/family_session.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -20,6 +21,9 @@ enum class TCliResult {
     Interrupted, // Ctrl+C
 };
 
+// A fresh session of a device of `model`, its notices printed.
+std::unique_ptr<TFamilySession> NewSession(const TDeviceModel &model);
+
 // The process exit status of a result: 0 success, 1 the device refused or
 // failed, 2 bad arguments or settings, 3 the port, 4 no device, 130 (the
 // shells' code for Ctrl+C) interrupted.
@@ -37,9 +41,9 @@ struct TCliOutcome
     qint64 DurationMs = 0;   // the whole turn, the wait for the banner included
     // For the registry: the settings as read (before a write), as a write
     // leaves them (the read with the written values in place), as read back.
-    QList<TCliSection> Sections;
-    QList<TCliSection> Written;
-    QList<TCliSection> ReadBack;
+    QList<TSettingsSection> Sections;
+    QList<TSettingsSection> Written;
+    QList<TSettingsSection> ReadBack;
     bool WriteDone = false;  // a write sent everything (or had nothing to send)
     bool PortDenied = false; // the port failed for lack of permission on it
 };
@@ -57,7 +61,7 @@ class TCliSession : public QObject
 {
     Q_OBJECT
 public:
-    TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model);
+    TCliSession(TSerialLink &link, TCliDisplay &display, const TDeviceModel &model);
 
     // Asks the running worker to end at once (Ctrl+C): a waiting exchange
     // is cut short, and a running read or write fails at the command it is
@@ -68,7 +72,7 @@ public:
     // Asks the user to restart the device and reads it once it has; the
     // adapter holds the read, or the outcome says why there is none.
     enum class TPrompt { Read, Verify, None };
-    std::unique_ptr<TCliFamily> Read(TCliOutcome &outcome, TPrompt prompt = TPrompt::Read);
+    std::unique_ptr<TFamilySession> Read(TCliOutcome &outcome, TPrompt prompt = TPrompt::Read);
     // Reads, applies the settings and writes what differs; with `verify`
     // reads the device back and compares.
     TCliOutcome Write(const TCliSettings &settings, bool verify);
@@ -77,17 +81,17 @@ private:
     // Runs `worker` until it ends, or, when `family` is given, until the
     // family has the read (the reader then stops its link watch); returns
     // how it ended.
-    TWorkResult Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
+    TWorkResult Run(std::unique_ptr<TLinkWorker> worker, TFamilySession *family);
     // A read that handed nothing over, as a turn's result.
     TCliResult ResultOfRead(const TWorkResult &read) const;
     // Runs `worker` as Run does, asking the user to restart the device with
     // `prompt` once its banner wait has the port open.
-    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt);
+    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt);
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;
     TCliDisplay &FDisplay;
-    const TCliModel &FModel;
+    const TDeviceModel &FModel;
     QPointer<TLinkWorker> FRunning;
     bool FInterrupted = false;
 };

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys)
+TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TFamilySession &keys)
 {
     if (!path.isEmpty()) {
         if (!QFileInfo::exists(path))
@@ -13,13 +13,13 @@ TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const T
 }
 
 TCliSettings::TCliSettings(const TIniFile &file, const QStringList &deviceKeys, const QStringList &sets,
-                           const TCliFamily &keys)
+                           const TFamilySession &keys)
     : FFile(file), FDeviceKeys(deviceKeys)
 {
     AddSets(sets, keys);
 }
 
-void TCliSettings::AddSets(const QStringList &sets, const TCliFamily &keys)
+void TCliSettings::AddSets(const QStringList &sets, const TFamilySession &keys)
 {
     for (const QString &set : sets) {
         const qsizetype equals = set.indexOf(QLatin1Char('='));
@@ -37,17 +37,17 @@ void TCliSettings::ApplySets(TIniFile &file) const
         file.WriteString(set.Section, set.Key, set.Value);
 }
 
-void TCliSettings::Check(const TCliFamily &family) const
+void TCliSettings::Check(const TFamilySession &family) const
 {
     TIniFile file = FFile ? *FFile : TIniFile(QString());
     ApplySets(file);
-    family.CheckFile(file);
+    family.Judge(file);
 }
 
-TIniFile TCliSettings::For(const TCliFamily &family) const
+TIniFile TCliSettings::For(const TFamilySession &family) const
 {
     TIniFile file = FFile ? *FFile : TIniFile(QString());
-    for (const TCliSection &section : family.ReadSections())
+    for (const TSettingsSection &section : family.Sections())
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             if (!FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive))
                 file.WriteString(section.Name, value.Key, value.Text);

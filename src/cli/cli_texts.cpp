@@ -31,10 +31,10 @@ QString ResultText(const TCliOutcome &outcome, bool verify)
     }
 }
 
-QString IniText(const QList<TCliSection> &sections)
+QString IniText(const QList<TSettingsSection> &sections)
 {
     QString text;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             text += value.Key + QLatin1Char('=') + value.Text + QLatin1Char('\n');
@@ -43,10 +43,10 @@ QString IniText(const QList<TCliSection> &sections)
 }
 
 QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOutcome &outcome,
-                         const QList<TCliSection> &sections)
+                         const QList<TSettingsSection> &sections)
 {
     QJsonObject settings;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         QJsonObject values;
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             values.insert(value.Key, value.Text);
@@ -59,7 +59,7 @@ QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOu
     };
 }
 
-void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TSettingsSection> &sections)
 {
     if (json) {
         QFile file(path);
@@ -68,7 +68,7 @@ void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, co
         return;
     }
     TIniFile file(path);
-    for (const TCliSection &section : sections)
+    for (const TSettingsSection &section : sections)
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             file.WriteString(section.Name, value.Key, value.Text);
     file.UpdateFile();

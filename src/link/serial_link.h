@@ -37,19 +37,6 @@ enum TDeviceType {
     dtAssv030Firmware = 11,
 };
 
-// Device kinds: the choice of the "Устройство" menu.
-enum TDeviceKind {
-    dkEnfora1318 = 0,
-    dkD16 = 1,
-    dkT47 = 2,
-    dkT58 = 3,
-    dkT58Lite = 4,
-    dkE29 = 5,
-    dkXB64 = 6,
-    dkAssv030Core = 7,
-    dkAssv030Firmware = 8,
-};
-
 // The one serial session of the program. Every operation holds FPortLock
 // for its whole duration, so the exchanges of different threads never
 // interleave; a command sequence is a series of separate operations.

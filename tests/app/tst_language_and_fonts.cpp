@@ -70,7 +70,7 @@ private slots:
         if (!installed)
             QSKIP("neither Times New Roman nor a face with its metrics (package fonts-liberation2) "
                   "is installed");
-        const auto *caption = Form1->FrameT58()->findChild<QLabel *>(QStringLiteral("lApnT58"));
+        const auto *caption = Form1->FrameOf<TFrameT58>()->findChild<QLabel *>(QStringLiteral("lApnT58"));
         QVERIFY(caption);
         QCOMPARE(caption->font().family(), QStringLiteral("Times New Roman"));
         QVERIFY2(sameMetrics.contains(QFontInfo(caption->font()).family()),

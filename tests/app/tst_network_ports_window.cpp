@@ -30,7 +30,7 @@ const int kMaxWaitMs = 20000;
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QPushButton *Button(const char *name) { return Control<QPushButton>(name); }
 QString Status() { return Form1->Link().StatusText(); }

@@ -77,8 +77,8 @@ public:
 
     TDeviceFrame *Frame() const
     {
-        return FT58 ? static_cast<TDeviceFrame *>(Form1->FrameT58())
-                    : static_cast<TDeviceFrame *>(Form1->FrameD16());
+        return FT58 ? static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>())
+                    : static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>());
     }
     QPushButton *ReadButton() const { return Control<QPushButton>(FT58 ? "bReadSetT58" : "bReadSetD16"); }
 

@@ -31,8 +31,8 @@ template <typename T> T *Find(const char *name)
 
 TDeviceFrame *ChosenFrame()
 {
-    return Form1->DeviceKind() == dkD16 ? static_cast<TDeviceFrame *>(Form1->FrameD16())
-                                        : static_cast<TDeviceFrame *>(Form1->FrameT58());
+    return Form1->DeviceKind() == dkD16 ? static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>())
+                                        : static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>());
 }
 
 // Edits a setting of the chosen frame as the user would.

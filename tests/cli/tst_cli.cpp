@@ -30,7 +30,7 @@ const QString kReadDone = QStringLiteral("Чтение конфигурации 
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 const QString kSection = QString::fromUtf8(kNetworkSectionT58);
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 QString Status() { return Form1->Link().StatusText(); }
 
 QString ModelName(TVariant variant)

@@ -29,10 +29,10 @@ const QString kReadDone = QStringLiteral("Чтение конфигурации 
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 const QString kAssvSection = QString::fromUtf8(kNetworkSectionAssv30);
 
-TFrameAssv030 *FrameAssv030() { return Form1->FrameAssv030(); }
+TFrameAssv030 *FrameAssv030() { return Form1->FrameOf<TFrameAssv030>(); }
 QString Status() { return Form1->Link().StatusText(); }
 
-TFrameT47 *FrameT47() { return Form1->FrameT47(); }
+TFrameT47 *FrameT47() { return Form1->FrameOf<TFrameT47>(); }
 
 // A device of the GSM modem frame: the Enfora at 9600 8N1 running the
 // default network profile, the T47 as from the factory (another profile),

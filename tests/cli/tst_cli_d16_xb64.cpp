@@ -71,8 +71,8 @@ class TCliD16XB64Test : public TFrameTestFixture
     Q_OBJECT
 
 private:
-    static TFrameD16 *D16() { return Form1->FrameD16(); }
-    static TFrameXb64 *XB64() { return Form1->FrameXb64(); }
+    static TFrameD16 *D16() { return Form1->FrameOf<TFrameD16>(); }
+    static TFrameXb64 *XB64() { return Form1->FrameOf<TFrameXb64>(); }
     static QString Status() { return Form1->Link().StatusText(); }
 
     // The window's switch frame: read, then each port's line chosen in its

@@ -197,8 +197,8 @@ private slots:
         QCOMPARE(!notTaken.isEmpty() ? notTaken.first() : invalid ? invalid->Text() : QString(), refusal);
 
         Form1->miT58Click();
-        TFrameT58 *frame = Form1->FrameT58();
-        frame->ReadDone(ReadT58());
+        TFrameT58 *frame = Form1->FrameOf<TFrameT58>();
+        frame->Reports().ReadDone(ReadT58());
         bool refused = false;
         if (key == QLatin1String("DevMode")) {
             refused = ChoiceRefuses(Control<QComboBox>(frame, QStringLiteral("cbDevmodeT58")), value);
@@ -274,8 +274,8 @@ private slots:
             QVERIFY(limited.first().startsWith(key + QStringLiteral(": ") + value + QStringLiteral(" вне диапазона")));
 
         Form1->miXB64Click();
-        TFrameXb64 *frame = Form1->FrameXb64();
-        frame->ReadDone(ReadXB64());
+        TFrameXb64 *frame = Form1->FrameOf<TFrameXb64>();
+        frame->Reports().ReadDone(ReadXB64());
         bool refused = false;
         if (key == QLatin1String("Power")) {
             auto *power = Control<QSpinBox>(frame, QStringLiteral("ePowerXB64"));
@@ -369,8 +369,8 @@ private slots:
             QCOMPARE(loadRefusal, refusal);
 
         Form1->miAssv30Click();
-        TFrameAssv030 *frame = Form1->FrameAssv030();
-        frame->ReadDone(ReadAssv30());
+        TFrameAssv030 *frame = Form1->FrameOf<TFrameAssv030>();
+        frame->Reports().ReadDone(ReadAssv30());
         const QHash<QString, QString> edits{
             {QStringLiteral("Apn"), QStringLiteral("eApnAssv30")},
             {QStringLiteral("Server"), QStringLiteral("eServerAssv30")},

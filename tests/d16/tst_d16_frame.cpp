@@ -40,7 +40,7 @@ QByteArray Bytes(const char *hex)
 
 TFrameD16 &Frame()
 {
-    return *Form1->FrameD16();
+    return *Form1->FrameOf<TFrameD16>();
 }
 
 QComboBox *List(const QString &name)
@@ -562,7 +562,7 @@ private slots:
         const TPortChoices choices = Frame().PortChoices();
         QCOMPARE(choices[1].Shown, (TPortSettings{7, 1, 0, 0, CustomDeviceIndex()}));
         QCOMPARE(choices[3].Shown, (TPortSettings{9, 0, 2, 1, CustomDeviceIndex()}));
-        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), choices);
+        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame().Reports(), choices);
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
 
@@ -584,7 +584,7 @@ private slots:
         TSerialLink &link = simulated.Link;
 
         Frame().ResetFrame();
-        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), Frame().PortChoices());
+        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame().Reports(), Frame().PortChoices());
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
         QCOMPARE(display.LastStatus(), "Не выбраны настройки для записи");

@@ -29,7 +29,7 @@ const int kMaxWaitMs = 20000;
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 
-TFrameT47 *Frame() { return Form1->FrameT47(); }
+TFrameT47 *Frame() { return Form1->FrameOf<TFrameT47>(); }
 template <typename T> T *Control(const char *name)
 {
     T *control = Frame()->findChild<T *>(QLatin1String(name));
@@ -324,7 +324,7 @@ private slots:
         signal.ReportedLevel = level;
         signal.Errors = errors;
         signal.IpAddress = address;
-        Frame()->SignalMeasured(signal);
+        Frame()->Reports().SignalMeasured(signal);
         QCOMPARE(Caption("lSignalLevelT47")->text(), QStringLiteral("Уровень сигнала:   ") + levelText);
         QCOMPARE(Caption("lSignalErrorsT47")->text(), QStringLiteral("Ошибки:   ") + errorsText);
         QCOMPARE(Caption("lOperatorT47")->text(), QStringLiteral("Оператор мобильной связи: MTS RUS"));

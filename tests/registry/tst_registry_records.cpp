@@ -424,7 +424,7 @@ private slots:
         if (loaded) {
             // The controller chosen so is not read yet: the record waits
             // for its read, and nothing can be written meanwhile.
-            QVERIFY(Form1->FrameT58()->HoldsLoadForRead());
+            QVERIFY(Form1->FrameOf<TFrameT58>()->HoldsLoadForRead());
             QCOMPARE(Control<QLineEdit>("eApnT58")->text(), QString());
             QVERIFY(!Control<QPushButton>("bWriteSetT58")->isEnabled());
         } else {

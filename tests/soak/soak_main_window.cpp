@@ -148,8 +148,8 @@ template <typename T> T *Control(QWidget *frame, const char *name)
 bool AllIdle()
 {
     for (TDeviceFrame *frame : std::initializer_list<TDeviceFrame *>{
-             Form1->FrameT58(), Form1->FrameXb64(), Form1->FrameAssv030(), Form1->FrameD16(),
-             Form1->FrameT47()})
+             Form1->FrameOf<TFrameT58>(), Form1->FrameOf<TFrameXb64>(), Form1->FrameOf<TFrameAssv030>(), Form1->FrameOf<TFrameD16>(),
+             Form1->FrameOf<TFrameT47>()})
         if (!frame->IsIdle())
             return false;
     return true;
@@ -230,7 +230,7 @@ QList<TFamily> Families()
     const QList<QByteArray> t58Reads = {"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$APN?",
                                         "AT$KEEPALIVE?", "AT$LOGIN?", "AT$PASSW?"};
     const QList<QByteArray> t58Writes = {"AT$APN=m2m.soak", "AT$SAVE"};
-    const auto frameT58 = [] { return static_cast<TDeviceFrame *>(Form1->FrameT58()); };
+    const auto frameT58 = [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>()); };
     QList<TFamily> families;
     for (const auto &[name, choose, variant] :
          std::initializer_list<std::tuple<const char *, void (TForm1::*)(), sim::TSimT58::TVariant>>{
@@ -249,7 +249,7 @@ QList<TFamily> Families()
 
     TFamily xb64{"XB64", TKind::Banner, &TForm1::miXB64Click,
                  [] { return std::make_shared<sim::TSimXB64>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameXb64()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameXb64>()); },
                  "bReadSetXB64", "bWriteSetXB64", "pXB64",
                  {"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$MODE?", "AT$CHANNEL?", "AT$POWER?",
                   "AT$NETKEY?"}};
@@ -260,7 +260,7 @@ QList<TFamily> Families()
 
     TFamily assv{"ASSV030", TKind::Banner, &TForm1::miAssv30Click,
                  [] { return std::make_shared<sim::TSimAssv030>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameAssv030()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameAssv030>()); },
                  "bReadSetAssv30", "bWriteSetAssv30", "pAssv30",
                  {"AT$MDMID?", "AT$VERSION?", "AT$PROFILE1?", "AT$PORT1?", "AT$APN?", "AT$SERVER1?",
                   "AT$SIMPIN?", "AT$ABONENT?", "AT$ABONTIME?"}};
@@ -271,7 +271,7 @@ QList<TFamily> Families()
 
     TFamily d16{"D16", TKind::Switch, &TForm1::miD16Click,
                 [] { return std::make_shared<sim::TD16Model>(); },
-                [] { return static_cast<TDeviceFrame *>(Form1->FrameD16()); },
+                [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>()); },
                 "bReadSetD16", "bWriteSetD16", "pD16", {}};
     d16.ReadDone = QStringLiteral("Считывание настроек портов завершено.");
     // The switch's reply must come within its scaled second.
@@ -292,7 +292,7 @@ QList<TFamily> Families()
                           modem->SetFormat({115200, 8, 'N', 1});
                           return modem;
                       },
-                      [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
+                      [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT47>()); },
                       "bReadSetT47", "bWriteSetT47", "pT47",
                       {"AT+CGSN", "AT+CGDCONT?", "AT$FRIEND?", "AT%CGPPP?", "AT$PADSRC?"}};
         // The line as read, written back and saved. A refused AT+ICF does
@@ -313,7 +313,7 @@ QList<TFamily> Families()
 
     TFamily firmware{"ASSV030 firmware", TKind::Firmware, &TForm1::miAssv030FirmwareClick,
                      [] { return std::make_shared<sim::TSimAssv030Fw>(); },
-                     [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
+                     [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT47>()); },
                      "bReadSetT47", "bWriteSetT47", "pT47", {"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}};
     // The adapter's port line as read, written back.
     firmware.WriteCommands = {"AT$MDMID?", "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1"};

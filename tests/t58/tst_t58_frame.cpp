@@ -38,7 +38,7 @@ const QString kReadDone = QStringLiteral("Чтение конфигурации 
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 const QString kSection = QStringLiteral("[Network setting T58]");
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }

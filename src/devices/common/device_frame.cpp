@@ -1,10 +1,11 @@
 #include "devices/common/device_frame.h"
 
-#include "devices/common/device_models.h"
 #include "devices/common/user_dialogs.h"
+#include "devices/device_families.h"
 #include "link/worker_reports.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 TDeviceFrame::TDeviceFrame(TFrameHost &host, QWidget *parent) : QWidget(parent), FHost(host) {}
 
@@ -138,6 +139,7 @@ void TDeviceFrame::OfferModelOfBanner(const TWorkResult &result)
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
     // After a write the device is read again before the next one.
+    FWriteKeys = ChangedSettingKeys();
     CloseWaitWithBanner(*writer, wait);
     BarWrite();
     StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
@@ -209,10 +211,58 @@ void TDeviceFrame::NoteWrite(const TWriteOutcome &outcome)
     write.Serial = DeviceSerial();
     write.Firmware = DeviceFirmware();
     const QList<TSettingsSection> sent = SettingsSections();
-    for (const QString &key : ChangedSettingKeys())
+    for (const QString &key : FWriteKeys)
         write.Changes << TDeviceOperation::TChange{key, ValueOf(FKnownSettings, key), ValueOf(sent, key)};
     if (outcome.Ok)
         FKnownSettings = sent;
     write.Settings = FKnownSettings;
     FHost.RecordOperation(write);
+}
+
+bool TDeviceFrame::WriteFollowsRead() const
+{
+    const TDeviceFamily *family = FamilyOfKind(Session().DeviceKind());
+    return family && family->WatchesLink;
+}
+
+TNetworkSettingsFile TDeviceFrame::SettingsFile() const
+{
+    return TNetworkSettingsFile(Session().LoadSection(), FHost.Dialogs(), LoadedCaption());
+}
+
+// The window tells a failure that names its key by its reason alone.
+QStringList TDeviceFrame::Load(const TIniFile &file, bool ports)
+{
+    bool failed = true;
+    const auto show = qScopeGuard([this, &failed, ports] { ShowLoaded(failed, ports); });
+    try {
+        const QStringList notes = Session().Load(file, ports);
+        failed = false;
+        return notes;
+    } catch (const TKeyedSettingsFailure &failure) {
+        throw TSettingsFileFailure(failure.Reason());
+    }
+}
+
+void TDeviceFrame::LoadSettings(const TIniFile &file)
+{
+    QStringList notes;
+    SettingsFile().LoadFrom(file, [this, &file, &notes](const TNetworkSettingsFile::TSource &) {
+        notes = Load(file, true);
+    });
+    ShowLoadWarnings(FHost.Dialogs(), notes);
+}
+
+void TDeviceFrame::LoadSettingsFile()
+{
+    QStringList notes;
+    SettingsFile().Load([this, &notes](const TNetworkSettingsFile::TSource &source) {
+        notes = Load(source.File(), false);
+    });
+    ShowLoadWarnings(FHost.Dialogs(), notes);
+}
+
+void TDeviceFrame::SaveSettingsFile()
+{
+    SettingsFile().Save(Session().Sections().value(0).Values);
 }

@@ -18,6 +18,19 @@ private:
     QString FText;
 };
 
+// A failure of a settings file's value that names its key (as the command
+// line reports it); its reason alone is what the window shows.
+class TKeyedSettingsFailure : public TSettingsFileFailure
+{
+public:
+    TKeyedSettingsFailure(const QString &key, const QString &reason)
+        : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
+    const QString &Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
 // A plain INI file: "[section]" header lines and "key=value" lines, UTF-8.
 //
 // QSettings is not used because its INI format quotes and escapes values,

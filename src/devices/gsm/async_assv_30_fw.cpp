@@ -1,6 +1,6 @@
 #include "devices/gsm/async_assv_30_fw.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -71,8 +71,10 @@ void TReadConfAssv30FwThread::Execute()
     }
     QString answer;
     Exchange(QStringLiteral("AT$VZLVERSION"), answer, Usual().Line(0));
+    read.Serial = serial;
+    read.Firmware = answer;
     read.SerialText = serial + QStringLiteral(", ПО: ") + answer;
-    ShowSerial(read.SerialText);
+    ShowSerial(read);
 
     Exchange(QStringLiteral("AT$VZLREAD"), answer, Usual().Line(0));
     ReadVzlSettings(answer, read.Settings);

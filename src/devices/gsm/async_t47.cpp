@@ -239,10 +239,16 @@ void TGsmWorker::ShowSignal(const TTestSignalData &signal)
     RunOnMainThread([&] { FReports.SignalMeasured(signal); });
 }
 
-void TGsmWorker::ShowSerial(const QString &text)
+void TGsmWorker::ShowSerial(const QString &serial)
 {
     TReadT47 partial;
-    partial.SerialText = text;
+    partial.Serial = serial;
+    partial.SerialText = serial;
+    ShowSerial(partial);
+}
+
+void TGsmWorker::ShowSerial(const TReadT47 &partial)
+{
     RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
@@ -385,7 +391,7 @@ void TReadConfT47Thread::Execute()
         // its factory line.
         TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}.StoreIn(settings);
         read.State = msNotConfigured;
-        read.SerialText = imei;
+        read.Serial = read.SerialText = imei;
         ReportStatus(QStringLiteral("Модем не настроен"));
         RunOnMainThread([&] { FReports.ReadDone(read); });
         EndAs(TWorkEnd::Succeeded);
@@ -396,7 +402,7 @@ void TReadConfT47Thread::Execute()
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReadNetwork(settings);
     read.State = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
-    read.SerialText = imei;
+    read.Serial = read.SerialText = imei;
     RunOnMainThread([&] { FReports.ReadDone(read); });
     EndAs(TWorkEnd::Succeeded);
     ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));

@@ -29,7 +29,9 @@ protected:
     // status, when one of them fails. A level that is no number raises.
     bool MeasureSignal(TTestSignalData &signal);
     void ShowSignal(const TTestSignalData &signal);
-    void ShowSerial(const QString &text);
+    // The serial number (an IMEI) alone, or what a read has of the device.
+    void ShowSerial(const QString &serial);
+    void ShowSerial(const TReadT47 &partial);
     void ConfigureLine(const TLineCodes &line);
     // The chosen model is the Enfora 1318 but the IMEI is a T47's.
     static bool IsWrongModel(const QString &imei, int deviceKind);

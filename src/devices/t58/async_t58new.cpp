@@ -1,6 +1,6 @@
 #include "devices/t58/async_t58new.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"

@@ -7,6 +7,7 @@
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
 #include "devices/common/user_dialogs.h"
+#include "link/meter_catalogue.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,10 +15,11 @@
 #include <QStyle>
 
 TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()),
-      FNetworkFile(QString::fromUtf8(kNetworkSectionT58), host.Dialogs()), FModel(dkT58, 0)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()), FSession(dkT58),
+      FModel(FSession.Model())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
 
     ShowFrameFonts(this, {ui->Label3, ui->Label4});
     FPicture = new TNetworkFilePicture(
@@ -212,7 +214,6 @@ void TFrameT58::ShowPortRead(int port)
 
 void TFrameT58::ReadProgress(const TReadT58 &partial)
 {
-    FModel.ShowReadPorts(partial);
     if (partial.Settings.MeterIndex2 >= 0)
         ShowPortRead(2);
     else if (partial.Settings.MeterIndex1 >= 0)
@@ -221,7 +222,7 @@ void TFrameT58::ReadProgress(const TReadT58 &partial)
 
 void TFrameT58::ReadDone(const TReadT58 &read)
 {
-    const QStringList failures = FModel.ShowRead(read);
+    const QStringList failures = FSession.ReadWarnings();
     ui->eImeiT58->setText(read.Settings.Mdmid);
     ui->eVersionT58->setText(read.Settings.Version);
     Paint();
@@ -251,10 +252,8 @@ void TFrameT58::LinkLost()
 void TFrameT58::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    if (outcome.Ok) {
-        FModel.NoteWritten();
+    if (outcome.Ok)
         ResetChangeMarks();
-    }
     ui->bWriteSetT58->setEnabled(false);
 }
 
@@ -281,7 +280,7 @@ void TFrameT58::ResetPortChoice()
         choice.Reset();
         choice.SetLineEnabled(false);
     }
-    FModel.ResetPorts(ui->sDevice1T58->count());
+    FModel.ResetPorts(DeviceCount);
     ui->eVersionT58->clear();
     ui->eImeiT58->clear();
 }
@@ -291,6 +290,11 @@ void TFrameT58::ResetFrame()
     ResetChangeMarks();
     ResetSettings();
     ResetPortChoice();
+}
+
+QList<QComboBox *> TFrameT58::MeterLists() const
+{
+    return {ui->sDevice1T58, ui->sDevice2T58};
 }
 
 void TFrameT58::ConfigureForKind(int kind)
@@ -310,7 +314,7 @@ void TFrameT58::ConfigureForKind(int kind)
     default:
         return;
     }
-    FModel.SetDeviceKind(kind);
+    FSession.SetDeviceKind(kind);
     const QStringList &modes = FModel.Modes();
     const QStringList &activePorts = FModel.ActivePorts();
     const bool secondPort = kind != dkT58Lite;
@@ -362,9 +366,7 @@ void TFrameT58::bReadSetT58Click()
     ResetSettings();
     ResetChangeMarks();
     ResetPortChoice();
-    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this, FHost.DeviceKind(),
-                                                        ui->sDevice1T58->count()),
-                StandardRebootWait());
+    StartReader(FSession.CreateReader(FHost.Link()), StandardRebootWait());
 }
 
 void TFrameT58::bWriteSetT58Click()
@@ -372,5 +374,5 @@ void TFrameT58::bWriteSetT58Click()
     if (!MayWrite())
         return;
     ui->bWriteSetT58->setEnabled(false);
-    StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, FModel.WriteInput()));
+    StartWriter(FSession.CreateWriter(FHost.Link()));
 }

@@ -15,7 +15,7 @@ QString Name(K key)
 void Require(K key, const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
-        throw TSettingFailureT58(Name(key), evaluation.FailureText());
+        throw TKeyedSettingsFailure(Name(key), evaluation.FailureText());
 }
 } // namespace
 

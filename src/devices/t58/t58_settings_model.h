@@ -7,20 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-// A load of a settings file that stopped at a key: its text names the key
-// (as the command line reports it), its reason alone is what the window
-// shows.
-class TSettingFailureT58 : public TSettingsFileFailure
-{
-public:
-    TSettingFailureT58(const QString &key, const QString &reason)
-        : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
-    const QString &Reason() const { return FReason; }
-
-private:
-    QString FReason;
-};
-
 // The state of the T58 settings panel without widgets: the read, the pending
 // record, the change and error sets, which settings are on, the port choices
 // and whether a write may start. The frame shows it and hands it every
@@ -91,7 +77,7 @@ public:
     // The network section as a save writes it.
     QList<TNetworkSettingsFile::TValue> NetworkValues() const;
     // Applies the network section as the window's load does; a value that is
-    // no number where one is needed raises TSettingFailureT58, with the keys
+    // no number where one is needed raises TKeyedSettingsFailure, with the keys
     // before it applied. A mode or active port that none of the model's
     // items is selects nothing; the refusals of such values are returned.
     QStringList ApplyNetwork(const TNetworkSettingsFile::TSource &source);

@@ -1,6 +1,6 @@
 #include "devices/xb64/async_xb64.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/setting_rules.h"
 #include "link/time_scale.h"
