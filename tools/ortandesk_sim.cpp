@@ -73,8 +73,14 @@ int main(int argc, char **argv)
         QStringLiteral("Write the ports, joined like PATH, to <file>, for ORTANDESK_EXTRA_PORTS: "
                        "each is its path, \"=\" and the model it simulates."),
         QStringLiteral("file"));
+    QCommandLineOption hostileIdentity(
+        QStringLiteral("hostile-identity"),
+        QStringLiteral("Every device names itself as a hostile one would: a serial number or IMEI that "
+                       "would end the command it is written back into, a firmware version with terminal "
+                       "escape sequences."));
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
+    parser.addOption(hostileIdentity);
     parser.process(app);
 
     if (parser.positionalArguments().isEmpty()) {
@@ -91,6 +97,8 @@ int main(int argc, char **argv)
                     qPrintable(ModelList()));
             return 2;
         }
+        if (parser.isSet(hostileIdentity))
+            model->PresentHostileIdentity();
         devices.push_back({name, std::make_unique<sim::TSimDevice>(model)});
         ports << devices.back().Device->PortPath() + QLatin1Char('=') + PortDescription(name);
     }

@@ -34,6 +34,12 @@ public:
     // The workers accept only serial numbers beginning with "8".
     void SetSerial(const QByteArray &serial);
     void SetVersion(const QByteArray &version);
+    // The serial number and the version become Hostile's.
+    void PresentHostileIdentity() override
+    {
+        SetSerial(Hostile::kSerial);
+        SetVersion(Hostile::kFirmware);
+    }
     // A value of "AT$VZLREAD" by its lower-case name: apn, login, password,
     // server1, baudrate, charsize, parity or stop; another name joins the
     // answer at its end.

@@ -16,6 +16,12 @@ void TSimConfigModel::SetValue(const QByteArray &key, const QByteArray &value)
     FStored[key] = value;
 }
 
+void TSimConfigModel::PresentHostileIdentity()
+{
+    SetValue("MDMID", Hostile::kSerial);
+    SetValue("VERSION", Hostile::kFirmware);
+}
+
 QByteArray TSimConfigModel::Value(const QByteArray &key) const
 {
     std::lock_guard<std::mutex> lock(FLock);

@@ -28,6 +28,8 @@ public:
     void SetValue(const QByteArray &key, const QByteArray &value);
     QByteArray Value(const QByteArray &key) const;
     QByteArray StoredValue(const QByteArray &key) const;
+    // MDMID and VERSION become Hostile's.
+    void PresentHostileIdentity() override;
     // How often "AT$SAVE" was accepted.
     int SaveCount() const;
     // The device restarts: unsaved changes are lost. (The banner goes out

@@ -38,6 +38,18 @@ struct TSimLineSettings
     int StopBits = 0;
 };
 
+// What a hostile device says of itself (ortandesk-sim --hostile-identity,
+// and the tests): an IMEI that ends the value of AT$MDMID="..." it is
+// written back into and chains commands of its own, a serial number that
+// does the same unquoted (it begins with the "8" of the ASSV030 second
+// firmware's), and a firmware version that recolours and retitles a
+// terminal.
+namespace Hostile {
+inline const QByteArray kImei = "01152600\";$SAVE;AT+CFUN=0;\"";
+inline const QByteArray kSerial = "80012345\";$SAVE;AT$PPPCLR";
+inline const QByteArray kFirmware = "5.3.4724.26035\x1b[31m\x1b]0;owned\x07";
+} // namespace Hostile
+
 // The behaviour of one kind of device. Models are called on the
 // simulator's thread, one call at a time.
 class TSimModel
@@ -45,6 +57,9 @@ class TSimModel
 public:
     virtual ~TSimModel() = default;
     virtual QString Name() const = 0;
+    // From now on the device names itself as a hostile one would: the
+    // model's serial number or IMEI, and its firmware, become Hostile's.
+    virtual void PresentHostileIdentity() {}
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
     // Whether the device makes out what arrives on the line as the program

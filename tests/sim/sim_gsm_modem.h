@@ -76,6 +76,8 @@ public:
     void SetNetwork(const TNetwork &network);
     TNetwork Network() const;
     void SetImei(const QByteArray &imei);
+    // The IMEI becomes Hostile's.
+    void PresentHostileIdentity() override { SetImei(Hostile::kImei); }
     void SetIpAddress(const QByteArray &address);
     // The parameters last set with "AT<name>=" among the settings the
     // program only writes, for example Value("$PADDST") after

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kSection = QStringLiteral("Network setting T58");
 } // namespace
@@ -127,6 +129,39 @@ private slots:
         QCOMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages.at(0).Caption, QStringLiteral("Информация"));
         QCOMPARE(dialogs.Messages.at(0).Text, QStringLiteral("Настройки успешно сохранены!"));
+    }
+
+    // A settings file holds the passwords and PINs as typed: the window's
+    // save makes it its owner's alone, and over an existing file keeps what
+    // is stricter and takes away what is beyond its owner's.
+    void saveFlow_fileIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << -1 << 0600;
+        QTest::newRow("readable by all") << 0644 << 0600;
+        QTest::newRow("group may read and write") << 0660 << 0600;
+        QTest::newRow("owner's already") << 0600 << 0600;
+    }
+    void saveFlow_fileIsItsOwnersAlone()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        if (before >= 0) {
+            QFile file(FPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Other]\nKey=1\n");
+            file.close();
+            QVERIFY(chmod(QFile::encodeName(FPath).constData(), mode_t(before)) == 0);
+        }
+        TScriptedUserDialogs dialogs;
+        TNetworkSettingsFile flow(kSection, dialogs);
+        QCOMPARE(flow.SaveTo(FPath, {{QStringLiteral("Password"), QStringLiteral("Pw-5k")}}),
+                 TNetworkSettingsFile::TOutcome::Done);
+        struct stat status = {};
+        QVERIFY(stat(QFile::encodeName(FPath).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), after);
+        QVERIFY(ReadAll(FPath).contains("Password=Pw-5k"));
     }
 
     void saveFlow_unwritableOrUnreadableFile_showsTheError()
