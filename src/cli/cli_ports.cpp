@@ -7,6 +7,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_texts.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <unistd.h>
 
 namespace {
 // How one port's work ended, counted per device.
@@ -253,7 +253,7 @@ int RunPorts(const TCliPortsJob &job)
         ports << port.Name;
         models << port.Model->Name;
     }
-    TCliBoard board(ports, models, isatty(STDERR_FILENO) && !job.Quiet, job.Quiet);
+    TCliBoard board(ports, models, TPlatform::IsTerminal(TPlatform::TStream::Error) && !job.Quiet, job.Quiet);
     TExchangeLog log;
     log.SetProgram(QStringLiteral("ortandesk-cli %1").arg(QCoreApplication::applicationVersion()));
     QString error;

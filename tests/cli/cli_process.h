@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <functional>
 
 // The real ortandesk-cli in a process of its own, its pauses shortened
 // through the time-scale hook, while the test's event loop keeps running
@@ -18,11 +19,15 @@
 class TCliProcess
 {
 public:
-    explicit TCliProcess(const QStringList &arguments)
+    // `inChild` runs in the new process before the program starts (to set
+    // its limits, say).
+    explicit TCliProcess(const QStringList &arguments, const std::function<void()> &inChild = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QStringLiteral("0.1"));
         FProcess.setProcessEnvironment(environment);
+        if (inChild)
+            FProcess.setChildProcessModifier(inChild);
         FProcess.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
         FProcess.waitForStarted();
     }

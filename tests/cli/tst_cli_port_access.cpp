@@ -1,7 +1,8 @@
 // A port the user may not open: the command line keeps the window's status
 // text and exit status 3, and adds on the standard error how to get the
-// right (the dialout group); a port that is missing or failing for any
-// other reason gets no such hint.
+// right (the dialout group), or, for a port that failed for lack of
+// descriptors, what limit to raise; a port that is missing or failing for
+// any other reason gets no such hint.
 #include "cli/cli_session.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TCliResult)
+Q_DECLARE_METATYPE(TBlockSerial::TOpenFailure)
 
 namespace {
 const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
@@ -43,29 +45,33 @@ private:
     }
 
 private slots:
-    void hint_onlyForAPortRefusedForLackOfRights_data()
+    void hint_onlyForAPortRefusedForLackOfRightsOrDescriptors_data()
     {
+        using F = TBlockSerial::TOpenFailure;
         QTest::addColumn<TCliResult>("result");
-        QTest::addColumn<bool>("denied");
-        QTest::addColumn<bool>("hinted");
-        QTest::newRow("refused for lack of rights") << TCliResult::PortFailed << true << true;
-        QTest::newRow("missing or in use") << TCliResult::PortFailed << false << false;
-        QTest::newRow("no device answered") << TCliResult::NoDevice << false << false;
-        QTest::newRow("read") << TCliResult::Ok << false << false;
+        QTest::addColumn<F>("failure");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("refused for lack of rights") << TCliResult::PortFailed << F::Denied
+                                                    << QStringLiteral("adduser $USER dialout");
+        QTest::newRow("out of descriptors") << TCliResult::PortFailed << F::NoDescriptors
+                                            << QStringLiteral("дескрипторов файлов");
+        QTest::newRow("missing or in use") << TCliResult::PortFailed << F::Other << QString();
+        QTest::newRow("no device answered") << TCliResult::NoDevice << F::Other << QString();
+        QTest::newRow("read") << TCliResult::Ok << F::Other << QString();
     }
-    void hint_onlyForAPortRefusedForLackOfRights()
+    void hint_onlyForAPortRefusedForLackOfRightsOrDescriptors()
     {
         QFETCH(TCliResult, result);
-        QFETCH(bool, denied);
-        QFETCH(bool, hinted);
+        QFETCH(TBlockSerial::TOpenFailure, failure);
+        QFETCH(QString, advice);
         TCliOutcome outcome;
         outcome.Result = result;
-        outcome.PortDenied = denied;
+        outcome.PortFailure = failure;
         const QString hint = PortHint(outcome, QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(!hint.isEmpty(), hinted);
-        if (hinted) {
+        QCOMPARE(hint.isEmpty(), advice.isEmpty());
+        if (!advice.isEmpty()) {
             QVERIFY2(hint.contains(QStringLiteral("/dev/ttyUSB0")), qPrintable(hint));
-            QVERIFY2(hint.contains(QStringLiteral("adduser $USER dialout")), qPrintable(hint));
+            QVERIFY2(hint.contains(advice), qPrintable(hint));
         }
     }
 
