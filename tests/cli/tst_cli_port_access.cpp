@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TCliResult)
@@ -114,6 +115,43 @@ private slots:
         QVERIFY2((output + errors).contains(kPortFailed), qPrintable(output + errors));
         QCOMPARE(errors.contains(kGroup), hinted);
         QVERIFY(!output.contains(kGroup));
+    }
+
+    // A bench more than the descriptor limit can hold (one the program
+    // cannot raise, the hard limit being as low) is refused before any
+    // port starts, naming the limit, rather than ending when a port's
+    // thread cannot start; one it holds runs.
+    void benchBeyondTheHardDescriptorLimit_refusedNamingTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("eight ports, limit 40") << 40 << true;
+        QTest::newRow("eight ports, limit 200") << 200 << false;
+    }
+    void benchBeyondTheHardDescriptorLimit_refusedNamingTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QStringList arguments{QStringLiteral("read"), QStringLiteral("--device"), QStringLiteral("t58"),
+                              QStringLiteral("--quiet")};
+        for (int i = 0; i < 8; ++i)
+            arguments << QStringLiteral("--port") << dir.filePath(QStringLiteral("ttyUSB%1").arg(i));
+        QProcess cli;
+        cli.setChildProcessModifier([limit] {
+            const rlimit low{rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_NOFILE, &low);
+        });
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+        QVERIFY(cli.waitForFinished(30000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        const QString output = QString::fromUtf8(cli.readAllStandardOutput());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 3);
+        QCOMPARE(errors.contains(QStringLiteral("предел %1").arg(limit)), refused);
+        QCOMPARE(errors.contains(QStringLiteral("ulimit -n")), refused);
+        // A bench that runs tries every port.
+        QCOMPARE(output.count(kPortFailed), refused ? 0 : 8);
     }
 };
 
