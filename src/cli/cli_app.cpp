@@ -442,6 +442,7 @@ int RunOrtanDeskCli(int argc, char **argv)
 {
     // A bench of some hundred ports needs more descriptors than a session
     // starts with.
+    TPlatform::PrepareProcess();
     TPlatform::RaiseDescriptorLimit();
     TPlatform::PrepareConsole();
     QCoreApplication application(argc, argv);

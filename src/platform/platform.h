@@ -12,6 +12,10 @@
 class TPlatform
 {
 public:
+    // Called first thing by each program, before Qt is used: settings of
+    // the process that the system's build of Qt needs.
+    static void PrepareProcess();
+
     // --- The console of the command line.
     enum class TStream { Output, Error };
     // Makes the console show what the program prints: on Windows the UTF-8

@@ -9,6 +9,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+void TPlatform::PrepareProcess()
+{
+}
+
 void TPlatform::PrepareConsole()
 {
 }

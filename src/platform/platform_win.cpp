@@ -17,6 +17,18 @@ bool TakesSequences(HANDLE handle)
 }
 } // namespace
 
+void TPlatform::PrepareProcess()
+{
+    // MinGW-w64 runs a DLL's thread_local destructors after the thread's
+    // own storage is gone: a thread that matched a regular expression with
+    // PCRE2's compiler (JIT) crashes freeing its JIT stack as it ends, and
+    // the process then hangs at exit. Every worker that speaks AT matches
+    // some. Interpreted, the matches cost microseconds more and keep no
+    // stack per thread.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+}
+
 void TPlatform::PrepareConsole()
 {
     // Every text the program prints is UTF-8; the console shows it as

@@ -19,6 +19,15 @@
 class TCliProcess
 {
 public:
+    // The program started and the arguments before the command's: the
+    // build's ortandesk-cli, unless a test runs another (the Windows build
+    // under Wine, say).
+    static QStringList &Program()
+    {
+        static QStringList program{QStringLiteral(ORTANDESK_CLI_PATH)};
+        return program;
+    }
+
     // `inChild` runs in the new process before the program starts (to set
     // its limits, say).
     explicit TCliProcess(const QStringList &arguments, const std::function<void()> &inChild = {})
@@ -28,7 +37,7 @@ public:
         FProcess.setProcessEnvironment(environment);
         if (inChild)
             FProcess.setChildProcessModifier(inChild);
-        FProcess.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+        FProcess.start(Program().constFirst(), Program().mid(1) + arguments);
         FProcess.waitForStarted();
     }
     ~TCliProcess()
