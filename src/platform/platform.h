@@ -44,6 +44,10 @@ public:
     // left (the failure's own error said so, or a new one cannot be had).
     static bool DescriptorsRanOut();
 
+    // How the system's text files end their lines (a new file's, where
+    // none is there to follow).
+    static QByteArray TextLineBreak();
+
     // --- Serial devices.
     // The device path a port name opens: on Windows "\\.\COMn", which
     // reaches the ports numbered above 9 as well; on Unix the name itself.

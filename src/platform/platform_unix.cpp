@@ -68,6 +68,11 @@ bool TPlatform::DescriptorsRanOut()
     return errno == EMFILE || errno == ENFILE;
 }
 
+QByteArray TPlatform::TextLineBreak()
+{
+    return QByteArrayLiteral("\n");
+}
+
 QString TPlatform::SerialDevicePath(const QString &portName)
 {
     return portName;

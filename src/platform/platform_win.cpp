@@ -85,6 +85,11 @@ bool TPlatform::DescriptorsRanOut()
     return false;
 }
 
+QByteArray TPlatform::TextLineBreak()
+{
+    return QByteArrayLiteral("\r\n");
+}
+
 QString TPlatform::SerialDevicePath(const QString &portName)
 {
     if (portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
