@@ -52,7 +52,9 @@ find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'OrtanDesk.lnk' | grep -q 
   || { echo "No Start menu entry" >&2; exit 1; }
 cli="$installed/bin/ortandesk-cli.exe"
 [ "$(wine "$cli" --version | tr -d '\r')" = "ortandesk-cli $version" ]
-ORTANDESK_QUIT_WHEN_SHOWN=1 timeout 120 wine "$installed/bin/ortandesk.exe"
+shown=$(ORTANDESK_QUIT_WHEN_SHOWN=1 timeout 120 wine "$installed/bin/ortandesk.exe" 2>&1) \
+  || { echo "The installed window did not show: $shown" >&2; exit 1; }
+echo "$shown" | grep 'window shown'
 
 echo "== The installed command line against the native simulators"
 if [ ! -f build/CMakeCache.txt ]; then
@@ -62,7 +64,12 @@ cmake --build build -j"$jobs" --target tst_windows_programs
 ORTANDESK_WINDOWS_CLI="$cli" build/tests/windows/tst_windows_programs
 
 echo "== The uninstaller, silently"
-wine "$installed/Uninstall.exe" /S '_?=C:\Program Files\OrtanDesk'
+wine "$installed/Uninstall.exe" /S
+# It runs on from a copy of itself once started.
+for _ in $(seq 60); do
+  [ -f "$installed/bin/ortandesk.exe" ] || break
+  sleep 1
+done
 [ ! -f "$installed/bin/ortandesk.exe" ] || { echo "The uninstaller left the program" >&2; exit 1; }
 wineserver -k 2>/dev/null || true
 echo "Windows build tested under Wine"
