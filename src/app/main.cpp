@@ -24,7 +24,6 @@
 #include <QEventLoop>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -162,20 +161,9 @@ void TForm1::FormCreate()
     ui->StatusBar1->addWidget(FRegistryPanel);
     ui->StatusBar1->addPermanentWidget(FTimePanel);
 
-    // Each showing opens in the folder last used (TWindowDialogs).
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Загрузка сетевых настроек"), QString(),
-                                  QStringLiteral("*.ini"));
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранение сетевых настроек"), QString(),
-                                  QStringLiteral("*.ini"));
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("ini"));
-    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
-        CentreOnParentWhenShown(dialog);
-    FDialogs = std::make_unique<TWindowDialogs>(this, OpenDialog1, SaveDialog1);
+    // OpenDialog1 and SaveDialog1 are built each time they are shown, in the
+    // folder last used (TWindowDialogs).
+    FDialogs = std::make_unique<TWindowDialogs>(this);
 
     QWidget *host = ui->FrameHost;
     for (const TFrameRow &row : FrameTable())
@@ -472,8 +460,10 @@ void TForm1::MenuPortClick(QAction *item)
     setEnabled(true);
     ui->miComPort->setTitle(QStringLiteral("Сом-порт: ") + port);
     FLink->PortName = port;
-    for (TDeviceFrame *frame : Frames())
+    for (TDeviceFrame *frame : Frames()) {
+        frame->PortChosen();
         frame->EnableLinkControls();
+    }
 }
 
 void TForm1::StopAllSessions()
@@ -509,6 +499,8 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     StopAllSessions();
     ui->miDevice->setTitle(QStringLiteral("Устройство: ") + item->text());
 
+    for (TDeviceFrame *frame : Frames())
+        frame->ModelChosen();
     TDeviceFrame *chosen = FrameOfKind(kind);
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())

@@ -14,7 +14,6 @@
 
 class QAction;
 class QActionGroup;
-class QFileDialog;
 class QLabel;
 class QSettings;
 class QTimer;
@@ -105,9 +104,6 @@ public:
 
     // The exchange log window, once it has been opened.
     TfExchangeLog *ExchangeLogWindow() const;
-
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
 
 public slots:
     void miComPortClick();

@@ -6,11 +6,15 @@
 #include "devices/common/device_frame.h"
 #include "devices/common/device_models.h"
 #include "devices/common/ini_file.h"
+#include "devices/common/user_dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
 
 namespace {
+const char kLoadAfterRead[] = "Настройки записи будут применены после чтения настроек устройства: "
+                              "нажмите «Определение настроек».";
+
 QString ValueOf(const QList<TSettingsSection> &sections, const QString &section, const QString &key)
 {
     for (const TSettingsSection &shown : sections)
@@ -18,6 +22,31 @@ QString ValueOf(const QList<TSettingsSection> &sections, const QString &section,
             for (const TNetworkSettingsFile::TValue &value : shown.Values)
                 if (value.Key.compare(key, Qt::CaseInsensitive) == 0)
                     return value.Text;
+    return QString();
+}
+
+// `configuration` applied to `frame` as a settings file of the same values;
+// empty when done, else why not.
+QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection> &configuration,
+                      const QString &caption)
+{
+    // Secrets were never recorded: the frame's own values stand in for
+    // them, so that the device keeps its own.
+    const QList<TSettingsSection> shown = frame.SettingsSections();
+    TIniFile file{QString()};
+    try {
+        for (const TRegistryRecord::TSection &section : configuration)
+            for (const TRegistryRecord::TValue &value : section.Values) {
+                const bool secret =
+                    value.Text == QLatin1String(kRegistryBlanked) || TRegistryRecord::IsSecretKey(value.Key);
+                file.WriteString(section.Name, value.Key,
+                                 secret ? ValueOf(shown, section.Name, value.Key) : value.Text);
+            }
+    } catch (const TSettingsFileFailure &failure) {
+        return failure.Text();
+    }
+    if (!frame.LoadSettings(file))
+        return QStringLiteral("Окно устройства %1 не загружает настройки").arg(caption);
     return QString();
 }
 } // namespace
@@ -53,22 +82,19 @@ QString TForm1::LoadRecord(const TRegistryRecord &record)
             return QStringLiteral("Устройство %1 не выбрано: изменения в окне сохранены").arg(item->text());
     }
     TDeviceFrame *frame = FrameOfKind(kind);
-    // Secrets were never recorded: the frame's own values stand in for
-    // them, so that the device keeps its own.
-    const QList<TSettingsSection> shown = frame->SettingsSections();
-    TIniFile file{QString()};
-    try {
-        for (const TRegistryRecord::TSection &section : record.Configuration)
-            for (const TRegistryRecord::TValue &value : section.Values) {
-                const bool secret =
-                    value.Text == QLatin1String(kRegistryBlanked) || TRegistryRecord::IsSecretKey(value.Key);
-                file.WriteString(section.Name, value.Key,
-                                 secret ? ValueOf(shown, section.Name, value.Key) : value.Text);
-            }
-    } catch (const TSettingsFileFailure &failure) {
-        return failure.Text();
+    const QList<TRegistryRecord::TSection> configuration = record.Configuration;
+    const QString caption = item->text();
+    // A frame whose write follows a read judges the values against the
+    // device's, and keeps the device's own secrets: without a read in force
+    // it has neither, so the record waits for the next read.
+    if (!frame->MayWrite()) {
+        frame->LoadAfterRead([this, frame, configuration, caption] {
+            const QString why = ApplyRecorded(*frame, configuration, caption);
+            if (!why.isEmpty())
+                ShowErrorMessage(*FDialogs, why);
+        });
+        ShowInformationMessage(*FDialogs, QString::fromUtf8(kLoadAfterRead));
+        return QString();
     }
-    if (!frame->LoadSettings(file))
-        return QStringLiteral("Окно устройства %1 не загружает настройки").arg(item->text());
-    return QString();
+    return ApplyRecorded(*frame, configuration, caption);
 }

@@ -3,6 +3,8 @@
 // the network settings dialogs (load and save share their folder) and the
 // exchange log's save dialog (a folder of its own). Each step runs in a
 // newly created window, so that only the settings can carry the folder.
+// A dialog exists only while it is shown: a hidden one would keep watching
+// its folder, and the idle window would redo its listing at every change.
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/user_dialogs.h"
@@ -11,11 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 // One dialog and what the user does in it; or, for "remove", a folder
@@ -31,30 +37,40 @@ using TSteps = QList<TStep>;
 QString Home() { return QDir::homePath(); }
 QString Below(const QString &relative) { return QDir(Home()).filePath(relative); }
 
+// Runs `open`, which shows a file dialog of the window, and hands the
+// dialog to `answer` every 10 ms while it is the modal window, until
+// `answer` says it is done with it.
+void AnswerFileDialog(const std::function<bool(QFileDialog *)> &answer, const std::function<void()> &open)
+{
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); dialog && answer(dialog))
+            probe.stop();
+    });
+    probe.start();
+    open();
+}
+
 // Runs one file dialog of the window, answering it as `step` says; the
 // folder it opened in, or a note when none showed.
 QString RunDialog(const TStep &step)
 {
     QString openedIn = QStringLiteral("(no dialog)");
     bool answered = false;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    QString chosen;
+    const auto answer = [&](QFileDialog *dialog) {
         if (answered) {
             // Still open: the answer did not take.
             openedIn += QStringLiteral(" (not accepted: %1)").arg(dialog->selectedFiles().join(u','));
-            probe.stop();
             dialog->reject();
-            return;
+            return true;
         }
         answered = true;
         openedIn = QDir(Home()).relativeFilePath(dialog->directory().absolutePath());
         if (step.Chosen.isEmpty()) {
             dialog->reject();
-            return;
+            return false;
         }
         // Typed into the name field, as a user may, and accepted as the
         // dialog's own button does.
@@ -62,24 +78,60 @@ QString RunDialog(const TStep &step)
         if (name)
             name->setText(Below(step.Chosen));
         QMetaObject::invokeMethod(dialog, "accept");
+        return false;
+    };
+    AnswerFileDialog(answer, [&] {
+        TUserDialogs &dialogs = Form1->Dialogs();
+        if (step.Dialog == QLatin1String("open"))
+            chosen = dialogs.ChooseFile(TFileDialogKind::Open);
+        else if (step.Dialog == QLatin1String("save"))
+            chosen = dialogs.ChooseFile(TFileDialogKind::Save);
+        else
+            chosen = dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
+                                            QStringLiteral("*.txt"), QStringLiteral("txt"));
     });
-    probe.start();
-    TUserDialogs &dialogs = Form1->Dialogs();
-    QString chosen;
-    if (step.Dialog == QLatin1String("open"))
-        chosen = dialogs.ChooseFile(TFileDialogKind::Open);
-    else if (step.Dialog == QLatin1String("save"))
-        chosen = dialogs.ChooseFile(TFileDialogKind::Save);
-    else
-        chosen = dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"),
-                                        QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (!step.Chosen.isEmpty() && chosen != Below(step.Chosen))
         return openedIn + QStringLiteral(" (chose %1)").arg(chosen);
     return openedIn;
 }
+
+// The file system models and watchers alive under the program's windows.
+int FolderWatchers()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += int(window->findChildren<QFileSystemModel *>().size()
+                     + window->findChildren<QFileSystemWatcher *>().size());
+    return count;
+}
+
+// What a shown file dialog is, as "name|title|filters|suffix|accept mode",
+// and whether it watched its folder meanwhile.
+struct TShownDialog
+{
+    QString Description;
+    bool Watched = false;
+};
+
+TShownDialog ShowAndCancel(TFileDialogKind kind)
+{
+    TShownDialog shown;
+    const auto answer = [&shown](QFileDialog *dialog) {
+        shown.Description = QStringList{dialog->objectName(), dialog->windowTitle(),
+                                        dialog->nameFilters().join(u';'), dialog->defaultSuffix(),
+                                        dialog->acceptMode() == QFileDialog::AcceptSave ? "save" : "open"}
+                                .join(u'|');
+        shown.Watched = FolderWatchers() > 0;
+        dialog->reject();
+        return true;
+    };
+    AnswerFileDialog(answer, [kind] { Form1->Dialogs().ChooseFile(kind); });
+    return shown;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(TSteps)
+Q_DECLARE_METATYPE(TFileDialogKind)
 
 class TestDialogFolders : public QObject
 {
@@ -130,6 +182,30 @@ private slots:
             DestroyApplicationWindows();
             QCOMPARE(openedIn, step.Opens);
         }
+    }
+
+    void hiddenDialogs_watchNoFolder_data()
+    {
+        QTest::addColumn<TFileDialogKind>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("load") << TFileDialogKind::Open
+                              << QStringLiteral("OpenDialog1|Загрузка сетевых настроек|*.ini||open");
+        QTest::newRow("save") << TFileDialogKind::Save
+                              << QStringLiteral("SaveDialog1|Сохранение сетевых настроек|*.ini|ini|save");
+    }
+    void hiddenDialogs_watchNoFolder()
+    {
+        QFETCH(TFileDialogKind, kind);
+        QFETCH(QString, shown);
+        CreateApplicationWindows();
+        QCOMPARE(FolderWatchers(), 0);
+        for (int showing = 0; showing < 2; ++showing) {
+            const TShownDialog dialog = ShowAndCancel(kind);
+            QCOMPARE(dialog.Description, shown);
+            QVERIFY(dialog.Watched);
+            QCOMPARE(FolderWatchers(), 0);
+        }
+        DestroyApplicationWindows();
     }
 };
 

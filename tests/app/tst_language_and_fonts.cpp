@@ -3,9 +3,11 @@
 // system's locale and fonts.
 #include "app/application.h"
 #include "app/main.h"
+#include "devices/common/user_dialogs.h"
 #include "devices/t58/frame_t58.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -14,6 +16,8 @@
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 class TestLanguageAndFonts : public QObject
 {
@@ -41,7 +45,9 @@ private slots:
         if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                            + QStringLiteral("/qtbase_ru.qm")))
             QSKIP("Qt's Russian translations (package qt6-translations-l10n) are not installed");
-        QFileDialog *dialog = save ? Form1->SaveDialog1 : Form1->OpenDialog1;
+        // The dialog as the window builds it for a showing.
+        const std::unique_ptr<QFileDialog> dialog(
+            NewFileDialog(save ? TFileDialogKind::Save : TFileDialogKind::Open, Form1, QDir::homePath()));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->open();
         auto *buttons = dialog->findChild<QDialogButtonBox *>();

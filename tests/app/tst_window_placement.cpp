@@ -204,7 +204,6 @@ private slots:
                                                                "пока оно сообщит о готовности!!!"), 0);
             });
         } else if (window == QLatin1String("file dialog")) {
-            Form1->SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
             frame = ModalFrame([] { Form1->Dialogs().ChooseFile(TFileDialogKind::Save); });
         } else {
             frame = ModalFrame([] {

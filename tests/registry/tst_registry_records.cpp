@@ -7,7 +7,9 @@
 #include "app/main.h"
 #include "app/registry_window.h"
 #include "devices/common/device_frame.h"
+#include "devices/t58/frame_t58.h"
 #include "registry/registry.h"
+#include "sim_assv030.h"
 #include "sim_t58.h"
 #include "sim_xb64.h"
 #include "support/frame_test_support.h"
@@ -47,13 +49,19 @@ struct TFamily
     QString After;
     QString Serial;
 
-    std::shared_ptr<sim::TSimConfigModel> MakeDevice() const
+    // A device of the family; the T58 and the ASSV030 with `password` as
+    // their GPRS password.
+    std::shared_ptr<sim::TSimConfigModel> MakeDevice(const QByteArray &password = kPassword) const
     {
         if (Model == QLatin1String("xb64"))
             return std::make_shared<sim::TSimXB64>();
-        auto t58 = std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::T58);
-        t58->SetValue("PASSW", kPassword);
-        return t58;
+        std::shared_ptr<sim::TSimConfigModel> device;
+        if (Model == QLatin1String("assv030"))
+            device = std::make_shared<sim::TSimAssv030>();
+        else
+            device = std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::T58);
+        device->SetValue("PASSW", password);
+        return device;
     }
 };
 
@@ -63,6 +71,10 @@ TFamily FamilyNamed(const QString &name)
         return {name, &TForm1::miXB64Click, "bReadSetXB64", "bWriteSetXB64", "pXB64", "eAccessKeyXB64",
                 QStringLiteral("AccessKey"), QStringLiteral("ORTAN-NET-0001"), QStringLiteral("KEY-2"),
                 QStringLiteral("640012345")};
+    if (name == QLatin1String("assv030"))
+        return {name, &TForm1::miAssv30Click, "bReadSetAssv30", "bWriteSetAssv30", "pAssv30", "eApnAssv30",
+                QStringLiteral("Apn"), QStringLiteral("internet"), QStringLiteral("m2m.bench"),
+                QStringLiteral("21004517")};
     return {name, &TForm1::miT58Click, "bReadSetT58", "bWriteSetT58", "pT58", "eApnT58", QStringLiteral("Apn"),
             QStringLiteral("internet"), QStringLiteral("m2m.bench"), QStringLiteral("358000123456789")};
 }
@@ -81,14 +93,18 @@ QString ValueIn(const QList<TRegistryRecord::TSection> &sections, const QString 
 class TBench
 {
 public:
-    explicit TBench(const TFamily &family)
-        : FFamily(family), FModel(family.MakeDevice()), FDevice(FModel)
+    explicit TBench(const TFamily &family) : TBench(family, family.MakeDevice())
     {
         Form1->miEnforaClick();
         (Form1->*family.Choose)();
         Form1->Link().PortName = FDevice.PortPath();
         for (TDeviceFrame *frame : Form1->findChildren<TDeviceFrame *>())
             frame->EnableLinkControls();
+    }
+    // `device` on a port of its own that the window has not chosen yet.
+    TBench(const TFamily &family, std::shared_ptr<sim::TSimConfigModel> device)
+        : FFamily(family), FModel(std::move(device)), FDevice(FModel)
+    {
     }
     ~TBench()
     {
@@ -120,6 +136,14 @@ public:
     void RefuseEdit(const QByteArray &command) { FModel->SetRawAnswer(command, {"ERROR"}); }
     void Edit() { Control<QLineEdit>(FFamily.Edit)->setText(FFamily.After); }
     QList<QByteArray> Commands() const { return CommandsWithoutLinkCheck(FDevice); }
+    sim::TSimConfigModel &Device() { return *FModel; }
+    // The device's port chosen in the "Сом-порт" menu, as a click on its item.
+    void ChoosePort()
+    {
+        QAction item(FDevice.PortPath());
+        item.setData(FDevice.PortPath());
+        Form1->MenuPortClick(&item);
+    }
 
 private:
     const TFamily &FFamily;
@@ -151,6 +175,35 @@ private:
     QByteArray DatabaseBytes() const
     {
         return ReadAll(FLocation.Path) + ReadAll(FLocation.Path + QStringLiteral("-wal"));
+    }
+
+    // Ctrl+R, the device of `serial`, its record in row `row` of its history
+    // (counted from the end when negative; the history shown once it has
+    // `rows` rows, when given), "Загрузить в окно", which is enabled only
+    // once a record is chosen; the registry window is closed again.
+    bool LoadFromRegistryWindow(const QString &serial, int row, int rows = -1)
+    {
+        Control<QAction>("miRegistry")->trigger();
+        auto *window = Form1->findChild<TfRegistry *>(QStringLiteral("fRegistry"));
+        if (!window)
+            return false;
+        auto *search = FindControl<QLineEdit>(window, "eSearchSerial");
+        auto *devices = FindControl<QTableWidget>(window, "gDevices");
+        auto *history = FindControl<QTableWidget>(window, "gHistory");
+        auto *load = FindControl<QPushButton>(window, "bLoadToWindow");
+        search->setText(serial);
+        if (!WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs))
+            return false;
+        devices->selectRow(0);
+        const auto shown = [&] { return rows < 0 ? history->rowCount() > 0 : history->rowCount() == rows; };
+        if (!WaitUntil([&] { return !window->Reading() && shown(); }, kMaxWaitMs) || load->isEnabled())
+            return false;
+        history->selectRow(row < 0 ? history->rowCount() + row : row);
+        if (!load->isEnabled())
+            return false;
+        load->click();
+        window->close();
+        return true;
     }
 
 private slots:
@@ -253,28 +306,72 @@ private slots:
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.Before);
         QVERIFY(!Control<QPushButton>(family.WriteButton)->isEnabled());
 
-        Control<QAction>("miRegistry")->trigger();
-        auto *window = Form1->findChild<TfRegistry *>(QStringLiteral("fRegistry"));
-        QVERIFY(window);
-        auto *search = FindControl<QLineEdit>(window, "eSearchSerial");
-        auto *devices = FindControl<QTableWidget>(window, "gDevices");
-        auto *history = FindControl<QTableWidget>(window, "gHistory");
-        auto *load = FindControl<QPushButton>(window, "bLoadToWindow");
-        search->setText(family.Serial);
-        QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
-        devices->selectRow(0);
-        QVERIFY(WaitUntil([&] { return !window->Reading() && history->rowCount() == records.size(); }, kMaxWaitMs));
-        QVERIFY(!load->isEnabled());
-        history->selectRow(history->rowCount() - 2);
-        QVERIFY(load->isEnabled());
-        load->click();
-        window->close();
+        QVERIFY(LoadFromRegistryWindow(family.Serial, -2, int(records.size())));
 
         QCOMPARE(LastMessage().section(QLatin1Char('|'), 1), QStringLiteral("Настройки успешно загружены!"));
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.After);
         QVERIFY(Control<QPushButton>(family.WriteButton)->isEnabled());
         QVERIFY2(second.Write(), qPrintable(Status()));
         QCOMPARE(second.Commands(), recordedWrite);
+    }
+
+    // A record restored into a frame that has not read its device waits for
+    // the read: the writer of these families relies on the read's link watch
+    // and on the device's own values for what the record blanked. Once the
+    // replacement device is read, the record's values are applied, and the
+    // write sends what differs, the device's own login and password as read
+    // (never emptied, never cleared without being restored).
+    void loadToWindow_beforeARead_waitsForTheReadAndKeepsTheDevicesSecrets_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("login"); // the replacement's; the record's is gdata
+        QTest::addColumn<QList<QByteArray>>("credentials"); // what the write sends of them
+        const QByteArray password = "AT$PASSW=own-7q";
+        for (const char *model : {"t58", "assv030"}) {
+            QTest::addRow("%s, the same login", model)
+                << model << QByteArray("gdata") << QList<QByteArray>{"AT$LOGIN=gdata", password};
+            // The credentials are cleared together and the password the
+            // device had is written back.
+            QTest::addRow("%s, another login", model)
+                << model << QByteArray("other") << QList<QByteArray>{"AT$PPPCLR", "AT$LOGIN=gdata", password};
+        }
+    }
+    void loadToWindow_beforeARead_waitsForTheReadAndKeepsTheDevicesSecrets()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, login);
+        QFETCH(QList<QByteArray>, credentials);
+        const TFamily family = FamilyNamed(model);
+        {
+            TBench first(family);
+            QVERIFY2(first.Read(), qPrintable(Status()));
+            first.Edit();
+            QVERIFY2(first.Write(), qPrintable(Status()));
+        }
+        // The replacement, with a password of its own, on another port.
+        const QByteArray ownPassword = "own-7q";
+        TBench second(family, family.MakeDevice(ownPassword));
+        second.Device().SetValue("LOGIN", login);
+        Form1->miEnforaClick();
+        QVERIFY(LoadFromRegistryWindow(family.Serial, -1));
+        auto *write = Control<QPushButton>(family.WriteButton);
+        QVERIFY(FindControl<QAction>(Form1, family.Model == QLatin1String("t58") ? "miT58" : "miAssv30")->isChecked());
+        QVERIFY(!write->isEnabled());
+        QVERIFY(LastMessage().contains(QStringLiteral("после чтения")));
+        QCOMPARE(Control<QLineEdit>(family.Edit)->text(), QString());
+        second.ChoosePort();
+        QVERIFY(!write->isEnabled());
+        QVERIFY(second.Commands().isEmpty());
+
+        QVERIFY2(second.Read(), qPrintable(Status()));
+        QVERIFY(WaitUntil([&] { return Control<QLineEdit>(family.Edit)->text() == family.After; }, kMaxWaitMs));
+        QCOMPARE(LastMessage().section(QLatin1Char('|'), 1), QStringLiteral("Настройки успешно загружены!"));
+        QVERIFY(write->isEnabled());
+        QVERIFY2(second.Write(), qPrintable(Status()));
+        QCOMPARE(second.Commands(),
+                 QList<QByteArray>{"AT$APN=" + family.After.toLatin1()} + credentials + QList<QByteArray>{"AT$SAVE"});
+        QCOMPARE(second.Device().StoredValue("PASSW"), ownPassword);
+        QCOMPARE(second.Device().StoredValue("LOGIN"), QByteArray("gdata"));
     }
 
     // A record of another model than the one chosen chooses its model
@@ -318,9 +415,11 @@ private slots:
         QCOMPARE(Control<QAction>("miT58")->isChecked(), loaded);
         QCOMPARE(Control<QAction>("miXB64")->isChecked(), !loaded);
         if (loaded) {
-            QCOMPARE(Control<QLineEdit>("eApnT58")->text(), QStringLiteral("restored.apn"));
-            // The blanked password is no value: the frame keeps its own.
-            QCOMPARE(Control<QLineEdit>("ePasswordT58")->text(), QString());
+            // The controller chosen so is not read yet: the record waits
+            // for its read, and nothing can be written meanwhile.
+            QVERIFY(Form1->FrameT58()->HoldsLoadForRead());
+            QCOMPARE(Control<QLineEdit>("eApnT58")->text(), QString());
+            QVERIFY(!Control<QPushButton>("bWriteSetT58")->isEnabled());
         } else {
             QCOMPARE(Control<QLineEdit>(xb64.Edit)->text(), xb64.After);
         }

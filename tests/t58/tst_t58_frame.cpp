@@ -526,6 +526,35 @@ private slots:
         QVERIFY(Control<QWidget>("pT58")->isEnabled());
     }
 
+    // The writer talks to the device that the read's link watch kept in its
+    // command mode: once another port is chosen, the edits wait for a read
+    // of the device there, and nothing is sent to it before.
+    void portChosenAfterTheRead_barsTheWriteUntilARead()
+    {
+        ConnectAndRead(TVariant::T58);
+        Edit("eApnT58")->setText("m2m.ru");
+        QVERIFY(Button("bWriteSetT58")->isEnabled());
+        // The user agrees to leave the edit behind.
+        FDialogs->QuestionAnswers = {true};
+        const auto other = std::make_shared<TSimT58>(TVariant::T58);
+        TSimDevice otherDevice(other);
+        QAction item(otherDevice.PortPath());
+        item.setData(otherDevice.PortPath());
+        Form1->MenuPortClick(&item);
+        QCOMPARE(Form1->Link().PortName, otherDevice.PortPath());
+        QVERIFY(!Button("bWriteSetT58")->isEnabled());
+        Button("bWriteSetT58")->click();
+        QVERIFY(otherDevice.Commands().isEmpty());
+
+        ClickReadRestarting(Button("bReadSetT58"), otherDevice);
+        QVERIFY2(WaitUntil([] { return Status() == kReadDone && Control<QWidget>("pT58")->isEnabled(); },
+                           kMaxWaitMs),
+                 qPrintable(Status()));
+        Edit("eApnT58")->setText("m2m.ru");
+        QVERIFY(Button("bWriteSetT58")->isEnabled());
+        Frame()->StopReadWorker();
+    }
+
     // Choosing another device asks about unwritten edits only for edits that
     // no successful write has sent; the change flags themselves stay until
     // the next read.

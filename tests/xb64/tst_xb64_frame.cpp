@@ -638,6 +638,45 @@ private slots:
         FDialogs->QuestionAnswers.clear();
     }
 
+    // After a write the modem is read again before the next one: a file
+    // loaded meanwhile is shown and marked, the restore brings back what was
+    // read, and the write button stays off until the read.
+    void afterAWrite_loadOrRestoreKeepsTheWriteOff_data()
+    {
+        QTest::addColumn<bool>("restore"); // else a file is loaded
+        QTest::newRow("a file") << false;
+        QTest::newRow("the restore") << true;
+    }
+    void afterAWrite_loadOrRestoreKeepsTheWriteOff()
+    {
+        QFETCH(bool, restore);
+        ConnectAndRead();
+        Choice("sDeviceXB64")->setCurrentIndex(3);
+        QVERIFY(Write());
+        QCOMPARE(Status(), kWriteDone);
+        QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
+        const QString path = FilePath("after-write.ini");
+        WriteAll(path, "[Network setting XB64]\nMode=ROUTER\nChannel=5 - 864.312МГц\nPower=4\n"
+                       "AccessKey=ORTAN-NET-0001\n");
+        if (restore) {
+            Frame()->miPrevNetworkSetXB64Click();
+        } else {
+            Load(path);
+            QCOMPARE(LastMessage(), kLoaded);
+            // Marked, in the panel greyed since the write.
+            QVERIFY(Caption("lPowerXB64")->font().bold());
+        }
+        QVERIFY(Frame()->CanWrite());
+        QVERIFY(!WriteButton()->isEnabled());
+        FDevice->ClearRecord();
+        WriteButton()->click();
+        QVERIFY(WrittenCommands().isEmpty());
+
+        QVERIFY(Read());
+        Load(path);
+        QVERIFY(WriteButton()->isEnabled());
+    }
+
     // After the link watch has ended a write needs a new read; restoring
     // the values read does not open the panels again.
     void restore_afterTheLinkWatchKeepsThePanelsOff()

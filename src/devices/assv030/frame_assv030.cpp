@@ -188,7 +188,7 @@ void TFrameAssv030::PaintPort()
 
 void TFrameAssv030::UpdateWriteButton()
 {
-    ui->bWriteSetAssv30->setEnabled(FModel.CanWrite());
+    ui->bWriteSetAssv30->setEnabled(FModel.CanWrite() && MayWrite());
 }
 
 void TFrameAssv030::DisableWriteButton()
@@ -300,6 +300,8 @@ void TFrameAssv030::bReadSetAssv30Click()
 
 void TFrameAssv030::bWriteSetAssv30Click()
 {
+    if (!MayWrite())
+        return;
     StartWriter(std::make_unique<TWriteConfAssv30Thread>(FHost.Link(), *this, FModel.WriteInput()));
 }
 

@@ -36,6 +36,7 @@ public:
     void ResetFrame() override;
     void ResetChangeMarks() override;
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
+    bool WriteFollowsRead() const override { return true; }
 
     // The workers' reports.
     void ReadProgress(const TReadAssv30 &partial) override;
@@ -63,6 +64,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
+    void WriteBarred() override { DisableWriteButton(); }
 
 private:
     // A text entry bound to the model's entry it shows.

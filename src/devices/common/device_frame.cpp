@@ -13,6 +13,43 @@ bool TDeviceFrame::ConfirmDiscard()
     return !HasUnwrittenChanges() || AskDropUnwrittenChanges(FHost.Dialogs());
 }
 
+void TDeviceFrame::BarWrite()
+{
+    FReadInForce = false;
+    WriteBarred();
+}
+
+void TDeviceFrame::PortChosen()
+{
+    BarWrite();
+}
+
+void TDeviceFrame::ModelChosen()
+{
+    FLoadAfterRead = nullptr;
+    BarWrite();
+}
+
+void TDeviceFrame::LoadAfterRead(std::function<void()> load)
+{
+    FLoadAfterRead = std::move(load);
+}
+
+void TDeviceFrame::ApplyLoadAfterRead()
+{
+    if (!FLoadAfterRead)
+        return;
+    // Queued: the reader goes on to its link watch meanwhile, and a message
+    // the load shows does not hold it.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!FLoadAfterRead || !FReadInForce || IsBusy())
+            return;
+        const std::function<void()> load = std::move(FLoadAfterRead);
+        FLoadAfterRead = nullptr;
+        load();
+    }, Qt::QueuedConnection);
+}
+
 void TDeviceFrame::StopReadWorker()
 {
     FReadWorker.RequestStop();
@@ -71,6 +108,7 @@ void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TReboo
     connect(reader.get(), &QThread::finished, this, [this] {
         QMetaObject::invokeMethod(this, &TDeviceFrame::OfferModelOfBanner, Qt::QueuedConnection);
     });
+    BarWrite();
     StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
@@ -91,6 +129,8 @@ void TDeviceFrame::OfferModelOfBanner()
 
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
+    // After a write the device is read again before the next one.
+    BarWrite();
     StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FWriteWorker, wait.Message, wait.Seconds);
@@ -122,6 +162,7 @@ void TDeviceFrame::StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> w
     connect(worker.get(), &TLinkWorker::ReadSettled, this, [this] {
         LeaveBusy();
         ReadSettled();
+        ApplyLoadAfterRead();
     });
     slot.Hold(worker.get());
     worker.release()->StartSelfFreeing();
@@ -140,6 +181,7 @@ QString ValueOf(const QList<TSettingsSection> &sections, const QString &key)
 
 void TDeviceFrame::NoteRead()
 {
+    FReadInForce = true;
     FKnownSettings = SettingsSections();
     TDeviceOperation read;
     read.Serial = DeviceSerial();

@@ -5,6 +5,7 @@
 #include "link/worker_slot.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class TIniFile;
@@ -50,6 +51,26 @@ public:
         return false;
     }
 
+    // Whether the frame's writer relies on a read just before it: it waits
+    // for no banner and talks to a device that the read's link watch kept
+    // in its command mode, and it sends what differs from the read (the
+    // device's own secrets among them).
+    virtual bool WriteFollowsRead() const { return false; }
+    // Whether a write may start: a frame whose write follows a read holds a
+    // read of its device since its last write and since the last choice of
+    // a port or a model.
+    bool MayWrite() const { return !WriteFollowsRead() || FReadInForce; }
+    // A port or a model was chosen: the read no longer stands for the
+    // device on the line. A load held for the next read stays over a port
+    // choice (the device it is for is chosen so) and goes with a model.
+    void PortChosen();
+    void ModelChosen();
+    // A load that needs the device's read (a recorded configuration, whose
+    // secrets are the device's own) waits for the next successful read and
+    // is applied then, once the frame is usable; a later one replaces it.
+    void LoadAfterRead(std::function<void()> load);
+    bool HoldsLoadForRead() const { return bool(FLoadAfterRead); }
+
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.
     void StopReadWorker();
@@ -85,6 +106,8 @@ protected:
     // The family's part once a read is in and its reader only watches the
     // link, right after the frame has left the busy state.
     virtual void ReadSettled() {}
+    // The family's part once a write may no longer start (MayWrite()).
+    virtual void WriteBarred() {}
 
     // The reboot wait dialog that a read shows while the device restarts.
     struct TRebootWait
@@ -121,6 +144,10 @@ private:
 
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
                      void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
+    void BarWrite();
+    // The load held for the read, once the reader has handed the read over
+    // and the frame is usable again.
+    void ApplyLoadAfterRead();
 
     // The settings as the device holds them, to the frame's knowledge: as
     // read, or as the last successful write left them.
@@ -129,4 +156,8 @@ private:
     TWorkerSlot FWriteWorker;
     bool FHoldBusy = false;
     bool FBusy = false;
+    // A read of the device is shown and no write, port or model choice
+    // came after it.
+    bool FReadInForce = false;
+    std::function<void()> FLoadAfterRead;
 };

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 // A message box sizes itself only as it is shown; then it is placed.
 class TPlacedMessageBox : public QMessageBox
@@ -52,15 +54,32 @@ bool TWindowDialogs::Ask(const QString &caption, const QString &text)
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
+QFileDialog *NewFileDialog(TFileDialogKind kind, QWidget *parent, const QString &folder)
+{
+    const bool open = kind == TFileDialogKind::Open;
+    auto *dialog = new QFileDialog(parent,
+                                   open ? QStringLiteral("Загрузка сетевых настроек")
+                                        : QStringLiteral("Сохранение сетевых настроек"),
+                                   folder, QStringLiteral("*.ini"));
+    dialog->setObjectName(open ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
+    if (open) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(QStringLiteral("ini"));
+    }
+    CentreOnParentWhenShown(dialog);
+    return dialog;
+}
+
 QString TWindowDialogs::ChooseFile(TFileDialogKind kind)
 {
     if (FReplacement)
         return FReplacement->ChooseFile(kind);
-    QFileDialog *dialog = kind == TFileDialogKind::Open ? FOpenDialog : FSaveDialog;
-    if (!dialog)
-        return QString();
     // Saved and loaded settings share a folder: a job's files stay together.
-    dialog->setDirectory(DialogFolder(TDialogFolderKind::SettingsFiles));
+    const std::unique_ptr<QFileDialog> dialog(
+        NewFileDialog(kind, FParent, DialogFolder(TDialogFolderKind::SettingsFiles)));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     const QString path = dialog->selectedFiles().constFirst();

@@ -36,14 +36,20 @@ public:
     virtual bool Ask(const QString &caption, const QString &text) = 0;
 };
 
+// One of the window's two file dialogs over `parent`, as it is shown:
+// OpenDialog1 or SaveDialog1 with its title, filter and suffix, opening in
+// `folder`. The caller owns it.
+QFileDialog *NewFileDialog(TFileDialogKind kind, QWidget *parent, const QString &folder);
+
 // A window's dialogs: message boxes over `parent` and the window's own two
-// file dialogs (either may be null: that dialog counts as cancelled), unless
-// a replacement answers them instead (a run without a user).
+// file dialogs, unless a replacement answers them instead (a run without a
+// user). A file dialog is built for each showing and goes with it: a
+// hidden one would keep a model of its folder, with a watcher and threads
+// that redo the listing at every change there.
 class TWindowDialogs : public TUserDialogs
 {
 public:
-    TWindowDialogs(QWidget *parent, QFileDialog *openDialog, QFileDialog *saveDialog)
-        : FParent(parent), FOpenDialog(openDialog), FSaveDialog(saveDialog) {}
+    explicit TWindowDialogs(QWidget *parent) : FParent(parent) {}
 
     QString ChooseSaveFile(const QString &title, const QString &filter,
                            const QString &defaultSuffix) override;
@@ -58,8 +64,6 @@ public:
 
 private:
     QWidget *FParent;
-    QFileDialog *FOpenDialog;
-    QFileDialog *FSaveDialog;
     TUserDialogs *FReplacement = nullptr;
 };
 

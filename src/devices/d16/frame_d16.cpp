@@ -4,6 +4,8 @@
 
 #include "devices/common/frame_looks.h"
 
+#include <QScopeGuard>
+
 TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
     : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameD16>())
 {
@@ -124,12 +126,15 @@ QList<TSettingsSection> TFrameD16::SettingsSections() const
 }
 
 // The switch has no settings files of its own: a recorded configuration
-// is loaded as the other frames load theirs, with the same messages.
+// is loaded as the other frames load theirs, with the same messages. One
+// without the switch's section changes nothing.
 bool TFrameD16::LoadSettings(const TIniFile &file)
 {
     const TNetworkSettingsFile ports(QLatin1String(TPortsModelD16::Section()), FHost.Dialogs());
-    ports.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) { FPorts.Apply(source); });
-    Paint();
+    ports.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) {
+        const auto paint = qScopeGuard([this] { Paint(); });
+        FPorts.Apply(source);
+    });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 namespace {
 const char kOperator[] = "Оператор мобильной связи:";
@@ -295,10 +296,15 @@ QList<TSettingsSection> TFrameT47::SettingsSections() const
 bool TFrameT47::LoadSettings(const TIniFile &file)
 {
     const TNetworkSettingsFile port(QLatin1String(TSettingsModelT47::PortSection()), FHost.Dialogs());
-    port.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) { Model().ApplyPorts(source); });
-    PortChoice().Show(FModel.Port());
-    VerifyChangePort();
-    ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
+    port.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) {
+        // One without the modem's section changes nothing.
+        const auto show = qScopeGuard([this] {
+            PortChoice().Show(FModel.Port());
+            VerifyChangePort();
+            ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
+        });
+        Model().ApplyPorts(source);
+    });
     return true;
 }
 

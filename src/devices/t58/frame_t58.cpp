@@ -146,7 +146,7 @@ void TFrameT58::Paint()
         ShowInvalidLook(edit, FModel.IsInvalid(flag));
     PaintMarks();
     PaintPortPanels();
-    ui->bWriteSetT58->setEnabled(FModel.CanWrite());
+    ui->bWriteSetT58->setEnabled(FModel.CanWrite() && MayWrite());
 }
 
 void TFrameT58::PaintMarks()
@@ -229,6 +229,11 @@ void TFrameT58::ReadDone(const TReadT58 &read)
 }
 
 void TFrameT58::ReadSettled()
+{
+    ui->bWriteSetT58->setEnabled(false);
+}
+
+void TFrameT58::WriteBarred()
 {
     ui->bWriteSetT58->setEnabled(false);
 }
@@ -360,6 +365,8 @@ void TFrameT58::bReadSetT58Click()
 
 void TFrameT58::bWriteSetT58Click()
 {
+    if (!MayWrite())
+        return;
     ui->bWriteSetT58->setEnabled(false);
     StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, FModel.WriteInput()));
 }

@@ -34,6 +34,7 @@ public:
     void ResetFrame() override;
     void ResetChangeMarks() override;
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
+    bool WriteFollowsRead() const override { return true; }
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
     void ConfigureForKind(int kind);
@@ -67,6 +68,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
     void ReadSettled() override;
+    void WriteBarred() override;
 
 private:
     using K = TNetworkKeyT58;

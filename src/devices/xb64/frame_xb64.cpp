@@ -9,6 +9,7 @@
 #include "devices/common/user_dialogs.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -135,7 +136,7 @@ void TFrameXb64::Paint(bool withWriteButton)
         Port().Show(port);
     PaintMarks();
     if (withWriteButton)
-        ui->bWriteSetXB64->setEnabled(FModel.CanWrite());
+        ui->bWriteSetXB64->setEnabled(FModel.CanWrite() && MayWrite());
 }
 
 void TFrameXb64::PaintMarks()
@@ -232,6 +233,8 @@ void TFrameXb64::bReadSetXB64Click()
 
 void TFrameXb64::bWriteSetXB64Click()
 {
+    if (!MayWrite())
+        return;
     StartWriter(std::make_unique<TWriteConfXB64Thread>(FHost.Link(), *this, FModel.WriteInput()));
 }
 
@@ -254,6 +257,11 @@ void TFrameXb64::ReadDone(const TReadXB64 &read)
 
 // The write button stays off after a read until the next edit.
 void TFrameXb64::ReadSettled()
+{
+    ui->bWriteSetXB64->setEnabled(false);
+}
+
+void TFrameXb64::WriteBarred()
 {
     ui->bWriteSetXB64->setEnabled(false);
 }
@@ -290,13 +298,16 @@ void TFrameXb64::miSaveNetworkSetXB64Click()
 }
 
 // The keys go in whatever the controls' state: the picture is usable before
-// a read too. What a broken file applied before it broke is shown as well.
+// a read too. What a broken file applied before it broke is shown as well;
+// a load that applies nothing (no file, no section of this frame) leaves
+// the frame as it was, its write button included.
 void TFrameXb64::miLoadNetworkSetXB64Click()
 {
     QStringList limited;
-    FNetworkFile.Load(
-        [this, &limited](const TNetworkSettingsFile::TSource &source) { limited = FModel.ApplyNetwork(source); });
-    Paint();
+    FNetworkFile.Load([this, &limited](const TNetworkSettingsFile::TSource &source) {
+        const auto paint = qScopeGuard([this] { Paint(); });
+        limited = FModel.ApplyNetwork(source);
+    });
     ShowLoadWarnings(FHost.Dialogs(), limited);
 }
 
@@ -314,12 +325,14 @@ bool TFrameXb64::LoadSettings(const TIniFile &file)
     const TNetworkSettingsFile::TSource port(file, portSection);
     QStringList limited;
     FNetworkFile.LoadFrom(file, [this, &port, &limited](const TNetworkSettingsFile::TSource &network) {
+        const auto paint = qScopeGuard([this] {
+            Paint();
+            Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
+        });
         limited = FModel.ApplyNetwork(network);
         FModel.ApplyPort(port);
     });
-    Paint();
     ShowLoadWarnings(FHost.Dialogs(), limited);
-    Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     void ResetFrame() override;
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     void ResetChangeMarks() override;
+    bool WriteFollowsRead() const override { return true; }
 
     // The workers' reports (main thread).
     void ReadProgress(const TReadXB64 &partial) override;
@@ -65,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
     void ReadSettled() override;
+    void WriteBarred() override;
 
 private:
     void ConnectHandlers();
