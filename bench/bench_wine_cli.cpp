@@ -7,50 +7,23 @@
 // <= 1.02 for both. The Windows program is the first argument (or
 // ORTANDESK_WINDOWS_CLI); WINEPREFIX the Wine prefix it runs in.
 
+#include "cli_benchmark.h"
 #include "sim_t58.h"
 #include "support/ser2net_server.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-const QString kWaiting = QStringLiteral("Установка связи с устройством...");
+using namespace bench;
 const QString kRead = QStringLiteral("Чтение конфигурации завершено успешно");
-// How long after the banner wait has begun the device starts (see
-// bench/read_benchmark.h).
-const int kListenMs = 30;
 
 bool LogHolds(const QString &path, const QString &text)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text);
-}
-
-// Measuring only: looks every half millisecond.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return Occurrences(path, text) > 0;
 }
 
 // One read by `program` (its first item, then the arguments before the
@@ -71,7 +44,7 @@ bool MeasureRead(const QStringList &program, bool windows, const QString &log, d
                                     QStringLiteral("--registry"), QStringLiteral("off"), QStringLiteral("--log"),
                                     windows ? QStringLiteral("Z:") + log : log});
     bool ok = WaitFor([&] { return LogHolds(log, kWaiting); }, 60000);
-    QThread::msleep(kListenMs);
+    QThread::msleep(kCliListenMs);
     QElapsedTimer clock;
     clock.start();
     device.Restart();
