@@ -12,3 +12,7 @@ bool RunningAsRoot();
 bool HandToAccount(const QString &path, const QString &account);
 // Only the file's owner may read or write it.
 bool OwnerAloneMayUse(const QString &path);
+// Where a test keeps settings of its own in the system's native format
+// (QSettings::NativeFormat): a file in `folder` on Unix, a key of the
+// current user's registry on Windows.
+QString NativeSettingsLocation(const QString &folder, const QString &name);

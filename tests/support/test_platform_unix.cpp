@@ -17,6 +17,11 @@ bool HandToAccount(const QString &path, const QString &account)
     return entry && chown(QFile::encodeName(path).constData(), entry->pw_uid, entry->pw_gid) == 0;
 }
 
+QString NativeSettingsLocation(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name + QStringLiteral(".conf");
+}
+
 bool OwnerAloneMayUse(const QString &path)
 {
     struct stat info{};

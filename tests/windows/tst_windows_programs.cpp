@@ -1,7 +1,8 @@
 // The Windows build of ortandesk-cli, as installed, run under Wine against
 // the native simulators: its version, a COM port the system maps listed by
 // `ports`, the T58, the D16 switch and the XB64 read, written and verified
-// through ser2net's RFC 2217 and recorded in its SQLite registry, Ctrl+C
+// through ser2net's RFC 2217 and recorded in its SQLite registry, a T47
+// reconfigured to the network profile of the system's registry, Ctrl+C
 // ending a waiting read, and on a mapped COM port a request reaching the
 // device on the line the native program sets (Wine hands nothing received
 // on a serial port to Qt, which waits with WaitCommEvent: no answer can
@@ -10,6 +11,7 @@
 #include "cli_process.h"
 #include "ortandesk_version.h"
 #include "sim_d16.h"
+#include "sim_gsm_modem.h"
 #include "sim_t58.h"
 #include "sim_xb64.h"
 #include "support/ser2net_server.h"
@@ -177,6 +179,37 @@ private slots:
         }
         actions.sort();
         QCOMPARE(actions, QStringList({QStringLiteral("verify"), QStringLiteral("write")}));
+    }
+
+    // The default network profile from the machine's registry key
+    // HKEY_LOCAL_MACHINE\Software\OrtanDesk\System, its unnamed value
+    // choosing it: a T47 on another profile is reconfigured to it.
+    void t47_reconfiguredToTheProfileInTheSystemsRegistry()
+    {
+        const QString profile = FDir.filePath(QStringLiteral("profile.reg"));
+        QFile file(profile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\OrtanDesk\\System]\r\n"
+                   "@=\"wine\"\r\n\"APN\"=\"wine.profile\"\r\n\"Keep_Alive\"=\"45\"\r\n"
+                   "\"Server1\"=\"10.1.20.5\"\r\n\"Server2\"=\"10.1.20.6\"\r\n\"Login\"=\"\"\r\n"
+                   "\"Password\"=\"\"\r\n\"TcpPort\"=\"7000\"\r\n");
+        file.close();
+        QVERIFY(RunWine(QStringLiteral("wine"), {QStringLiteral("regedit"), QStringLiteral("/S"), WindowsPath(profile)}));
+        auto modem = std::make_shared<sim::TSimGsmModem>(sim::TSimGsmModem::TVariant::T47);
+        sim::TSimDevice device(modem);
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::Rfc2217);
+        QVERIFY(server.IsReady());
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), server.PortName(), QStringLiteral("--device"),
+                         QStringLiteral("t47"), QStringLiteral("--set"), QStringLiteral("Port1=2400,7,N,1"),
+                         QStringLiteral("--registry"), QStringLiteral("off")});
+        const bool finished = cli.Finish(&device, kMaxWaitMs);
+        RunWine(QStringLiteral("wine"), {QStringLiteral("reg"), QStringLiteral("delete"),
+                                         QStringLiteral("HKLM\\Software\\OrtanDesk"), QStringLiteral("/f")});
+        QVERIFY2(finished && cli.ExitCode() == 0, qPrintable(cli.Output() + cli.Errors()));
+        const QList<QByteArray> commands = device.Commands();
+        QVERIFY(commands.contains("AT+CGDCONT=1,\"IP\",\"wine.profile\""));
+        QVERIFY(commands.contains("AT$FRIEND=1,1,\"010.001.020.005\""));
+        QVERIFY(commands.contains("AT$PADSRC=7000"));
     }
 
     // Ctrl+C in the console (SIGINT, which Wine hands to the program's
