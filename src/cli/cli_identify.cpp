@@ -100,7 +100,7 @@ TPortIdentification::TPortIdentification(const QString &port, const TOptions &op
 TPortIdentification::~TPortIdentification()
 {
     if (FWorker) {
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
         FWorker->wait();
     }
 }
@@ -114,7 +114,7 @@ void TPortIdentification::Interrupt()
 {
     FInterrupted = true;
     if (FWorker)
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
 }
 
 void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
@@ -136,7 +136,7 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
     }
     FWorker->start();
     if (FInterrupted)
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
 }
 
 void TPortIdentification::RunFamily(int deviceKind, TStep next)

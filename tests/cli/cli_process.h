@@ -14,8 +14,9 @@
 #include <functional>
 
 // The real ortandesk-cli in a process of its own, its pauses shortened
-// through the time-scale hook, while the test's event loop keeps running
-// (the window and the restarts of the simulated devices need it).
+// through the time-scale hook (by `timeScale`; 1 leaves them real), while
+// the test's event loop keeps running (the window and the restarts of the
+// simulated devices need it).
 class TCliProcess
 {
 public:
@@ -30,10 +31,11 @@ public:
 
     // `inChild` runs in the new process before the program starts (to set
     // its limits, say).
-    explicit TCliProcess(const QStringList &arguments, const std::function<void()> &inChild = {})
+    explicit TCliProcess(const QStringList &arguments, double timeScale = 0.1,
+                         const std::function<void()> &inChild = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QStringLiteral("0.1"));
+        environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QString::number(timeScale));
         FProcess.setProcessEnvironment(environment);
         if (inChild)
             FProcess.setChildProcessModifier(inChild);

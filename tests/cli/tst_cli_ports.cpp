@@ -236,7 +236,7 @@ private slots:
         if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 256)
             QSKIP("the hard descriptor limit here leaves no room above a small soft one");
         TBench bench = MakeBench({"t58", "e29", "t58", "t58lite"});
-        TCliProcess cli(QStringList{"write"} + PortArguments(bench) + QStringList{"--set", "Apn=bench.apn"}, [] {
+        TCliProcess cli(QStringList{"write"} + PortArguments(bench) + QStringList{"--set", "Apn=bench.apn"}, 0.1, [] {
             rlimit low{};
             getrlimit(RLIMIT_NOFILE, &low);
             low.rlim_cur = 12;
