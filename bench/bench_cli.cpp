@@ -6,58 +6,27 @@
 // not counted: the clock stops from the program's second banner wait until
 // the device announces itself again.
 
+#include "cli_benchmark.h"
 #include "sim_t58.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-const QString kWaiting = QStringLiteral("Установка связи с устройством...");
-// How long after the banner wait has begun the device starts (see
-// bench/read_benchmark.h).
-const int kListenMs = 30;
+using namespace bench;
+const int kListenMs = kCliListenMs;
 
-int Occurrences(const QString &path, const QString &text)
+// The program records into a registry of the benchmark's own, as a bench's
+// run records into the technician's.
+QProcess *Start(QStringList arguments, const QTemporaryDir &dir)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QString::fromUtf8(file.readAll()).count(text));
-}
-
-// Measuring only: looks every half millisecond.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-QProcess *Start(const QStringList &arguments)
-{
+    arguments << QStringLiteral("--registry") << dir.filePath(QStringLiteral("registry.sqlite"));
     auto *process = new QProcess;
-    process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process->start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
     return process;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 } // namespace
 
@@ -76,7 +45,8 @@ int main(int argc, char **argv)
         clock.start();
         QProcess *process = Start({QStringLiteral("read"), QStringLiteral("--port"), device.PortPath(),
                                    QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("-q"),
-                                   QStringLiteral("--log"), log});
+                                   QStringLiteral("--log"), log},
+                                  dir);
         const bool waiting = WaitFor([&] { return Occurrences(log, kWaiting) > 0; }, 10000);
         const double ms = clock.nsecsElapsed() / 1e6;
         process->kill();
@@ -102,7 +72,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("--log"), log, QStringLiteral("--verify"),
                                    QStringLiteral("--set"), QStringLiteral("Apn=bench%1").arg(run),
                                    QStringLiteral("--set"), QStringLiteral("Keepalive=%1").arg(100 + run),
-                                   QStringLiteral("--set"), QStringLiteral("eServer=10.1.1.%1").arg(run)});
+                                   QStringLiteral("--set"), QStringLiteral("eServer=10.1.1.%1").arg(run)},
+                                  dir);
         bool ok = WaitFor([&] { return Occurrences(log, kWaiting) >= 1; }, 10000);
         QThread::msleep(kListenMs);
         QElapsedTimer clock;

@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_settings.h"
+#include "platform/platform.h"
 
 #include <QEventLoop>
 
@@ -37,11 +38,23 @@ int ExitStatus(TCliResult result)
 
 QString PortHint(const TCliOutcome &outcome, const QString &port)
 {
-    if (outcome.Result != TCliResult::PortFailed || !outcome.PortDenied)
+    if (outcome.Result != TCliResult::PortFailed)
         return {};
-    return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
-                          "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
-        .arg(port);
+    switch (outcome.PortFailure) {
+    case TBlockSerial::TOpenFailure::Denied:
+        return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
+                              "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
+            .arg(port);
+    case TBlockSerial::TOpenFailure::NoDescriptors:
+        return QStringLiteral("Порт %1 не открыт: программе не хватило дескрипторов файлов (предел %2, "
+                              "каждый порт занимает несколько). Поднимите предел (ulimit -n) "
+                              "или раздайте порты нескольким запускам.")
+            .arg(port)
+            .arg(TPlatform::DescriptorLimit());
+    case TBlockSerial::TOpenFailure::Other:
+        break;
+    }
+    return {};
 }
 
 TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
@@ -80,20 +93,16 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning.clear();
 }
 
-// The user restarts the device only for a port that opens. The port is
-// closed again at once: the worker opens it on its own thread, which the
-// port's objects belong to.
-bool TCliSession::OpenBeforePrompt(TCliOutcome &outcome)
+// The user restarts the device only once the worker has opened the port
+// and listens for the banner: a port that does not open is reported
+// without asking, and the worker's connection is the operation's only one
+// (a serial device server may hold a port a moment after a client leaves,
+// and each connection opens and closes its serial device).
+void TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt)
 {
-    if (FLink.OpenPort()) {
-        FLink.ClosePort();
-        return true;
-    }
-    FLink.SetStatusText(QString::fromUtf8(LinkStatus::PortFailed));
-    outcome.Status = FLink.StatusText();
-    outcome.Result = TCliResult::PortFailed;
-    outcome.PortDenied = FLink.PortOpenDenied();
-    return false;
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
+    Run(std::move(worker), family);
+    FDisplay.PromptAtBannerWait(QString());
 }
 
 TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
@@ -111,17 +120,14 @@ TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
     std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
-    if (prompt != TPrompt::None && family->WaitsForBanner()) {
-        if (!OpenBeforePrompt(outcome))
-            return nullptr;
-        FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
-    }
-    Run(family->CreateReader(FLink), family.get());
+    const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
+    RunPrompting(family->CreateReader(FLink), family.get(), restart);
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = FLink.StatusText();
         outcome.Result = ResultOfStatus(outcome.Status, *family);
-        outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
+        if (outcome.Result == TCliResult::PortFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return nullptr;
     }
     outcome.Serial = family->SerialNumber();
@@ -158,17 +164,18 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = outcome.Changed.isEmpty();
     if (outcome.WriteDone)
         return outcome;
-    if (family->WriterWaitsForRestart()) {
-        if (!OpenBeforePrompt(outcome))
-            return outcome;
-        FDisplay.Message(QString::fromUtf8(kRestart));
-    }
-    Run(family->CreateWriter(FLink), nullptr);
+    RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "");
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
-        // Cut short by Ctrl+C: the status names the command it stopped at.
-        outcome.Result = FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
         outcome.Status = FLink.StatusText();
+        // A writer whose port did not open has sent nothing; one cut short
+        // by Ctrl+C has its status name the command it stopped at.
+        const bool portFailed = outcome.Status == QString::fromUtf8(LinkStatus::PortFailed);
+        outcome.Result = FInterrupted ? TCliResult::Interrupted
+                         : portFailed ? TCliResult::PortFailed
+                                      : TCliResult::Failed;
+        if (portFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return outcome;
     }
     outcome.WriteDone = true;

@@ -41,12 +41,15 @@ struct TCliOutcome
     QList<TCliSection> Written;
     QList<TCliSection> ReadBack;
     bool WriteDone = false;  // a write sent everything (or had nothing to send)
-    bool PortDenied = false; // the port failed for lack of permission on it
+    // Why the port failed, where the user can mend it (lack of permission
+    // on it, or of descriptors).
+    TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
 };
 
 // What the user can do about a port the system refused them (joining the
-// dialout group), or empty for any other outcome. The window's status text
-// stays as it is; the command line adds this on the standard error.
+// dialout group, raising the descriptor limit), or empty for any other
+// outcome. The window's status text stays as it is; the command line adds
+// this on the standard error.
 QString PortHint(const TCliOutcome &outcome, const QString &port);
 
 // Runs the family's workers for one device after another on the link, as
@@ -78,9 +81,9 @@ private:
     // family has the read (the reader then stops its link watch).
     void Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
     TCliResult ResultOfStatus(const QString &status, const TCliFamily &family) const;
-    // Tries the port before the user is asked to restart the device; a
-    // port that does not open ends `outcome` as PortFailed.
-    bool OpenBeforePrompt(TCliOutcome &outcome);
+    // Runs `worker` as Run does, asking the user to restart the device with
+    // `prompt` once its banner wait has the port open.
+    void RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt);
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;

@@ -64,9 +64,10 @@ void TSerialLink::SerialStatus(TBlockSerial::TStatusReason reason)
         FConnected = true;
 }
 
-bool TSerialLink::OpenPort()
+bool TSerialLink::OpenPort(const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     if (FSerial.InstanceActive()) {
         FConnected = true;
         return true;
@@ -81,10 +82,10 @@ bool TSerialLink::OpenPort()
     return FSerial.LastError() == TBlockSerial::ErrNone && FConnected;
 }
 
-bool TSerialLink::PortOpenDenied() const
+TBlockSerial::TOpenFailure TSerialLink::PortOpenFailure() const
 {
     QMutexLocker lock(&FPortLock);
-    return FSerial.OpenDenied();
+    return FSerial.OpenFailure();
 }
 
 void TSerialLink::ClosePort()

@@ -7,8 +7,8 @@
 #include "cli_process.h"
 #include "registry/registry_store.h"
 #include "sim_assv030.h"
-#include "sim_config_model.h"
 #include "sim_assv030_fw.h"
+#include "sim_config_model.h"
 #include "sim_gsm_modem.h"
 #include "sim_t58.h"
 #include "sim_xb64.h"
@@ -26,8 +26,7 @@ using sim::TSimDevice;
 namespace {
 const int kMaxWaitMs = 60000;
 
-// A device of a model as the simulator makes it; `hostile` presents the
-// hostile identity of sim::Hostile.
+// A device of a model as the simulator makes it.
 std::unique_ptr<TSimDevice> NewDevice(const QString &model)
 {
     if (model == QLatin1String("t58"))

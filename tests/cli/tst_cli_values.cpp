@@ -105,6 +105,24 @@ QString CliVerdict(const QString &device, const QString &port, const TKeyValues 
         return QString();
     return cli.exitCode() == 2 ? errors : QStringLiteral("exit %1: %2").arg(cli.exitCode()).arg(errors);
 }
+// A settings file of one value, as `bytes` hold it, written to `path`; the
+// command line's exit status with what it says on the standard error.
+QPair<int, QString> FileVerdict(const QString &device, const QString &path, const QString &section,
+                                const QString &key, const QByteArray &bytes, const QString &port)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {-1, file.errorString()};
+    file.write("[" + section.toUtf8() + "]\n" + key.toUtf8() + "=" + bytes + "\n");
+    file.close();
+    QProcess cli;
+    cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
+              {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), port,
+               QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
+    if (!cli.waitForFinished(20000))
+        return {-1, QStringLiteral("no end")};
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()).trimmed()};
+}
 } // namespace
 
 class TValuesTest : public TFrameTestFixture
@@ -461,18 +479,9 @@ private slots:
         QFETCH(QString, allowed);
         QFETCH(bool, secret);
         const int length = 900 * 1024;
-        const QString path = FilePath("long.ini");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("[%1]\n%2=").arg(section, key).toUtf8() + QByteArray(length, 'c') + "\n");
-        file.close();
-        QProcess cli;
-        cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
-                  {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), NoPort(),
-                   QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
-        QVERIFY(cli.waitForFinished(20000));
-        const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
-        QCOMPARE(cli.exitCode(), 2);
+        const auto [exitCode, errors] =
+            FileVerdict(device, FilePath("long.ini"), section, key, QByteArray(length, 'c'), NoPort());
+        QCOMPARE(exitCode, 2);
         const QString shown = secret ? QStringLiteral("***")
                                      : QStringLiteral("%1… (%2 символов)")
                                            .arg(QString(kShownValueLength, QLatin1Char('c')))
@@ -530,18 +539,9 @@ private slots:
         QFETCH(QString, cliRefusal);
         QFETCH(QString, loadRefusal);
         const QString path = FilePath("line-ends.ini");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[" + section.toUtf8() + "]\n" + key.toUtf8() + "=" + bytes + "\n");
-        file.close();
-
-        QProcess cli;
-        cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
-                  {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), NoPort(),
-                   QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
-        QVERIFY(cli.waitForFinished(20000));
-        QCOMPARE(cli.exitCode(), 2);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(), cliRefusal);
+        const auto [exitCode, errors] = FileVerdict(device, path, section, key, bytes, NoPort());
+        QCOMPARE(exitCode, 2);
+        QCOMPARE(errors, cliRefusal);
         // Text that is UTF-8 is refused the same given with --set.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(bytes);

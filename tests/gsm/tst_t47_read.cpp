@@ -15,7 +15,6 @@ const QString kSearchFailed = QStringLiteral("Не удалось определ
 const QString kWrongModel =
     QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const char kT47Imei[] = "011526000412345";
 
 // Runs a read to its end.
 void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
@@ -218,7 +217,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Модем не настроен"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
                                                QStringLiteral("ReadDone")}));
-        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(kT47Imei));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Frame.State, int(msNotConfigured));
         QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(115200, 8, 'N', 1));
         QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));

@@ -1,5 +1,7 @@
 #include "sim_config_model.h"
 
+#include "sim_identity.h"
+
 #include <QRegularExpression>
 
 namespace sim {

@@ -38,18 +38,6 @@ struct TSimLineSettings
     int StopBits = 0;
 };
 
-// What a hostile device says of itself (ortandesk-sim --hostile-identity,
-// and the tests): an IMEI that ends the value of AT$MDMID="..." it is
-// written back into and chains commands of its own, a serial number that
-// does the same unquoted (it begins with the "8" of the ASSV030 second
-// firmware's), and a firmware version that recolours and retitles a
-// terminal.
-namespace Hostile {
-inline const QByteArray kImei = "01152600\";$SAVE;AT+CFUN=0;\"";
-inline const QByteArray kSerial = "80012345\";$SAVE;AT$PPPCLR";
-inline const QByteArray kFirmware = "5.3.4724.26035\x1b[31m\x1b]0;owned\x07";
-} // namespace Hostile
-
 // The behaviour of one kind of device. Models are called on the
 // simulator's thread, one call at a time.
 class TSimModel
@@ -62,6 +50,9 @@ public:
     virtual void PresentHostileIdentity() {}
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
+    // The serial number or IMEI the device reports, one of its own in the
+    // run (sim_identity.h); empty for a device without one.
+    virtual QByteArray SerialNumber() const { return {}; }
     // Whether the device makes out what arrives on the line as the program
     // set it. A device that does not neither echoes nor answers (only the
     // garbage fault still sends noise). Called with the simulator's lock

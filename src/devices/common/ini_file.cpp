@@ -1,5 +1,7 @@
 #include "devices/common/ini_file.h"
 
+#include "platform/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,15 +25,6 @@ QString Decoded(const QByteArray &raw, bool *isText = nullptr)
         *isText = !decoder.hasError();
     return value;
 }
-
-QByteArray NativeLineBreak()
-{
-#ifdef Q_OS_WIN
-    return QByteArrayLiteral("\r\n");
-#else
-    return QByteArrayLiteral("\n");
-#endif
-}
 } // namespace
 
 bool KeepForOwner(QFileDevice &file, const QString &path)
@@ -42,7 +35,7 @@ bool KeepForOwner(QFileDevice &file, const QString &path)
     return file.setPermissions(permissions);
 }
 
-TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(NativeLineBreak())
+TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(TPlatform::TextLineBreak())
 {
     QFileInfo info(path);
     if (!info.exists())
