@@ -13,13 +13,12 @@
 #include "sim_t58.h"
 #include "sim_xb64.h"
 #include "support/test_files.h"
+#include "support/test_platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using sim::TSimDevice;
 
@@ -49,14 +48,6 @@ bool HoldsControls(const QString &text)
         if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return true;
     return false;
-}
-
-int ModeOf(const QString &path)
-{
-    struct stat status = {};
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return int(status.st_mode & 07777);
 }
 } // namespace
 
@@ -285,7 +276,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(int, before);
         QFETCH(int, after);
-        if (before == 0400 && geteuid() != 0)
+        if (before == 0400 && !RunningAsRoot())
             QSKIP("only root writes a file its owner may only read");
         const auto device = NewDevice(QStringLiteral("t58"));
         device->Model<sim::TSimT58>().SetValue("PASSW", "Rk8-secret");
@@ -296,7 +287,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("[Other]\nKey=1\n");
             file.close();
-            QVERIFY(chmod(QFile::encodeName(output).constData(), mode_t(before)) == 0);
+            QVERIFY(SetUnixMode(output, before));
         }
         TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), device->PortPath(), QStringLiteral("--device"),
                          QStringLiteral("t58"), QStringLiteral("--output"), output, QStringLiteral("--format"), format,
@@ -304,7 +295,7 @@ private slots:
         QVERIFY(cli.Finish(device.get(), kMaxWaitMs));
         QCOMPARE(cli.ExitCode(), 0);
         QVERIFY(ReadAll(output).contains("Rk8-secret"));
-        QCOMPARE(ModeOf(output), after);
+        QCOMPARE(UnixMode(output), after);
     }
 
     // A secret read from the standard input is written as given and never

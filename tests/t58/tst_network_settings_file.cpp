@@ -5,12 +5,11 @@
 #include "devices/common/network_settings_file.h"
 #include "devices/common/scripted_user_dialogs.h"
 #include "support/test_files.h"
+#include "support/test_platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 const QString kSection = QStringLiteral("Network setting T58");
@@ -137,30 +136,26 @@ private slots:
     void saveFlow_fileIsItsOwnersAlone_data()
     {
         QTest::addColumn<int>("before"); // -1: no file yet
-        QTest::addColumn<int>("after");
-        QTest::newRow("new file") << -1 << 0600;
-        QTest::newRow("readable by all") << 0644 << 0600;
-        QTest::newRow("group may read and write") << 0660 << 0600;
-        QTest::newRow("owner's already") << 0600 << 0600;
+        QTest::newRow("new file") << -1;
+        QTest::newRow("readable by all") << 0644;
+        QTest::newRow("group may read and write") << 0660;
+        QTest::newRow("owner's already") << 0600;
     }
     void saveFlow_fileIsItsOwnersAlone()
     {
         QFETCH(int, before);
-        QFETCH(int, after);
         if (before >= 0) {
             QFile file(FPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("[Other]\nKey=1\n");
             file.close();
-            QVERIFY(chmod(QFile::encodeName(FPath).constData(), mode_t(before)) == 0);
+            QVERIFY(SetUnixMode(FPath, before));
         }
         TScriptedUserDialogs dialogs;
         TNetworkSettingsFile flow(kSection, dialogs);
         QCOMPARE(flow.SaveTo(FPath, {{QStringLiteral("Password"), QStringLiteral("Pw-5k")}}),
                  TNetworkSettingsFile::TOutcome::Done);
-        struct stat status = {};
-        QVERIFY(stat(QFile::encodeName(FPath).constData(), &status) == 0);
-        QCOMPARE(int(status.st_mode & 07777), after);
+        QVERIFY(OwnerAloneMayUse(FPath));
         QVERIFY(ReadAll(FPath).contains("Password=Pw-5k"));
     }
 
