@@ -14,6 +14,22 @@ const int kBannerCapacity = 65;
 const int kBannerText = 64;
 const int kBannerTimeoutMs = 200;
 
+// The cut check of one operation, given to the port for its duration.
+class TCutScope
+{
+public:
+    TCutScope(TBlockSerial &serial, const TBlockSerial::TCutCheck &cut) : FSerial(serial)
+    {
+        FSerial.SetCutCheck(cut ? &cut : nullptr);
+    }
+    ~TCutScope() { FSerial.SetCutCheck(nullptr); }
+    TCutScope(const TCutScope &) = delete;
+    TCutScope &operator=(const TCutScope &) = delete;
+
+private:
+    TBlockSerial &FSerial;
+};
+
 QMutex gLineObserverLock;
 TSerialLink::TLineObserver gLineObserver;
 std::atomic<bool> gLineObserved{false};
@@ -48,9 +64,10 @@ void TSerialLink::SerialStatus(TBlockSerial::TStatusReason reason)
         FConnected = true;
 }
 
-bool TSerialLink::OpenPort()
+bool TSerialLink::OpenPort(const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     if (FSerial.InstanceActive()) {
         FConnected = true;
         return true;
@@ -108,9 +125,10 @@ void TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode
                   CodeToParity(parityCode));
 }
 
-int TSerialLink::IdentifyDevice()
+int TSerialLink::IdentifyDevice(const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     char buffer[kBannerCapacity] = {};
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
@@ -121,7 +139,7 @@ int TSerialLink::IdentifyDevice()
     if (FSerial.Recorder)
         FRecorder.Flush();
     FHeardBanner.clear();
-    if (received <= 0) {
+    if (received <= 0 || FSerial.LastError() == TBlockSerial::ErrCut) {
         FDeviceType = dtNone;
         return dtNone;
     }
@@ -139,9 +157,10 @@ QString TSerialLink::HeardBanner() const
 }
 
 bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
-                         TLogSource source)
+                         TLogSource source, const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
@@ -156,9 +175,11 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
     return SelectAnswerLine(answer, FSerial.ATResult(), lineIndex, FAnswerLines);
 }
 
-int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)
+int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs,
+                             const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Frames);
     const int written = FSerial.SendBuffer(reinterpret_cast<const char *>(out), count);

@@ -23,6 +23,11 @@ public:
     virtual void StepProgress() = 0;
     virtual void RebuildPortMenu() = 0;
     virtual void CloseRebootWaitDialog() = 0;
+    // The port is open and the wait for the device's start-up banner
+    // begins: the moment to ask the user to restart the device, on the
+    // connection the wait listens on. (The window's reboot wait dialog is
+    // up from the worker's start.)
+    virtual void BannerWaitBegins() {}
 };
 
 // Device type codes identified from a start-up banner.
@@ -65,14 +70,22 @@ public:
     TSerialLink(TLinkDisplay &display, TExchangeLog &log, const QString &port, QObject *parent = nullptr);
     ~TSerialLink() override;
 
-    bool OpenPort();
+    // A network port that its server still holds is waited for (within the
+    // connect time-out) until `cut` says to give up.
+    bool OpenPort(const TBlockSerial::TCutCheck &cut = {});
     void ClosePort();
     bool IsPortOpen() const;
     // The last OpenPort failed for lack of permission on the port.
     bool PortOpenDenied() const;
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
-    int IdentifyDevice();
+    // Every operation that waits on the line takes a cut check (see
+    // TBlockSerial::TCutCheck): a worker that is to end gives the wait up
+    // at once. None (the default) waits as long as the operation does.
+    using TCutCheck = TBlockSerial::TCutCheck;
+
+    // A cut attempt identifies nothing.
+    int IdentifyDevice(const TCutCheck &cut = {});
     // The banner the last identification attempt found; empty for none.
     QString HeardBanner() const;
     // Hands the banner just identified (FDeviceType) to the next banner
@@ -84,8 +97,9 @@ public:
     int TakeKeptBanner() { return FKeptBanner.exchange(dtNone); }
     // `source` marks what the exchange records in the log.
     bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
-                TLogSource source = TLogSource::Work);
-    int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs);
+                TLogSource source = TLogSource::Work, const TCutCheck &cut = {});
+    int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs,
+                    const TCutCheck &cut = {});
 
     // Secrets in `text` are blanked (TSecretTable); the text is also logged.
     void SetStatusText(const QString &text);

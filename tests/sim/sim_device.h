@@ -47,6 +47,9 @@ public:
     virtual QString Name() const = 0;
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
+    // The serial number or IMEI the device reports, one of its own in the
+    // run (sim_identity.h); empty for a device without one.
+    virtual QByteArray SerialNumber() const { return {}; }
     // Whether the device makes out what arrives on the line as the program
     // set it. A device that does not neither echoes nor answers (only the
     // garbage fault still sends noise). Called with the simulator's lock
@@ -81,6 +84,11 @@ enum class TFault {
     None,
     Silence,   // answers nothing, echoes nothing
     Garbage,   // answers every command with bytes that mean nothing
+    // The faults of a device that keeps talking and never finishes its
+    // answer: after the echo of every command, a line every fault period
+    // (SetFault's), without "OK" or "ERROR", until the next command.
+    Chatter,   // its banner again and again: a controller that keeps restarting
+    Babble,    // lines of noise
 };
 
 struct TTranscriptEntry
@@ -113,7 +121,11 @@ public:
     void Plug(std::shared_ptr<TSimModel> model);
 
     void SetEcho(bool on);
-    void SetFault(TFault fault);
+    // `periodMs` paces the faults that keep talking (Chatter, Babble).
+    void SetFault(TFault fault, int periodMs = 1000);
+    // Answers this command (exactly as received, without CR) as `fault`
+    // makes a device answer every command; the others as before.
+    void SetFaultOn(const QByteArray &command, TFault fault, int periodMs = 1000);
     // Answers this command (exactly as received, without CR) with "ERROR".
     void SetErrorOn(const QByteArray &command);
     // Answers this command with part of a reply and no final "OK".
@@ -163,6 +175,8 @@ private:
     void HandleCommand(const QByteArray &command);
     void QueueLocked(const QByteArray &bytes, int chunkSize, int gapMs, int delayMs = 0);
     void WriteDue();
+    void TalkDueLocked(std::chrono::steady_clock::time_point now);
+    void StartTalkingLocked(TFault fault, int periodMs);
     void Wake();
     void CloseLocked();
     TSimLineSettings LineSettingsLocked() const;
@@ -185,6 +199,18 @@ private:
     QList<TTranscriptEntry> FTranscript;
     bool FEcho = true;
     TFault FFault = TFault::None;
+    int FFaultPeriodMs = 1000;
+    QByteArray FFaultOn;
+    TFault FFaultOnFault = TFault::None;
+    int FFaultOnPeriodMs = 1000;
+    // While a talking fault answers: which, its pace, when its next line is
+    // due, and when it gives up (a program long gone is not talked to for
+    // ever).
+    TFault FTalkFault = TFault::None;
+    int FTalkPeriodMs = 1000;
+    bool FTalking = false;
+    std::chrono::steady_clock::time_point FNextTalk;
+    std::chrono::steady_clock::time_point FTalkUntil;
     QByteArray FErrorOn;
     QByteArray FCutShortOn;
     QByteArray FHangUpOn;
