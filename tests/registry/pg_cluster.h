@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/test_platform.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,11 +15,6 @@
 
 #include <memory>
 #include <utility>
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // A PostgreSQL server of the tests' own: a fresh cluster in a temporary
 // folder, listening on a loopback port with its socket in that folder,
@@ -49,7 +47,7 @@ public:
         // Another program may hold a port: a few are tried.
         for (int attempt = 0; attempt < 8; ++attempt) {
             if (FPort == 0)
-                FPort = 20000 + int((getpid() * 7 + attempt * 131) % 20000);
+                FPort = 20000 + int((QCoreApplication::applicationPid() * 7 + attempt * 131) % 20000);
             QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
                                              "-c max_connections=60")
                                   .arg(FPort)
@@ -134,7 +132,7 @@ public:
     {
         const QString name = QStringLiteral("client-") + role;
         if (!Certificate(name, role, false, QString(), reason)
-            || chmod(QFile::encodeName(File(name + QStringLiteral(".key"))).constData(), 0600) != 0)
+            || !QFile::setPermissions(File(name + QStringLiteral(".key")), QFile::ReadOwner | QFile::WriteOwner))
             return {};
         return {File(name + QStringLiteral(".crt")), File(name + QStringLiteral(".key"))};
     }
@@ -220,10 +218,9 @@ private:
                             QStringLiteral("DNS:localhost"), reason))
             return false;
         // The server's key is its own user's alone, or it does not start.
-        const QByteArray key = QFile::encodeName(File(QStringLiteral("server.key")));
-        const passwd *server = Account();
-        if (chmod(key.constData(), 0600) != 0
-            || (server && chown(key.constData(), server->pw_uid, server->pw_gid) != 0)) {
+        const QString key = File(QStringLiteral("server.key"));
+        if (!QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner)
+            || (!FRunAs.isEmpty() && !HandToAccount(key, FRunAs))) {
             reason = QStringLiteral("the server's key cannot be handed to its user");
             return false;
         }
@@ -241,8 +238,6 @@ private:
                         .toLatin1());
         return true;
     }
-    // The system's account the server runs as, if another.
-    const passwd *Account() const { return FRunAs.isEmpty() ? nullptr : getpwnam("postgres"); }
 
     bool Make(QString &reason)
     {
@@ -259,15 +254,11 @@ private:
             reason = QStringLiteral("no temporary folder");
             return false;
         }
-        if (geteuid() == 0) {
-            const passwd *account = getpwnam("postgres");
-            if (!account) {
-                reason = QStringLiteral("running as root without a \"postgres\" user to run the server as");
-                return false;
-            }
+        if (RunningAsRoot()) {
             FRunAs = QStringLiteral("postgres");
-            if (chown(QFile::encodeName(dir->path()).constData(), account->pw_uid, account->pw_gid) != 0) {
-                reason = QStringLiteral("the temporary folder cannot be handed to \"postgres\"");
+            if (!HandToAccount(dir->path(), FRunAs)) {
+                reason = QStringLiteral("running as root, and the temporary folder cannot be handed to a "
+                                        "\"postgres\" user to run the server as");
                 return false;
             }
         }
