@@ -80,9 +80,15 @@ int main(int argc, char **argv)
                        "number or IMEI is made from its number in its model's own form, so that "
                        "simulators run side by side give different ones."),
         QStringLiteral("number"));
+    QCommandLineOption hostileIdentity(
+        QStringLiteral("hostile-identity"),
+        QStringLiteral("Every device names itself as a hostile one would: a serial number or IMEI that "
+                       "would end the command it is written back into, a firmware version with terminal "
+                       "escape sequences."));
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
     parser.addOption(serialFrom);
+    parser.addOption(hostileIdentity);
     parser.process(app);
 
     if (parser.isSet(serialFrom)) {
@@ -109,6 +115,8 @@ int main(int argc, char **argv)
                     qPrintable(ModelList()));
             return 2;
         }
+        if (parser.isSet(hostileIdentity))
+            model->PresentHostileIdentity();
         devices.push_back({name, std::make_unique<sim::TSimDevice>(model)});
         ports << devices.back().Device->PortPath() + QLatin1Char('=') + PortDescription(name);
     }

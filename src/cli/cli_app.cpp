@@ -5,6 +5,7 @@
 #include "cli/cli_interrupt.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_registry.h"
+#include "cli/cli_registry_init.h"
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
@@ -15,6 +16,7 @@
 #include "link/network_port.h"
 #include "link/time_scale.h"
 #include "ortandesk_version.h"
+#include "platform/platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,8 +24,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <unistd.h>
 
 namespace {
 const char kExitCodes[] =
@@ -39,7 +39,8 @@ const char kUsage[] =
     "  read     дождаться перезагруженного устройства, прочитать его настройки и вывести как файл настроек\n"
     "  write    прочитать перезагруженное устройство и записать отличающиеся настройки из файла\n"
     "  identify назвать модель на порту (или на каждом порту), её серийный номер и прошивку\n"
-    "  history  реестр устройств: записи чтений и записей, устройства, различия\n\n"
+    "  history  реестр устройств: записи чтений и записей, устройства, различия\n"
+    "  registry init  подготовить реестр на сервере (администратор): схема и роль техников\n\n"
     "ortandesk-cli <команда> --help покажет параметры команды, ortandesk-cli --version — версию.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
@@ -208,7 +209,7 @@ void PrintPortHint(const TDeviceCommand &command, const TCliOutcome &outcome)
 // Everything a device command runs on: the link with its display, Ctrl+C.
 struct TCliRig
 {
-    explicit TCliRig(bool quiet) : Display(isatty(STDERR_FILENO) && !quiet), Link(Display)
+    explicit TCliRig(bool quiet) : Display(TPlatform::IsTerminal(TPlatform::TStream::Error) && !quiet), Link(Display)
     {
         Display.SetQuiet(quiet);
         Display.SetLink(&Link);
@@ -217,6 +218,18 @@ struct TCliRig
     TSerialLink Link;
     TCliInterrupt Interrupt;
 };
+
+// What --set-stdin is given, up to its end; a little more than a settings
+// file may hold tells that it is too large without reading all of it.
+QByteArray ReadStandardInput(bool quiet)
+{
+    if (TPlatform::IsInputTerminal() && !quiet)
+        PrintError(QStringLiteral("Введите строки KEY=VALUE, в конце Ctrl+D:\n"));
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(input.errorString()));
+    return input.read(TIniFile::MaxFileSize + 1);
+}
 
 int ListPorts(const QStringList &arguments)
 {
@@ -318,8 +331,13 @@ int WriteDevices(const QStringList &arguments)
          QStringLiteral("FILE")},
         {QStringLiteral("set"), QStringLiteral("Задать KEY значение VALUE поверх файла (без файла — поверх "
                                                "настроек самого устройства); можно повторять, например "
-                                               "Apn=internet."),
+                                               "Apn=internet. Пароли, PIN-коды и ключи сети так видны другим "
+                                               "пользователям в списке процессов: их передают через --set-stdin."),
          QStringLiteral("KEY=VALUE")},
+        {QStringLiteral("set-stdin"),
+         QStringLiteral("Прочитать со стандартного ввода (до его конца) строки KEY=VALUE и задать их, как --set, "
+                        "после значений --set; так пароли и PIN-коды не попадают в аргументы программы, "
+                        "например printf 'Password=%s\\n' \"$PASS\" | ortandesk-cli write ... --set-stdin.")},
         {QStringLiteral("verify"), QStringLiteral("После записи прочитать устройство снова (перезагрузите его) "
                                                   "и сообщить о каждой отличающейся настройке.")},
         {QStringLiteral("repeat"), QStringLiteral("После каждого устройства ждать следующее на том же порту и "
@@ -332,10 +350,23 @@ int WriteDevices(const QStringList &arguments)
     });
     command.Parse(arguments);
     const QString path = command.Parser().value(QStringLiteral("settings"));
-    const QStringList sets = command.Parser().values(QStringLiteral("set"));
+    QStringList sets = command.Parser().values(QStringLiteral("set"));
+    // A secret in the arguments is there for every local user to see in
+    // the process list while the program runs.
+    if (const QStringList secrets = SecretKeysOf(sets); !secrets.isEmpty())
+        PrintError(QStringLiteral("Внимание: секреты в командной строке (--set %1) видны другим пользователям "
+                                  "в списке процессов; передавайте их через стандартный ввод (--set-stdin).\n")
+                       .arg(secrets.join(QStringLiteral(", "))));
+    if (command.Parser().isSet(QStringLiteral("set-stdin"))) {
+        try {
+            sets += SetsFromText(ReadStandardInput(command.Quiet()));
+        } catch (const TSettingsFileFailure &failure) {
+            throw TArgumentFailure{failure.Text()};
+        }
+    }
     const bool restore = command.Parser().isSet(QStringLiteral("from-registry"));
     if (path.isEmpty() && sets.isEmpty() && !restore)
-        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings, --set или --from-registry")};
+        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings, --set, --set-stdin или --from-registry")};
     if (restore && !path.isEmpty())
         throw TArgumentFailure{QStringLiteral("--settings и --from-registry вместе не указываются")};
     const bool verify = command.Parser().isSet(QStringLiteral("verify"));
@@ -389,7 +420,7 @@ int WriteDevices(const QStringList &arguments)
         }
         for (const QString &set : sets)
             if (!taken.contains(set))
-                throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(set)};
+                throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(ShownSet(set))};
         QHash<const TDeviceModel *, std::shared_ptr<const TCliSettings>> judged;
         for (TCliPortsJob::TPort &port : job.Ports) {
             if (!judged.contains(port.Model))
@@ -443,6 +474,11 @@ int WriteDevices(const QStringList &arguments)
 
 int RunOrtanDeskCli(int argc, char **argv)
 {
+    // A bench of some hundred ports needs more descriptors than a session
+    // starts with.
+    TPlatform::PrepareProcess();
+    TPlatform::RaiseDescriptorLimit();
+    TPlatform::PrepareConsole();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ortandesk-cli"));
     QCoreApplication::setApplicationVersion(QLatin1String(kOrtanDeskVersion));
@@ -460,16 +496,13 @@ int RunOrtanDeskCli(int argc, char **argv)
             return ReadDevice(rest);
         if (name == QLatin1String("write"))
             return WriteDevices(rest);
-        if (name == QLatin1String("identify")) {
+        // Commands whose refusals of their arguments are settings failures.
+        const QHash<QString, int (*)(const QStringList &)> others{{QStringLiteral("identify"), IdentifyDevices},
+                                                                 {QStringLiteral("history"), ShowRegistryHistory},
+                                                                 {QStringLiteral("registry"), InitializeRegistry}};
+        if (const auto command = others.value(name)) {
             try {
-                return IdentifyDevices(rest);
-            } catch (const TSettingsFileFailure &failure) {
-                throw TArgumentFailure{failure.Text()};
-            }
-        }
-        if (name == QLatin1String("history")) {
-            try {
-                return ShowRegistryHistory(rest);
+                return command(rest);
             } catch (const TSettingsFileFailure &failure) {
                 throw TArgumentFailure{failure.Text()};
             }

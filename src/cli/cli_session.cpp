@@ -3,6 +3,7 @@
 #include "cli/cli_settings.h"
 #include "devices/device_families.h"
 #include "link/network_defaults.h"
+#include "platform/platform.h"
 
 #include <QEventLoop>
 
@@ -46,11 +47,23 @@ int ExitStatus(TCliResult result)
 
 QString PortHint(const TCliOutcome &outcome, const QString &port)
 {
-    if (outcome.Result != TCliResult::PortFailed || !outcome.PortDenied)
+    if (outcome.Result != TCliResult::PortFailed)
         return {};
-    return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
-                          "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
-        .arg(port);
+    switch (outcome.PortFailure) {
+    case TBlockSerial::TOpenFailure::Denied:
+        return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
+                              "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
+            .arg(port);
+    case TBlockSerial::TOpenFailure::NoDescriptors:
+        return QStringLiteral("Порт %1 не открыт: программе не хватило дескрипторов файлов (предел %2, "
+                              "каждый порт занимает несколько). Поднимите предел (ulimit -n) "
+                              "или раздайте порты нескольким запускам.")
+            .arg(port)
+            .arg(TPlatform::DescriptorLimit());
+    case TBlockSerial::TOpenFailure::Other:
+        break;
+    }
+    return {};
 }
 
 TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TDeviceModel &model)
@@ -123,7 +136,8 @@ std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt 
     if (!family->HasRead()) {
         outcome.Status = read.Status;
         outcome.Result = ResultOfRead(read);
-        outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
+        if (outcome.Result == TCliResult::PortFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return nullptr;
     }
     outcome.Serial = family->Identity().Serial;
@@ -171,7 +185,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
         outcome.Result = FInterrupted || write.Kind == TWorkEnd::Stopped ? TCliResult::Interrupted
                          : portFailed                                    ? TCliResult::PortFailed
                                                                          : TCliResult::Failed;
-        outcome.PortDenied = portFailed && FLink.PortOpenDenied();
+        if (portFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return outcome;
     }
     outcome.WriteDone = true;

@@ -68,8 +68,11 @@ TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values)
 {
     TNetworkDefaults defaults = BuiltInNetworkDefaults();
     if (!values.isEmpty()) {
-        // "Default" is how QSettings names a registry key's unnamed value.
-        const QString mode = values.value(QStringLiteral("Default"));
+        // The key's unnamed value: QSettings takes "Default" for it, and an
+        // INI file spells it so, but Windows' registry lists it as ".".
+        const QString mode = values.contains(QStringLiteral("."))
+                                 ? values.value(QStringLiteral("."))
+                                 : values.value(QStringLiteral("Default"));
         if (mode != QLatin1String("ortan") && !mode.isEmpty()) {
             const auto read = [&values](const char *name) {
                 return values.value(QLatin1String(name));
@@ -87,6 +90,29 @@ TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values)
     defaults.Server1 = NormaliseServer(defaults.Server1);
     defaults.Server2 = NormaliseServer(defaults.Server2);
     return defaults;
+}
+
+std::optional<TValueVerdict> JudgeNetworkDefaults(const TNetworkDefaults &defaults)
+{
+    const TEditRule quoted{.Quoted = true};
+    const struct
+    {
+        const char *Name;
+        const QString &Value;
+        const TEditRule &Rule;
+    } values[] = {
+        {"APN", defaults.Apn, quoted},         {"Server1", defaults.Server1, quoted},
+        {"Server2", defaults.Server2, quoted}, {"Login", defaults.Login, quoted},
+        {"Password", defaults.Password, quoted}, {"TcpPort", defaults.TcpPort, EditRule::None},
+    };
+    for (const auto &value : values) {
+        std::optional<TValueVerdict> verdict = JudgeRule(QLatin1String(value.Name), value.Rule, value.Value);
+        if (verdict) {
+            verdict->Secret = &value.Value == &defaults.Password;
+            return verdict;
+        }
+    }
+    return std::nullopt;
 }
 
 TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
