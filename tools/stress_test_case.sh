@@ -7,12 +7,14 @@
 #   LOAD=2 KEEP=stress-failures                   further settings
 #
 # TEST is a Qt Test binary, CASE a case of it as Qt Test takes it
-# (name or name:row). Prints one character a run (. passed, F failed) and
-# the figures.
+# (name or name:row), or all for every case. Prints one character a run
+# (. passed, F failed) and the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test_binary=$1
 test_case=$2
+cases=("$test_case")
+[ "$test_case" = all ] && cases=()
 runs=${3:-200}
 load=${LOAD:-2}
 keep=${KEEP:-stress-failures}
@@ -32,7 +34,7 @@ done
 export QT_QPA_PLATFORM=offscreen
 passed=0 failed=0
 for ((run = 1; run <= runs; ++run)); do
-    if "$test_binary" "$test_case" >"$work/run.out" 2>&1; then
+    if "$test_binary" "${cases[@]}" >"$work/run.out" 2>&1; then
         passed=$((passed + 1))
         printf .
     else
