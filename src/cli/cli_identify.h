@@ -22,7 +22,7 @@ struct TIdentified
     // Why nothing was identified, or why the short read that gives the
     // serial number and firmware failed after the model was named.
     QString Status;
-    bool PortDenied = false;
+    TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
 };
 
 // The one prompt to restart the devices being identified, for every port

@@ -75,8 +75,8 @@ public:
     bool OpenPort(const TBlockSerial::TCutCheck &cut = {});
     void ClosePort();
     bool IsPortOpen() const;
-    // The last OpenPort failed for lack of permission on the port.
-    bool PortOpenDenied() const;
+    // Why the last OpenPort failed, where the user can mend it.
+    TBlockSerial::TOpenFailure PortOpenFailure() const;
     void ConfigurePort(int baud, int bits, int stopBits, char parity);
     void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
     // Every operation that waits on the line takes a cut check (see
