@@ -137,7 +137,44 @@ public:
     // `view` (not owned; nullptr: none) hears every report after the session.
     void SetView(TReports *view) { FView = view; }
 
+    // Each report is taken by the family's session first (Take...), then
+    // handed to the view; a whole read is noted in between, so that the
+    // read's listener finds the session holding it.
+    void ReadProgress(const TRead &partial) final
+    {
+        TakeProgress(partial);
+        if (FView)
+            FView->ReadProgress(partial);
+    }
+    void ReadDone(const TRead &read) final
+    {
+        TakeRead(read);
+        NoteReadIn();
+        if (FView)
+            FView->ReadDone(read);
+    }
+    void WriteDone(const TWriteOutcome &outcome) final
+    {
+        NoteWriteEnd(outcome);
+        if (outcome.Ok)
+            TakeWritten();
+        if (FView)
+            FView->WriteDone(outcome);
+    }
+    void LinkLost() final
+    {
+        TakeLinkLost();
+        if (FView)
+            FView->LinkLost();
+    }
+
 protected:
+    virtual void TakeProgress(const TRead &partial) { Q_UNUSED(partial) }
+    virtual void TakeRead(const TRead &read) = 0;
+    // A write with every command accepted.
+    virtual void TakeWritten() {}
+    virtual void TakeLinkLost() {}
+
     TReports *FView = nullptr;
 };
 

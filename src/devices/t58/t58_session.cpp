@@ -127,34 +127,19 @@ QStringList TSessionT58::Differences(const TIniFile &file) const
     return differing;
 }
 
-void TSessionT58::ReadProgress(const TReadT58 &partial)
+void TSessionT58::TakeProgress(const TReadT58 &partial)
 {
     FModel.ShowReadPorts(partial);
-    if (FView)
-        FView->ReadProgress(partial);
 }
 
-void TSessionT58::ReadDone(const TReadT58 &read)
+void TSessionT58::TakeRead(const TReadT58 &read)
 {
     FReadWarnings = FModel.ShowRead(read);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
 }
 
-void TSessionT58::WriteDone(const TWriteOutcome &outcome)
+void TSessionT58::TakeWritten()
 {
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FModel.NoteWritten();
-    if (FView)
-        FView->WriteDone(outcome);
-}
-
-void TSessionT58::LinkLost()
-{
-    if (FView)
-        FView->LinkLost();
+    FModel.NoteWritten();
 }
 
 const TDeviceFamily &FamilyT58()
