@@ -48,12 +48,7 @@ QList<TSettingsSection> TSessionAssv30::Sections() const
 
 QString TSessionAssv30::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesAssv30())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    if (key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesAssv30(), PortSection(), 1);
 }
 
 QString TSessionAssv30::LoadSection() const

@@ -182,6 +182,12 @@ protected:
 // in a read back: a device reports the PIN's state, never the PIN.
 bool PinStateHolds(const QString &state, const QString &pending);
 
+// The section of `key` (any letter case) in a family's settings files: the
+// network section when it is one of `networkKeys`, the port section when it
+// is the meter or line key of a port from 1 to `ports`; empty for neither.
+QString SectionOfKeyIn(const QString &key, const QString &network, const QList<const char *> &networkKeys,
+                       const QString &portSection, int ports);
+
 // The refusal of a file without `sections` (none of them), as the window's
 // load and the command line tell it.
 void RequireSomeSection(const TIniFile &file, const QStringList &sections);

@@ -63,9 +63,7 @@ QList<TSettingsSection> TSessionGsm::Sections() const
 
 QString TSessionGsm::SectionOfKey(const QString &key) const
 {
-    if (key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, QString(), {}, PortSection(), 1);
 }
 
 QString TSessionGsm::LoadSection() const

@@ -56,14 +56,7 @@ QList<TSettingsSection> TSessionT58::Sections() const
 
 QString TSessionT58::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesT58())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    for (int port : {1, 2})
-        if (key.compare(PortLineKey(port), Qt::CaseInsensitive) == 0
-            || key.compare(PortMeterKey(port), Qt::CaseInsensitive) == 0)
-            return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesT58(), PortSection(), 2);
 }
 
 QString TSessionT58::LoadSection() const

@@ -48,12 +48,7 @@ QList<TSettingsSection> TSessionXB64::Sections() const
 
 QString TSessionXB64::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesXB64())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    if (key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesXB64(), PortSection(), 1);
 }
 
 QString TSessionXB64::LoadSection() const
