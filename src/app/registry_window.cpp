@@ -3,6 +3,7 @@
 #include "app/registry_reader.h"
 #include "devices/common/user_dialogs.h"
 #include "devices/common/window_placement.h"
+#include "platform/system_error_text.h"
 #include "registry/registry_csv.h"
 
 #include <QFile>
@@ -266,7 +267,7 @@ void TfRegistry::bExportCsvClick()
     const QByteArray text = RegistryCsv(Header(table), Rows(table)).toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         FDialogs.ShowMessage(TMessageKind::Error, QStringLiteral("Ошибка"),
-                             QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+                             QStringLiteral("Файл %1 не записан: %2").arg(path, SystemErrorText(file.errorString())));
 }
 
 const TRegistryRecord *TfRegistry::ChosenRecord() const
