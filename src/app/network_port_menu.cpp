@@ -54,7 +54,7 @@ QString AskNetworkPortAddress(QWidget *parent)
                                  &dialog));
     auto *address = new QLineEdit(&dialog);
     address->setObjectName(QStringLiteral("eNetworkPortAddress"));
-    address->setMinimumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    address->setMinimumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 55);
     const QStringList recent = TRecentNetworkPorts::Load();
     address->setText(recent.isEmpty() ? QStringLiteral("rfc2217://") : recent.first());
     layout->addWidget(address);
@@ -81,6 +81,8 @@ QString AskNetworkPortAddress(QWidget *parent)
         if (chosen.isEmpty()) {
             refusal->setText(QStringLiteral("Неверный адрес сетевого порта: %1").arg(why));
             refusal->show();
+            // Room for the reason: the dialog grows rather than squeeze it.
+            dialog.adjustSize();
             address->setFocus();
             return;
         }
