@@ -1,20 +1,14 @@
 #include "devices/common/user_dialogs.h"
 
 #include "devices/common/dialog_folders.h"
+#include "devices/common/file_dialog_columns.h"
 #include "devices/common/window_placement.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QListView>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTreeView>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,48 +25,6 @@ protected:
         KeepOnScreen(this);
     }
 };
-
-// Qt's own file dialog (where the system offers none of its own) opens
-// with its columns and its list of places at the least width, which cuts
-// the dates, types and "Компьютер" short: each column gets room for its
-// caption and a value of its kind, the name the rest. A system dialog has
-// none of these parts and is left as it is.
-void MakeColumnsReadable(QFileDialog *dialog)
-{
-    auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
-    auto *splitter = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
-    if (!details || !places || !splitter)
-        return;
-    const QFontMetrics metrics(details->font());
-    const int padding = metrics.horizontalAdvance(QLatin1Char('M')) * 2;
-    const QString sample[] = {
-        QString(), // the name: what is left
-        QLocale::system().formattedDataSize(999 * 1024 * 1024),
-        QStringLiteral("Каталог ini-файлов"),
-        QLocale::system().toString(QDateTime(QDate(2027, 12, 28), QTime(23, 59)), QLocale::ShortFormat),
-    };
-    QHeaderView *header = details->header();
-    const QAbstractItemModel *model = details->model();
-    int others = 0;
-    for (int column = 1; column < header->count() && column < 4; ++column) {
-        const QString caption = model ? model->headerData(column, Qt::Horizontal).toString() : QString();
-        const int wide = std::max(metrics.horizontalAdvance(sample[column]),
-                                  QFontMetrics(header->font()).horizontalAdvance(caption) + padding)
-                         + padding;
-        header->resizeSection(column, wide);
-        others += wide;
-    }
-    const int nameWidth = metrics.horizontalAdvance(QLatin1Char('x')) * 40;
-    header->resizeSection(0, nameWidth);
-    int placesWidth = 0;
-    for (int row = 0; places->model() && row < places->model()->rowCount(); ++row)
-        placesWidth = std::max(placesWidth, places->sizeHintForIndex(places->model()->index(row, 0)).width());
-    placesWidth = std::max(placesWidth, metrics.horizontalAdvance(QStringLiteral("Компьютер")) + padding * 2);
-    splitter->setSizes({placesWidth + padding, nameWidth + others + padding});
-    dialog->resize(std::max(dialog->width(), placesWidth + nameWidth + others + padding * 4),
-                   std::max(dialog->height(), 440));
-}
 } // namespace
 
 void TWindowDialogs::ShowMessage(TMessageKind kind, const QString &caption, const QString &text)
