@@ -27,7 +27,7 @@ TSignalHistoryPlot::TSignalHistoryPlot(QWidget *parent) : QWidget(parent)
 
 QSize TSignalHistoryPlot::sizeHint() const
 {
-    return {240, 130};
+    return {220, 110};
 }
 
 void TSignalHistoryPlot::Restart()
