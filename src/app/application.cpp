@@ -66,12 +66,12 @@ QByteArray RequestedQtPlatform(int argc, char **argv)
     return qgetenv("QT_QPA_PLATFORM");
 }
 
-// A display that is named but cannot be reached (an X server gone) shows
-// only while the application object is made: Qt's platform plugin warns in
-// English and then ends the process with a fatal message. What Qt says
-// meanwhile is held back; a fatal message ends the start with the
-// program's word and status instead, a start that succeeds lets the
-// messages out as they were.
+// A display that is named but cannot be reached (an X server gone), or a
+// platform that does not start, shows only while the application object is
+// made: Qt's platform plugin warns in English and then ends the process
+// with a fatal message (status 134). What Qt says meanwhile is held back; a
+// fatal message ends the start with the program's word and status instead,
+// a start that succeeds lets the messages out as they were.
 struct THeldMessage
 {
     QtMsgType Type;
@@ -80,18 +80,7 @@ struct THeldMessage
 };
 QtMessageHandler GQtHandler = nullptr;
 QList<THeldMessage> *GHeldMessages = nullptr;
-
-void StartingMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type != QtFatalMsg) {
-        GHeldMessages->append({type, QByteArray(context.category ? context.category : "default"), text});
-        return;
-    }
-    const QString display = qEnvironmentVariable("DISPLAY");
-    TellNoDisplay(display.isEmpty() ? QStringLiteral("дисплей недоступен")
-                                    : QStringLiteral("дисплей %1 недоступен").arg(display));
-    std::_Exit(kNoDisplayStatus);
-}
+QByteArray GQtPlatform; // as asked for; empty: the system's default
 
 void LetHeldMessagesOut(const QList<THeldMessage> &held)
 {
@@ -99,6 +88,27 @@ void LetHeldMessagesOut(const QList<THeldMessage> &held)
         const QMessageLogContext context(nullptr, 0, nullptr, message.Category.constData());
         GQtHandler(message.Type, context, message.Text);
     }
+}
+
+void StartingMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        GHeldMessages->append({type, QByteArray(context.category ? context.category : "default"), text});
+        return;
+    }
+    const QByteArray platform = GQtPlatform.trimmed();
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
+        // Not a display that is missing: a platform asked for by name that
+        // did not start says why in Qt's own words, which stay.
+        LetHeldMessagesOut(*GHeldMessages);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        TellNoDisplay(QStringLiteral("платформа Qt «%1» не запустилась").arg(QString::fromLocal8Bit(platform)));
+    } else {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        TellNoDisplay(display.isEmpty() ? QStringLiteral("дисплей недоступен")
+                                        : QStringLiteral("дисплей %1 недоступен").arg(display));
+    }
+    std::_Exit(kNoDisplayStatus);
 }
 } // namespace
 
@@ -178,7 +188,8 @@ int RunOrtanDesk(int argc, char **argv)
         return 0;
     }
     TPlatform::PrepareProcess();
-    if (const QString missing = TPlatform::MissingDisplay(RequestedQtPlatform(argc, argv)); !missing.isEmpty()) {
+    GQtPlatform = RequestedQtPlatform(argc, argv);
+    if (const QString missing = TPlatform::MissingDisplay(GQtPlatform); !missing.isEmpty()) {
         TellNoDisplay(missing);
         return kNoDisplayStatus;
     }

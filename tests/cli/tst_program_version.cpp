@@ -73,6 +73,8 @@ private slots:
         // Named, but no X server there: only Qt's plugin finds out.
         QTest::newRow("a DISPLAY no server answers")
             << QStringLiteral("xcb") << QStringLiteral(":4077") << QStringLiteral("дисплей :4077 недоступен");
+        QTest::newRow("a platform Qt has not")
+            << QStringLiteral("nosuchplatform") << QString() << QStringLiteral("платформа Qt «nosuchplatform» не запустилась");
     }
     void noDisplay_saysWhatToDoAndEndsWithItsStatus()
     {
@@ -97,6 +99,9 @@ private slots:
         QCOMPARE(process.exitCode(), 2);
         QVERIFY2(said.contains(QStringLiteral("ortandesk: окну программы негде открыться: ") + why), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen ortandesk")), qPrintable(said));
+        // Qt's own explanation only where it is more than a missing display.
+        if (why.startsWith(QStringLiteral("платформа")))
+            return;
         QVERIFY2(!said.contains(QStringLiteral("This application failed to start")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Could not load the Qt platform plugin")), qPrintable(said));
     }
