@@ -87,6 +87,23 @@ QString ModelCaption(const QString &model)
     return known ? known->Caption : model;
 }
 
+QString ModelSearched(const QString &typed)
+{
+    const QString text = typed.simplified();
+    if (text.isEmpty())
+        return typed;
+    QStringList containing;
+    for (const TDeviceModel &model : DeviceModels()) {
+        const QString lastWord = model.Caption.section(QLatin1Char(' '), -1);
+        if (model.Name.compare(text, Qt::CaseInsensitive) == 0 || model.Caption.compare(text, Qt::CaseInsensitive) == 0
+            || lastWord.compare(text, Qt::CaseInsensitive) == 0)
+            return model.Name;
+        if (model.Caption.contains(text, Qt::CaseInsensitive))
+            containing << model.Name;
+    }
+    return containing.size() == 1 ? containing.first() : typed;
+}
+
 QString SettingCaption(const QWidget *frame, const QString &key)
 {
     if (!frame)

@@ -12,5 +12,9 @@ class QWidget;
 // the registry says what the frames say. A name not known is shown as it
 // was recorded.
 QString ModelCaption(const QString &model);
+// The recorded model a search for `typed` means: a model's name or caption
+// in any case, or the last word of its caption ("Т58"), or a part of only one
+// caption ("Lite"); `typed` itself where none or several fit.
+QString ModelSearched(const QString &typed);
 // `frame` is the frame that shows `model`'s settings; nullptr for none.
 QString SettingCaption(const QWidget *frame, const QString &key);

@@ -187,7 +187,8 @@ void TfRegistry::ShowOver(const QWidget &owner)
 void TfRegistry::RefreshDevices()
 {
     ++FAwaited;
-    emit RequestDevices(++FTicket, FSerial->text().trimmed(), FModel->text().trimmed());
+    // Models are shown, and so typed, by their captions.
+    emit RequestDevices(++FTicket, FSerial->text().trimmed(), ModelSearched(FModel->text().trimmed()));
 }
 
 void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &devices, const QString &error)

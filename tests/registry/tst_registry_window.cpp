@@ -88,6 +88,13 @@ private slots:
         QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 2; }, kMaxWaitMs));
         // The models by their captions in "Устройство".
         QCOMPARE(Column(devices, 0), (QStringList{"ОРТАН Д14/Д16", "ОРТАН Т58"}));
+        // Searched for by the caption shown.
+        auto *model = FindControl<QLineEdit>(window, "eSearchModel");
+        model->setText(QStringLiteral("Д14/Д16"));
+        QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
+        QCOMPARE(Column(devices, 0), (QStringList{"ОРТАН Д14/Д16"}));
+        model->clear();
+        QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 2; }, kMaxWaitMs));
 
         FindControl<QLineEdit>(window, "eSearchSerial")->setText(QStringLiteral(";ё"));
         QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
@@ -171,6 +178,25 @@ private slots:
         QCOMPARE(ModelCaption(QStringLiteral("t58lite")), QStringLiteral("ОРТАН Т58Lite"));
         QCOMPARE(ModelCaption(QStringLiteral("assv030fw")), QStringLiteral("Взлет АССВ030 Прошивка"));
         QCOMPARE(ModelCaption(QStringLiteral("t99")), QStringLiteral("t99"));
+    }
+
+    // A model is searched for as it is shown.
+    void modelSearch_takesCaptions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("the recorded name") << "T58" << "t58";
+        QTest::newRow("the whole caption") << "ортан т58" << "t58";
+        QTest::newRow("the caption's last word") << "Т58" << "t58";
+        QTest::newRow("a part of one caption") << "lite" << "t58lite";
+        QTest::newRow("a part of several") << "ОРТАН" << "ОРТАН";
+        QTest::newRow("nothing known") << "x9" << "x9";
+    }
+    void modelSearch_takesCaptions()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, searched);
+        QCOMPARE(ModelSearched(typed), searched);
     }
 
     void unreachableRegistry_isToldAndTheWindowStaysUsable()
