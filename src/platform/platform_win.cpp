@@ -29,6 +29,11 @@ void TPlatform::PrepareProcess()
         qputenv("QT_ENABLE_REGEXP_JIT", "0");
 }
 
+QString TPlatform::MissingDisplay(const QByteArray &)
+{
+    return QString();
+}
+
 void TPlatform::PrepareConsole()
 {
     // Every text the program prints is UTF-8; the console shows it as
