@@ -179,11 +179,17 @@ void DestroyApplicationWindows()
 int RunOrtanDesk(int argc, char **argv)
 {
     // Answered before the application object exists, so without a display.
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    // Only then is the starting console reached: attached to it, the window
+    // would also take its Ctrl+C.
+    const bool versionAsked = argc > 1 && std::strcmp(argv[1], "--version") == 0;
+    const bool helpAsked = argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    if (versionAsked || helpAsked)
+        TPlatform::ReachStartingConsole();
+    if (versionAsked) {
         std::printf("ortandesk %s\n", kOrtanDeskVersion);
         return 0;
     }
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (helpAsked) {
         std::fputs(kUsage, stdout);
         return 0;
     }

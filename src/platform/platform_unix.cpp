@@ -82,6 +82,10 @@ void TPlatform::PrepareConsole()
 {
 }
 
+void TPlatform::ReachStartingConsole()
+{
+}
+
 bool TPlatform::IsTerminal(TStream stream)
 {
     return isatty(stream == TStream::Output ? STDOUT_FILENO : STDERR_FILENO);
