@@ -178,3 +178,8 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype mo
     }
     return TSerialInput::Unknown;
 }
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("libqt6sql6-psql");
+}

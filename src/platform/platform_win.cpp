@@ -143,3 +143,8 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype,
         return TSerialInput::Waiting;
     return TSerialInput::Unknown;
 }
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("в сборке для Windows его нет");
+}
