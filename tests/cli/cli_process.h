@@ -63,10 +63,13 @@ public:
     }
     // The program sends something every ~10 ms (scaled) while it reads or
     // writes, nothing while it waits for a banner; a banner now and then
-    // is what a user restarting the device gives it.
+    // is what a user restarting the device gives it. After a banner the
+    // program is silent for the 200 ms that end its banner attempt, longer
+    // under load: a device restarted again meanwhile would announce itself
+    // inside the first answer, which fails the read as a real restart does.
     void RestartWhenWaiting(sim::TSimDevice &device)
     {
-        if (device.QuietMs() > 150 && (!FSinceRestart.isValid() || FSinceRestart.elapsed() > 300)) {
+        if (device.QuietMs() > 150 && (!FSinceRestart.isValid() || FSinceRestart.elapsed() > 1000)) {
             device.Restart();
             FSinceRestart.start();
         }
