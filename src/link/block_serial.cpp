@@ -3,6 +3,7 @@
 #include "link/answer_lines.h"
 #include "link/exchange_recorder.h"
 #include "link/network_port.h"
+#include "link/serial_low_latency.h"
 #include "link/time_scale.h"
 
 #include <QDir>
@@ -79,6 +80,10 @@ void TBlockSerial::Connect(const QString &portName)
     port->setDataTerminalReady(true);
     port->setRequestToSend(true);
     port->clearError();
+    // A USB adapter otherwise holds what it receives up to its latency
+    // timer (16 ms is usual) before the computer sees it; a port that has
+    // no such setting keeps its own ways.
+    RequestSerialLowLatency(port->handle());
     FPort = std::move(port);
     FBroken = false;
     Purge();
@@ -134,23 +139,25 @@ bool TBlockSerial::InstanceActive() const
     return (FPort && FPort->isOpen()) || FNetwork;
 }
 
-void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
+bool TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
 {
-    if (!InstanceActive()) {
+    if (!InstanceActive() || FBroken) {
         FLastError = ErrPortNotOpen;
-        return;
+        return false;
     }
     if (FNetwork) {
-        const bool sent = FNetwork->SetLine(baud, bits, parity, stopBits,
-                                            TTimeScale::Scaled(kLineAnswerMs));
-        FLastError = sent ? ErrNone : ErrConfig;
+        const bool set = FNetwork->SetLine(baud, bits, parity, stopBits,
+                                           TTimeScale::Scaled(kLineAnswerMs));
+        FLastError = set ? ErrNone : ErrConfig;
+        if (!FNetwork->IsOpen())
+            FBroken = true;
         if (Recorder) {
             if (FNetwork->IsRaw())
                 Recorder->LineLeftToServer(baud, bits, parity, stopBits);
             else
-                Recorder->LineSet(baud, bits, parity, stopBits, sent);
+                Recorder->LineSet(baud, bits, parity, stopBits, set);
         }
-        return;
+        return set && !FNetwork->IsRaw();
     }
     QSerialPort::Parity qtParity = QSerialPort::NoParity;
     switch (parity) {
@@ -164,9 +171,18 @@ void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
     ok = FPort->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
     ok = FPort->setFlowControl(QSerialPort::NoFlowControl) && ok;
     FLastError = ok ? ErrNone : ErrConfig;
+    if (!ok)
+        NoteFailure();
     FPort->clearError();
     if (Recorder)
         Recorder->LineSet(baud, bits, parity, stopBits, ok);
+    return ok;
+}
+
+void TBlockSerial::NoteFailure()
+{
+    if (FPort && FPort->error() == QSerialPort::ResourceError)
+        FBroken = true;
 }
 
 void TBlockSerial::Purge()
@@ -198,6 +214,7 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     if (FNetwork) {
         if (!FNetwork->Write(QByteArray::fromRawData(data, count))) {
             FLastError = ErrWrite;
+            FBroken = !FNetwork->IsOpen();
             return 0;
         }
         if (Recorder)
@@ -207,6 +224,8 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     const qint64 queued = FPort->write(data, count);
     if (queued != count) {
         FLastError = ErrWrite;
+        NoteFailure();
+        FPort->clearError();
         return 0;
     }
     // Leave room for the bytes to drain at slow line speeds.
@@ -214,6 +233,7 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     while (FPort->bytesToWrite() > 0) {
         if (!FPort->waitForBytesWritten(5000)) {
             FLastError = ErrWrite;
+            NoteFailure();
             FPort->clearError();
             written = static_cast<int>(count - FPort->bytesToWrite());
             break;

@@ -50,8 +50,12 @@ public:
     void CloseSocket();
     bool InstanceActive() const;
 
-    // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2.
-    void Config(int baud, int bits, char parity, int stopBits);
+    // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2. True when
+    // the line now runs exactly these settings: false when the port (a
+    // pseudo-terminal cannot do 7 data bits or parity, an adapter may lack a
+    // speed) or a device server refused them, and on a raw network port,
+    // whose line is the server's.
+    bool Config(int baud, int bits, char parity, int stopBits);
     void Purge();
 
     int SendBuffer(const char *data, int count);
@@ -65,6 +69,10 @@ public:
     QByteArray ATCommand(const QByteArray &command);
 
     int LastError() const { return FLastError; }
+    // The port has gone since it was opened (a pulled adapter, a closed
+    // pseudo-terminal, a server that dropped the connection): nothing more
+    // will pass until it is opened again.
+    bool LineLost() const { return FBroken; }
     // The last Connect failed because the user may not open the port (on
     // Linux: not in the group that owns the device, dialout for
     // /dev/ttyUSB*), not because it is missing or in use.
@@ -105,6 +113,9 @@ private:
     void TakeAvailable();
     void RecordTakenIn();
     bool DrainIntoRecorder();
+    // A failed call left the port's error: one that means the device is gone
+    // marks the line lost.
+    void NoteFailure();
 
     std::unique_ptr<QSerialPort> FPort;
     std::unique_ptr<TNetworkPort> FNetwork; // instead of FPort for a network port

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +52,10 @@ public:
     bool IsOpen() const;
     bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
 
-    // False when the server is gone or refused COM-PORT-OPTION; on a raw
-    // port nothing is sent. Returns
+    // False when the server is gone, refused COM-PORT-OPTION or answered a
+    // setting with another value than asked (it answers with the value in
+    // force: its port could not take the one asked); on a raw port nothing
+    // is sent. Returns
     // once the server has confirmed all four settings (or `answerWaitMs`
     // has passed): a server may apply them while it goes on passing data,
     // and what the program sends next must go out on the new line.
@@ -73,6 +76,7 @@ public:
 private:
     bool SendRaw(const QByteArray &bytes);
     void ReadSocket();
+    bool AnsweredAsAsked(quint8 command, const QByteArray &value) const;
     void Negotiated(const QString &direction, const QString &text);
 
     TNetworkAddress FAddress;
@@ -80,5 +84,7 @@ private:
     TTelnetCodec FCodec;
     QByteArray FData;
     int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
+    std::array<QByteArray, TTelnetCodec::CpSetStopSize + 1> FLineAsked; // values asked, by command
+    bool FLineRefused = false; // an answer since the last SetLine held another value
     bool FBroken = false;
 };

@@ -179,12 +179,13 @@ void TSimDevice::Run()
         }
         if (FNetwork) {
             QByteArray arrived;
+            bool carried = false;
             {
                 std::lock_guard<std::mutex> lock(FLock);
                 FNetwork->Service(Clock::now(), DeviceLineLocked());
-                arrived = FNetwork->TakeArrived(Clock::now());
+                arrived = FNetwork->TakeArrived(Clock::now(), carried);
             }
-            if (!arrived.isEmpty())
+            if (carried)
                 HandleInput(arrived);
         } else if (fds.size() > 1 && (fds[1].revents & POLLIN)) {
             char buffer[4096];
@@ -254,6 +255,15 @@ void TSimDevice::RecordLocked(bool fromProgram, const QByteArray &bytes)
 void TSimDevice::HandleInput(const QByteArray &bytes)
 {
     std::unique_lock<std::mutex> lock(FLock);
+    // What was held back goes now, behind the input that released it.
+    while (!FHeld.empty()) {
+        TOutgoing held = FHeld.front();
+        FHeld.pop_front();
+        held.When = FOutgoing.empty() ? Clock::now() : std::max(Clock::now(), FOutgoing.back().When);
+        FOutgoing.push_back(held);
+    }
+    if (bytes.isEmpty())
+        return;
     FReceived += bytes;
     FLastInput = Clock::now();
     RecordLocked(true, bytes);
@@ -363,6 +373,10 @@ void TSimDevice::QueueLocked(const QByteArray &bytes, int chunkSize, int gapMs, 
 void TSimDevice::QueueLocked(const QByteArray &bytes, int delayMs,
                              const std::optional<TSimLineSettings> &line)
 {
+    if (FFault == TFault::OneBehind) {
+        FHeld.push_back({Clock::now(), bytes, line});
+        return;
+    }
     auto when = Clock::now() + std::chrono::milliseconds(delayMs);
     if (!FOutgoing.empty())
         when = std::max(when, FOutgoing.back().When);

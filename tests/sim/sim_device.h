@@ -98,6 +98,10 @@ enum class TFault {
     None,
     Silence,   // answers nothing, echoes nothing
     Garbage,   // answers every command with bytes that mean nothing
+    // Answers each command only once the next bytes reach it, garbled or
+    // not: a device whose answers come a try late, at a moment the
+    // program no longer waits for them but for the next one.
+    OneBehind,
 };
 
 struct TTranscriptEntry
@@ -112,7 +116,14 @@ struct TTranscriptEntry
 };
 
 class TSimRfc2217Port;
-struct TLineChange;
+
+// A line the program set through COM-PORT-OPTION on a faithful line, and
+// when.
+struct TLineChange
+{
+    qint64 Ms = 0; // since the simulator started
+    TSimLineSettings Line;
+};
 
 // A device reached as on a real line: through an RFC 2217 endpoint of its
 // own (TSimRfc2217Port) instead of a pty.
@@ -218,6 +229,8 @@ private:
     };
 
     void Run();
+    // `bytes` arrived; on a faithful line they may be none although the
+    // line carried characters (every one flagged by the device's UART).
     void HandleInput(const QByteArray &bytes);
     void HandleCommand(const QByteArray &command);
     void QueueLocked(const QByteArray &bytes, int chunkSize, int gapMs, int delayMs = 0);
@@ -242,6 +255,7 @@ private:
     mutable std::mutex FLock;
     mutable std::condition_variable FRecorded;
     std::deque<TOutgoing> FOutgoing;
+    std::deque<TOutgoing> FHeld; // answers kept back by TFault::OneBehind
     QByteArray FLineBuffer;
     QList<QByteArray> FCommands;
     QByteArray FReceived;

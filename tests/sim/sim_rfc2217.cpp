@@ -244,10 +244,12 @@ void TSimRfc2217Port::ComPortCommand(quint8 command, const QByteArray &value, TC
     }
 }
 
-QByteArray TSimRfc2217Port::TakeArrived(TClock::time_point now)
+QByteArray TSimRfc2217Port::TakeArrived(TClock::time_point now, bool &carried)
 {
     QByteArray arrived;
+    carried = false;
     while (!FToDevice.empty() && FToDevice.front().When <= now) {
+        carried = true;
         arrived += FToDevice.front().Bytes;
         FToDevice.pop_front();
     }

@@ -17,13 +17,6 @@ struct pollfd;
 
 namespace sim {
 
-// A line the program set through COM-PORT-OPTION, and when.
-struct TLineChange
-{
-    qint64 Ms = 0; // since the simulator started
-    TSimLineSettings Line;
-};
-
 // The serial device server and the adapter in front of a simulated device,
 // as the program meets them on a network port "rfc2217://127.0.0.1:PORT":
 // it takes the Telnet connection, answers COM-PORT-OPTION as a server does
@@ -78,8 +71,9 @@ public:
     // that follows the program's.
     void Service(TClock::time_point now, const std::optional<TSimLineSettings> &device);
     // The bytes of the program that have reached the device by `now`, as
-    // its UART made them out.
-    QByteArray TakeArrived(TClock::time_point now);
+    // its UART made them out; `carried` tells whether the line carried
+    // anything meanwhile, although the device may have made out nothing.
+    QByteArray TakeArrived(TClock::time_point now, bool &carried);
     // The device sends `bytes` at `now` on its own line (nothing: the
     // program's); they reach the program as its line makes them out.
     void Transmit(const QByteArray &bytes, const std::optional<TSimLineSettings> &device,
