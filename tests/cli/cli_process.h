@@ -13,15 +13,16 @@
 #include <csignal>
 
 // The real ortandesk-cli in a process of its own, its pauses shortened
-// through the time-scale hook, while the test's event loop keeps running
-// (the window and the restarts of the simulated devices need it).
+// through the time-scale hook (by `timeScale`), while the test's event loop
+// keeps running (the window and the restarts of the simulated devices need
+// it).
 class TCliProcess
 {
 public:
-    explicit TCliProcess(const QStringList &arguments)
+    explicit TCliProcess(const QStringList &arguments, double timeScale = 0.1)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QStringLiteral("0.1"));
+        environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QString::number(timeScale));
         FProcess.setProcessEnvironment(environment);
         FProcess.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
         FProcess.waitForStarted();
