@@ -38,11 +38,6 @@ const QString kSearchFailed = QStringLiteral("Не удалось определ
 const QString kAfterSearch =
     QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
 
-QString LineText(const sim::TSimLineSettings &line)
-{
-    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
-}
-
 // The pauses, the unanswered tries' windows and the line's time of the
 // rest: the answered query and its confirmation (8 characters out, the
 // echo and 20 characters of answer back each) and "AT+CGSN\r".
@@ -96,7 +91,7 @@ TRead ReadOnce(const sim::TSimLineSettings &format, int delayMs, int latencyMs)
     read.Status = display.LastStatus();
     const QList<sim::TLineChange> lines = device.LinesSet();
     if (!lines.isEmpty())
-        read.Found = LineText(lines.last().Line);
+        read.Found = sim::LineText(lines.last().Line);
     for (const sim::TTranscriptEntry &entry : device.Transcript()) {
         if (entry.FromProgram && entry.Bytes.contains("AT+CGSN") && !lines.isEmpty()) {
             read.SearchMs = entry.Ms - lines.first().Ms;
@@ -113,7 +108,7 @@ QString Outcome(const TRead &read, const sim::TSimLineSettings &format)
         return QStringLiteral("none");
     if (read.Status != kAfterSearch)
         return QStringLiteral("?");
-    return read.Found == LineText(format) ? QStringLiteral("right") : QStringLiteral("WRONG");
+    return read.Found == sim::LineText(format) ? QStringLiteral("right") : QStringLiteral("WRONG");
 }
 } // namespace
 
@@ -131,7 +126,7 @@ int main(int argc, char **argv)
     std::printf("format search to the %dth format over the faithful line, floor %.1f ms\n", kTries, floorMs);
     for (int run = 1; run <= runs; ++run) {
         const TRead read = ReadOnce(slow, 0, 0);
-        if (read.Status != kAfterSearch || read.Found != LineText(slow) || read.SearchMs <= 0) {
+        if (read.Status != kAfterSearch || read.Found != sim::LineText(slow) || read.SearchMs <= 0) {
             std::printf("run %d: the search did not find the modem (%s, %s)\n", run,
                         qPrintable(read.Status), qPrintable(read.Found));
             return 1;

@@ -45,11 +45,6 @@ QString PortDescription(const QString &model)
     return text;
 }
 
-QString LineText(const sim::TSimLineSettings &line)
-{
-    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
-}
-
 // One entry of a device's record: its number, the milliseconds since it
 // started, "<-" received or "->" sent, the bytes (control characters and
 // bytes above 0x7E as \xNN) and, on a faithful line, both lines.
@@ -73,8 +68,8 @@ QString RecordLine(int number, const sim::TTranscriptEntry &entry)
                        .arg(entry.FromProgram ? QStringLiteral("<-") : QStringLiteral("->"), bytes);
     if (entry.ProgramLine.Baud > 0)
         line += QStringLiteral("  [program %1, device %2]")
-                    .arg(LineText(entry.ProgramLine),
-                         entry.DeviceLine ? LineText(*entry.DeviceLine) : QStringLiteral("follows"));
+                    .arg(sim::LineText(entry.ProgramLine),
+                         entry.DeviceLine ? sim::LineText(*entry.DeviceLine) : QStringLiteral("follows"));
     return line;
 }
 

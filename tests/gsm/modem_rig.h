@@ -64,10 +64,7 @@ private:
     }
 };
 
-inline QString LineText(const sim::TSimLineSettings &line)
-{
-    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
-}
+using sim::LineText;
 
 // Runs a read whose format search meets the modem's answer window on the
 // line in real time; once the search is over (the IMEI asked for) the rest

@@ -46,6 +46,11 @@ qsizetype CommandStart(const QByteArray &line)
 const qsizetype kMostLine = 1024;
 } // namespace
 
+QString LineText(const TSimLineSettings &line)
+{
+    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
+}
+
 std::optional<TSimLineSettings> TSimModel::OwnLine() const
 {
     std::lock_guard<std::mutex> lock(FOwnLineLock);

@@ -42,6 +42,9 @@ struct TSimLineSettings
     bool operator==(const TSimLineSettings &) const = default;
 };
 
+// "115200 8N1".
+QString LineText(const TSimLineSettings &line);
+
 // The behaviour of one kind of device. Models are called on the
 // simulator's thread, one call at a time.
 class TSimModel

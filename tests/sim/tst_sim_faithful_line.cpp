@@ -26,11 +26,6 @@ TSimLineSettings Line(int baud, int bits, char parity, int stop)
     return {baud, bits, parity, stop};
 }
 
-QString Text(const TSimLineSettings &line)
-{
-    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
-}
-
 // The formats the GSM modems' search tries, every speed and framing.
 QList<TSimLineSettings> SearchedFormats()
 {
@@ -179,11 +174,11 @@ private slots:
                 const bool twins = sender.Baud == receiver.Baud && sender.Bits == receiver.Bits
                                    && sender.Parity == receiver.Parity;
                 if (twins) {
-                    QVERIFY2(got == query, qPrintable(Text(sender) + " to " + Text(receiver)));
+                    QVERIFY2(got == query, qPrintable(LineText(sender) + " to " + LineText(receiver)));
                     ++heard;
                 } else {
                     QVERIFY2(!got.contains("AT") && !got.contains("at"),
-                             qPrintable(Text(sender) + " to " + Text(receiver) + ": " + got.toHex(' ')));
+                             qPrintable(LineText(sender) + " to " + LineText(receiver) + ": " + got.toHex(' ')));
                 }
             }
         }
@@ -196,18 +191,18 @@ private slots:
         QVERIFY(f.Link.OpenPort());
         QVERIFY(WaitUntil([&] { return f.Device.LineSettings().Baud > 0; }, 2000));
         // The server's line until the program sets one.
-        QCOMPARE(Text(f.Device.LineSettings()), QStringLiteral("9600 8N1"));
+        QCOMPARE(LineText(f.Device.LineSettings()), QStringLiteral("9600 8N1"));
         QVERIFY(f.Link.ConfigurePort(19200, 7, 2, 'E'));
-        QCOMPARE(Text(f.Device.LineSettings()), QStringLiteral("19200 7E2"));
+        QCOMPARE(LineText(f.Device.LineSettings()), QStringLiteral("19200 7E2"));
         QVERIFY(f.Link.ConfigurePort(300, 8, 1, 'o'));
         const QList<TLineChange> lines = f.Device.LinesSet();
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(Text(lines.first().Line), QStringLiteral("19200 7E2"));
-        QCOMPARE(Text(lines.last().Line), QStringLiteral("300 8O1"));
+        QCOMPARE(LineText(lines.first().Line), QStringLiteral("19200 7E2"));
+        QCOMPARE(LineText(lines.last().Line), QStringLiteral("300 8O1"));
         // Each connection starts on the server's line again.
         f.Link.ClosePort();
         QVERIFY(f.Link.OpenPort());
-        QVERIFY(WaitUntil([&] { return Text(f.Device.LineSettings()) == QStringLiteral("9600 8N1"); }, 2000));
+        QVERIFY(WaitUntil([&] { return LineText(f.Device.LineSettings()) == QStringLiteral("9600 8N1"); }, 2000));
     }
 
     // Each direction is judged against the device's own line: the modem
@@ -248,7 +243,7 @@ private slots:
         // Parity errors in every character leave nothing to receive at all.
         QCOMPARE(f.Device.Received() == "AT+IPR?\r", answered);
         for (const TTranscriptEntry &entry : f.Device.Transcript())
-            QCOMPARE(Text(entry.ProgramLine), Text(program));
+            QCOMPARE(LineText(entry.ProgramLine), LineText(program));
     }
 
     // The modem takes a new format once its "OK" is out, as on a real line:
@@ -269,7 +264,7 @@ private slots:
         QVERIFY(f.Link.OpenPort());
         QVERIFY(f.Link.ConfigurePort(115200, 8, 1, 'N'));
         QCOMPARE(Ask(f.Link, command), QStringLiteral("OK"));
-        QCOMPARE(Text(f.Model->Format()), Text(after));
+        QCOMPARE(LineText(f.Model->Format()), LineText(after));
         QCOMPARE(Ask(f.Link, QStringLiteral("AT")), kSilent);
         QVERIFY(f.Link.ConfigurePort(after.Baud, after.Bits, after.StopBits, after.Parity));
         QCOMPARE(Ask(f.Link, QStringLiteral("AT")), QStringLiteral("OK"));
@@ -283,7 +278,7 @@ private slots:
         f.Device.RefuseDataBits(7);
         QVERIFY(f.Link.OpenPort());
         QVERIFY(!f.Link.ConfigurePort(9600, 7, 1, 'E'));
-        QCOMPARE(Text(f.Device.LineSettings()), QStringLiteral("9600 8E1"));
+        QCOMPARE(LineText(f.Device.LineSettings()), QStringLiteral("9600 8E1"));
         QVERIFY(LoggedTexts(f.Link.Log(), TLogKind::Event).contains(QStringLiteral("Линия не установлена: 9600 бод, 7E1")));
         QVERIFY(f.Link.ConfigurePort(9600, 8, 1, 'N'));
         QVERIFY(!f.Link.IsLineLost());
