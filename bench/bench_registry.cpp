@@ -1,10 +1,13 @@
 // What the device registry costs: the time a device operation adds for its
 // record (opening the registry as a command line run does, and adding to one
 // already open), on an SQLite file and on a PostgreSQL server on loopback;
-// then, with 100,000 records of 1,000 devices in the registry, one device's
-// history and the device list (whole and searched).
+// then, with 100,000 and with 1,000,000 records of 1,000 devices in the
+// registry, one device's history (as the table and CSV read it, and whole as
+// JSON and the window read it) and the device list (whole and searched).
+// Goals: the device list within 5 ms on both stores, one device's history
+// as the table reads it within 15 ms at 1,000,000 records.
 //
-//     build/bench/bench_registry [records]
+//     build/bench/bench_registry [records,records...]   (default 100000,1000000)
 
 #include "registry/pg_cluster.h"
 #include "registry/registry.h"
@@ -67,7 +70,7 @@ template <typename F> double Milliseconds(F &&work)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void Measure(const char *name, const TRegistryLocation &location, const QString &spool, int records)
+void Measure(const char *name, const TRegistryLocation &location, const QString &spool, const QList<int> &sizes)
 {
     std::printf("\n%s\n", name);
     // A command line run opens the registry for its record; the window keeps
@@ -96,47 +99,64 @@ void Measure(const char *name, const TRegistryLocation &location, const QString 
         std::printf("  not opened: %s\n", qPrintable(error));
         return;
     }
-    const int turns = records / kDevices;
-    const double filling = Milliseconds([&] {
-        for (int turn = 0; turn < turns; ++turn) {
-            QList<TRegistryRecord> batch;
-            for (int device = 0; device < kDevices; ++device)
-                batch << Record(device, turn);
-            if (!store.Insert(batch, error))
-                std::printf("  not filled: %s\n", qPrintable(error));
-        }
-    });
-    std::printf("  filled with %d records of %d devices in %.1f s\n", turns * kDevices, kDevices, filling / 1000);
+    int turns = 0;
+    for (const int records : sizes) {
+        const double filling = Milliseconds([&] {
+            for (; turns < records / kDevices; ++turns) {
+                QList<TRegistryRecord> batch;
+                for (int device = 0; device < kDevices; ++device)
+                    batch << Record(device, turns);
+                if (!store.Insert(batch, error))
+                    std::printf("  not filled: %s\n", qPrintable(error));
+            }
+        });
+        std::printf("  %d records of %d devices (filled in %.1f s)\n", turns * kDevices, kDevices, filling / 1000);
 
-    std::vector<double> history, list, search;
-    for (int i = 0; i < 30; ++i) {
-        const QString serial = Record((i * 337) % kDevices, 0).Serial;
-        history.push_back(Milliseconds([&] {
-            const auto found = store.History({serial, {}, {}}, error);
-            if (!found || found->size() != turns)
-                std::printf("  history of %s: %lld records\n", qPrintable(serial), found ? qlonglong(found->size()) : -1LL);
-        }));
-        list.push_back(Milliseconds([&] { store.Devices(QString(), QString(), error); }));
-        search.push_back(Milliseconds([&] { store.Devices(serial.right(4), QStringLiteral("t58"), error); }));
+        std::vector<double> table, whole, list, search;
+        for (int i = 0; i < 30; ++i) {
+            const QString serial = Record((i * 337) % kDevices, 0).Serial;
+            const auto history = [&](bool withConfiguration) {
+                const auto found = store.History({serial, {}, {}, withConfiguration}, error);
+                if (!found || found->size() != turns)
+                    std::printf("  history of %s: %lld records\n", qPrintable(serial),
+                                found ? qlonglong(found->size()) : -1LL);
+            };
+            table.push_back(Milliseconds([&] { history(false); }));
+            whole.push_back(Milliseconds([&] { history(true); }));
+            list.push_back(Milliseconds([&] {
+                const auto devices = store.Devices(QString(), QString(), error);
+                if (!devices || devices->size() != kDevices + 200)
+                    std::printf("  device list: %lld devices\n", devices ? qlonglong(devices->size()) : -1LL);
+            }));
+            search.push_back(Milliseconds([&] { store.Devices(serial.right(4), QStringLiteral("t58"), error); }));
+        }
+        std::printf("    one device's history (%d records), as the table reads it: median %.2f ms, 95%% %.2f ms "
+                    "(goal at 1,000,000: <= 15 ms)\n",
+                    turns, Median(table), Percentile95(table));
+        std::printf("    one device's history whole (JSON, the window):           median %.2f ms, 95%% %.2f ms\n",
+                    Median(whole), Percentile95(whole));
+        std::printf("    the device list (%d devices):                          median %.2f ms, 95%% %.2f ms "
+                    "(goal: <= 5 ms)\n",
+                    kDevices + 200, Median(list), Percentile95(list));
+        std::printf("    the device list searched by serial:                    median %.2f ms, 95%% %.2f ms\n",
+                    Median(search), Percentile95(search));
     }
-    std::printf("  one device's history (%d records):   median %.2f ms, 95%% %.2f ms\n", turns, Median(history),
-                Percentile95(history));
-    std::printf("  the device list (%d devices):       median %.2f ms, 95%% %.2f ms\n", kDevices + 200,
-                Median(list), Percentile95(list));
-    std::printf("  the device list searched by serial: median %.2f ms, 95%% %.2f ms\n", Median(search),
-                Percentile95(search));
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    QList<int> sizes;
+    for (const QByteArray &size : QByteArray(argc > 1 ? argv[1] : "100000,1000000").split(','))
+        if (size.toInt() > 0)
+            sizes << size.toInt();
+    std::sort(sizes.begin(), sizes.end());
     QTemporaryDir folder;
 
     TRegistryLocation sqlite;
     sqlite.Path = folder.filePath(QStringLiteral("registry.sqlite"));
-    Measure("SQLite (WAL)", sqlite, folder.filePath(QStringLiteral("spool-sqlite")), records);
+    Measure("SQLite (WAL)", sqlite, folder.filePath(QStringLiteral("spool-sqlite")), sizes);
 
     TPgCluster server;
     QString reason;
@@ -147,6 +167,6 @@ int main(int argc, char **argv)
     TRegistryLocation postgresql;
     QString error;
     TRegistryLocation::Parse(server.NewDatabase(reason), postgresql, error);
-    Measure("PostgreSQL on loopback", postgresql, folder.filePath(QStringLiteral("spool-postgresql")), records);
+    Measure("PostgreSQL on loopback", postgresql, folder.filePath(QStringLiteral("spool-postgresql")), sizes);
     return 0;
 }

@@ -258,10 +258,11 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Nothing may outlive the window: every worker is asked to stop and
-    // waited for here, while the window can still serve the workers'
-    // synchronous calls. A writer finishes its sequence first, which a
-    // device that no longer answers makes take a while; past the bound the
+    // Nothing may outlive the window: every worker is asked to end at once
+    // and waited for here, while the window can still serve the workers'
+    // synchronous calls. A waiting exchange is cut short, so a writer fails
+    // at the command it was at (its status says which) rather than keep the
+    // window waiting on a device that talks without end; past the bound the
     // window stays open, and closing it again waits again.
     setEnabled(false);
     const bool idle = StopAllWorkers(kShutdownWaitMs);
@@ -287,7 +288,7 @@ bool TForm1::StopAllWorkers(int timeoutMs)
     const auto idle = [this] {
         bool none = true;
         for (TDeviceFrame *frame : Frames())
-            none = frame->RequestStopAll() && none;
+            none = frame->RequestAbortAll() && none;
         return none;
     };
     while (!idle()) {

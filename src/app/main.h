@@ -70,8 +70,9 @@ public:
     // would, and keeps it among the recent ones; a bad address gets an error
     // message and changes nothing. True when it is now the port.
     bool ChooseNetworkPort(const QString &typed);
-    // Asks every worker to stop and waits for them, letting messages run,
-    // at most `timeoutMs`; true when none is left.
+    // Asks every worker to end at once (TDeviceFrame::RequestAbortAll) and
+    // waits for them, letting messages run, at most `timeoutMs`; true when
+    // none is left.
     bool StopAllWorkers(int timeoutMs);
 
     // TLinkDisplay, all on the main thread.

@@ -1,8 +1,14 @@
 #include "app/registry_recorder.h"
 
 #include "devices/common/device_models.h"
+#include "link/time_scale.h"
 
 #include <ortandesk_version.h>
+
+namespace {
+// How often an unreachable registry is tried while the window waits.
+const int kProbeMs = 30000;
+} // namespace
 
 void TRegistryRecordWriter::Add(const TRegistryRecord &record)
 {
@@ -13,6 +19,14 @@ void TRegistryRecordWriter::Add(const TRegistryRecord &record)
     emit Added(int(outcome), error);
 }
 
+void TRegistryRecordWriter::Probe()
+{
+    if (!FRegistry)
+        FRegistry = std::make_unique<TRegistry>(FLocation);
+    QString error;
+    emit Probed(FRegistry->SendSpool(error));
+}
+
 TRegistryRecorder::TRegistryRecorder()
 {
     TRegistryLocation location;
@@ -21,10 +35,16 @@ TRegistryRecorder::TRegistryRecorder()
     // tells why.
     if (!TRegistryLocation::FromEnvironment(location, error))
         location.Kind = TRegistryLocation::TKind::Off;
+    TRegistryStore::SetUpForThreads();
     FWriter = new TRegistryRecordWriter(location);
     FWriter->moveToThread(&FThread);
     connect(&FThread, &QThread::finished, FWriter, &QObject::deleteLater);
     connect(FWriter, &TRegistryRecordWriter::Added, this, &TRegistryRecorder::Stored);
+    connect(FWriter, &TRegistryRecordWriter::Probed, this, &TRegistryRecorder::Probed);
+    FProbe.setInterval(TTimeScale::Scaled(kProbeMs));
+    connect(&FProbe, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(FWriter, &TRegistryRecordWriter::Probe, Qt::QueuedConnection);
+    });
     FThread.start();
 }
 
@@ -73,10 +93,37 @@ void TRegistryRecorder::Stored(int outcome, const QString &error)
     --FAwaited;
     switch (TRegistry::TOutcome(outcome)) {
     case TRegistry::TOutcome::Stored:
-    case TRegistry::TOutcome::Off: emit Told(QString()); return;
-    case TRegistry::TOutcome::Spooled: emit Told(TRegistry::SpooledText()); return;
+    case TRegistry::TOutcome::Off:
+        FLost.clear();
+        Tell(QString());
+        return;
+    case TRegistry::TOutcome::Spooled:
+        // A later record kept in the spool does not make up for one lost.
+        Tell(FLost.isEmpty() ? TRegistry::SpooledText() : FLost);
+        return;
     case TRegistry::TOutcome::Lost:
-        emit Told(QStringLiteral("Реестр недоступен, запись не сохранена: %1").arg(error));
+        FLost = TRegistry::LostText(error);
+        Tell(FLost);
         return;
     }
+}
+
+void TRegistryRecorder::Probed(bool reached)
+{
+    // A record handed over meanwhile tells for itself.
+    if (!reached || FAwaited != 0)
+        return;
+    FLost.clear();
+    Tell(QString());
+}
+
+void TRegistryRecorder::Tell(const QString &text)
+{
+    // While the registry is out of reach it is tried now and then, so that
+    // the message goes once it is back, without waiting for a record.
+    if (text.isEmpty())
+        FProbe.stop();
+    else if (!FProbe.isActive())
+        FProbe.start();
+    emit Told(text);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 // Stores records on the recorder's thread, where the registry's connection
@@ -15,9 +16,12 @@ class TRegistryRecordWriter : public QObject
 public:
     explicit TRegistryRecordWriter(const TRegistryLocation &location) : FLocation(location) {}
     void Add(const TRegistryRecord &record);
+    // Tries to reach the registry, sending what the spool holds.
+    void Probe();
 
 signals:
     void Added(int outcome, const QString &error);
+    void Probed(bool reached);
 
 private:
     TRegistryLocation FLocation;
@@ -27,7 +31,9 @@ private:
 // The window's records in the device registry: each read and write a frame
 // reports becomes a record, stored on a thread of its own, so that the
 // window never waits on a file lock or a server. A registry that cannot be
-// written leaves the record in the spool and says so.
+// written leaves the record in the spool and says so; a record neither
+// stored nor spooled is told until the registry is reachable again, which
+// is tried now and then while it is not.
 class TRegistryRecorder : public QObject
 {
     Q_OBJECT
@@ -52,8 +58,13 @@ signals:
 
 private:
     void Stored(int outcome, const QString &error);
+    void Probed(bool reached);
+    void Tell(const QString &text);
 
     QThread FThread;
     TRegistryRecordWriter *FWriter = nullptr;
     int FAwaited = 0;
+    // The lost record's message, kept until the registry is reached.
+    QString FLost;
+    QTimer FProbe;
 };

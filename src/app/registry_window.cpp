@@ -104,6 +104,7 @@ TfRegistry::TfRegistry(TUserDialogs &dialogs, QWidget *parent) : QWidget(parent,
         FState->setText(location.Kind == TRegistryLocation::TKind::Off ? QStringLiteral("Реестр отключен")
                                                                        : QStringLiteral("Реестр: ") + location.Display());
     }
+    TRegistryStore::SetUpForThreads();
     FReader = new TRegistryReader(location);
     FReader->moveToThread(&FThread);
     connect(&FThread, &QThread::finished, FReader, &QObject::deleteLater);

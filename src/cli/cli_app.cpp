@@ -28,7 +28,8 @@ namespace {
 const char kExitCodes[] =
     "Код завершения: 0 успешно; 1 устройство отказало в команде или сбой (его состояние выводится);\n"
     "2 неверные аргументы или файл настроек; 3 порт не открыт; 4 устройство не ответило;\n"
-    "130 прервано по Ctrl+C.";
+    "5 запись о работе с устройством не сохранена ни в реестре, ни локально; 130 прервано по Ctrl+C.\n"
+    "Из нескольких причин (и портов) побеждает первая из: 130, 2, 1, 5, 3, 4.";
 
 const char kUsage[] =
     "Использование: ortandesk-cli <команда> [параметры]\n\n"
@@ -301,7 +302,7 @@ int ReadDevice(const QStringList &arguments)
     if (outcome.Result != TCliResult::Ok)
         PrintError(command.DeviceText(outcome) + QStringLiteral(": ") + outcome.Status + QLatin1Char('\n'));
     PrintPortHint(command, outcome);
-    return ExitStatus(outcome.Result);
+    return command.Registry().ExitStatus(ExitStatus(outcome.Result));
 }
 
 int WriteDevices(const QStringList &arguments)
@@ -431,11 +432,11 @@ int WriteDevices(const QStringList &arguments)
             break;
     }
     if (!repeat)
-        return ExitStatus(last);
+        return command.Registry().ExitStatus(ExitStatus(last));
     PrintOutput(QStringLiteral("Итого: успешно %1, с ошибкой %2\n").arg(programmed).arg(failed));
     if (last == TCliResult::BadSettings || last == TCliResult::PortFailed)
-        return ExitStatus(last);
-    return failed > 0 ? ExitStatus(TCliResult::Failed) : 0;
+        return command.Registry().ExitStatus(ExitStatus(last));
+    return command.Registry().ExitStatus(failed > 0 ? ExitStatus(TCliResult::Failed) : 0);
 }
 } // namespace
 

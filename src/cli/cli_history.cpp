@@ -217,8 +217,11 @@ int ShowRegistryHistory(const QStringList &arguments)
                          rows));
         return 0;
     }
-    const auto records = store->History(
-        {parser.value(QStringLiteral("serial")), parser.value(QStringLiteral("model")), since}, error);
+    // Only JSON prints the configurations: the table and CSV go without
+    // reading them.
+    const auto records = store->History({parser.value(QStringLiteral("serial")), parser.value(QStringLiteral("model")),
+                                         since, format == TFormat::Json},
+                                        error);
     if (!records) {
         PrintError(QStringLiteral("Реестр недоступен: %1\n").arg(error));
         return 3;

@@ -101,7 +101,7 @@ TPortIdentification::TPortIdentification(const QString &port, const TOptions &op
 TPortIdentification::~TPortIdentification()
 {
     if (FWorker) {
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
         FWorker->wait();
     }
 }
@@ -115,7 +115,7 @@ void TPortIdentification::Interrupt()
 {
     FInterrupted = true;
     if (FWorker)
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
 }
 
 void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
@@ -137,7 +137,7 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
     }
     FWorker->start();
     if (FInterrupted)
-        FWorker->RequestStop();
+        FWorker->RequestAbort();
 }
 
 void TPortIdentification::RunFamily(int deviceKind, TStep next)

@@ -30,6 +30,7 @@ struct TPortTally
     bool PortFailed = false;
     bool Refused = false; // a device's settings refused (bad settings)
     bool Interrupted = false;
+    bool RecordLost = false; // neither stored nor spooled
 
     void Count(TCliResult result)
     {
@@ -106,10 +107,13 @@ protected:
             session.Interrupt();
         // A registry connection of this thread's own.
         TCliRegistry registry(FJob.RegistryOption);
+        registry.SetTeller(
+            [this](const QString &text) { FOut.Board.Error(FPort.Name + QStringLiteral(": ") + text); });
         if (FJob.Write)
             WriteTurns(session, registry);
         else
             ReadTurn(session, registry);
+        FTally.RecordLost = registry.RecordLost();
         QMutexLocker lock(&FSessionLock);
         FSession = nullptr;
     }
@@ -226,7 +230,7 @@ QString SummaryLine(const QString &what, const TPortTally &tally)
     return line + QLatin1Char('\n');
 }
 
-int ExitOf(const QList<TPortTally> &tallies, bool repeat)
+int DeviceExitOf(const QList<TPortTally> &tallies, bool repeat)
 {
     const auto any = [&tallies](auto test) {
         return std::any_of(tallies.begin(), tallies.end(), test);
@@ -242,6 +246,13 @@ int ExitOf(const QList<TPortTally> &tallies, bool repeat)
     if (any([](const TPortTally &t) { return t.NotFound > 0; }))
         return ExitStatus(TCliResult::NoDevice);
     return 0;
+}
+
+int ExitOf(const QList<TPortTally> &tallies, bool repeat)
+{
+    const int status = DeviceExitOf(tallies, repeat);
+    const bool lost = std::any_of(tallies.begin(), tallies.end(), [](const TPortTally &t) { return t.RecordLost; });
+    return lost ? ExitStatusWithLostRecord(status) : status;
 }
 } // namespace
 
@@ -271,6 +282,8 @@ int RunPorts(const TCliPortsJob &job)
         return ExitStatus(TCliResult::BadSettings);
     }
 
+    // Each port records from its own thread.
+    TRegistryStore::SetUpForThreads();
     std::vector<std::unique_ptr<TCliPortRun>> runs;
     QEventLoop loop;
     int running = 0;

@@ -39,6 +39,7 @@ struct TCliPortsJob
 // Runs the job to its end (Ctrl+C stops every port's worker as the
 // window's stop does) and returns the exit status: 130 interrupted (but
 // not with --repeat, where Ctrl+C is the normal end), else 2 a device's
-// settings refused, else 1 a device failed, else 3 a port could not be
-// opened, else 4 nothing answered on a port, else 0.
+// settings refused, else 1 a device failed, else 5 a record neither stored
+// nor spooled, else 3 a port could not be opened, else 4 nothing answered
+// on a port, else 0.
 int RunPorts(const TCliPortsJob &job);

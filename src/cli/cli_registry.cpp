@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 TRegistryLocation LocationOf(const QString &option)
 {
@@ -49,7 +51,14 @@ QList<TRegistryRecord::TChange> ChangesOf(const TCliOutcome &outcome)
 }
 } // namespace
 
-TCliRegistry::TCliRegistry(const QString &option) : FRegistry(LocationOf(option)) {}
+int ExitStatusWithLostRecord(int status)
+{
+    const int worse[] = {ExitStatus(TCliResult::Interrupted), ExitStatus(TCliResult::BadSettings),
+                         ExitStatus(TCliResult::Failed)};
+    return std::find(std::begin(worse), std::end(worse), status) != std::end(worse) ? status : kExitRecordLost;
+}
+
+TCliRegistry::TCliRegistry(const QString &option) : FRegistry(LocationOf(option)), FTell(PrintError) {}
 
 TRegistryRecord TCliRegistry::Made(const QString &port, const QString &model, const TCliOutcome &outcome) const
 {
@@ -69,10 +78,11 @@ void TCliRegistry::Add(const TRegistryRecord &record)
     case TRegistry::TOutcome::Stored:
     case TRegistry::TOutcome::Off: return;
     case TRegistry::TOutcome::Spooled:
-        PrintError(TRegistry::SpooledText() + QStringLiteral(" (%1)\n").arg(error));
+        FTell(TRegistry::SpooledText() + QStringLiteral(" (%1)\n").arg(error));
         return;
     case TRegistry::TOutcome::Lost:
-        PrintError(QStringLiteral("Реестр недоступен, запись не сохранена: %1\n").arg(error));
+        FLost = true;
+        FTell(TRegistry::LostText(error) + QLatin1Char('\n'));
         return;
     }
 }

@@ -4,6 +4,19 @@
 #include "cli/cli_settings.h"
 #include "registry/registry.h"
 
+#include <functional>
+
+// The exit status of a command that lost a device's record (one neither
+// stored nor spooled).
+inline constexpr int kExitRecordLost = 5;
+// The exit status of a command whose device work ended with `status` and
+// that lost a record: the device work's own when it is worse (130
+// interrupted, 2 settings refused, 1 a device failed, perhaps half
+// written), else kExitRecordLost: a port that did not open (3) or a device
+// that did not answer (4) made no record, and a bench must hear first of
+// the device whose history is gone.
+int ExitStatusWithLostRecord(int status);
+
 // The command line's records in the device registry: each read, write and
 // verify of a device, made from the turn's outcome, and a recorded
 // configuration brought back as a settings file.
@@ -14,6 +27,10 @@ public:
     // default file. Raises TSettingsFileFailure for a location not
     // understood.
     explicit TCliRegistry(const QString &option);
+
+    // Where what becomes of a record is told (the standard error unless
+    // set).
+    void SetTeller(std::function<void(const QString &)> tell) { FTell = std::move(tell); }
 
     void RecordRead(const QString &port, const QString &model, const TCliOutcome &outcome);
     void RecordWrite(const QString &port, const QString &model, const TCliOutcome &outcome, bool verify);
@@ -26,10 +43,16 @@ public:
                          const TCliFamily &keys);
 
     TRegistry &Registry() { return FRegistry; }
+    // Whether a record could be neither stored nor spooled.
+    bool RecordLost() const { return FLost; }
+    // The command's exit status after device work that ended with `status`.
+    int ExitStatus(int status) const { return FLost ? ExitStatusWithLostRecord(status) : status; }
 
 private:
     TRegistryRecord Made(const QString &port, const QString &model, const TCliOutcome &outcome) const;
     void Add(const TRegistryRecord &record);
 
     TRegistry FRegistry;
+    std::function<void(const QString &)> FTell;
+    bool FLost = false;
 };

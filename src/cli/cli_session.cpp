@@ -54,7 +54,7 @@ void TCliSession::Interrupt()
 {
     FInterrupted = true;
     if (FRunning)
-        FRunning->RequestStop();
+        FRunning->RequestAbort();
 }
 
 void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
@@ -66,7 +66,7 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning = worker.get();
     worker->start();
     if (FInterrupted)
-        worker->RequestStop();
+        worker->RequestAbort();
     if (!worker->isFinished())
         loop.exec();
     // The read is in: the link watch is not needed, the write (or the end)
@@ -166,7 +166,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     Run(family->CreateWriter(FLink), nullptr);
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
-        outcome.Result = TCliResult::Failed;
+        // Cut short by Ctrl+C: the status names the command it stopped at.
+        outcome.Result = FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
         outcome.Status = FLink.StatusText();
         return outcome;
     }

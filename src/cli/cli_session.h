@@ -51,16 +51,17 @@ QString PortHint(const TCliOutcome &outcome, const QString &port);
 
 // Runs the family's workers for one device after another on the link, as
 // the window's clicks would: a read waits for the banner, stops once the
-// read is handed over, then the writer takes the port; Ctrl+C stops the
-// running worker as the window's stop does.
+// read is handed over, then the writer takes the port; Ctrl+C ends the
+// running worker as the window's closing does.
 class TCliSession : public QObject
 {
     Q_OBJECT
 public:
     TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model);
 
-    // Asks the running worker to stop (honoured while it waits for the
-    // banner or watches the link); a running write finishes first.
+    // Asks the running worker to end at once (Ctrl+C): a waiting exchange
+    // is cut short, and a running read or write fails at the command it is
+    // at, so nothing half written counts as written.
     void Interrupt();
     bool Interrupted() const { return FInterrupted; }
 

@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <limits>
+
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(Q_OS_UNIX)
@@ -38,6 +41,26 @@ bool MayOpen(const QString &portName)
 const int kConnectTimeoutMs = 5000;
 // How long a device server may take to confirm a line setting.
 const int kLineAnswerMs = 2000;
+// How long a write may go without a byte leaving before it fails.
+const int kWriteStallMs = 5000;
+// How many of its time-outs a whole receive may last (see WholeWaitMs).
+const int kWholeWaitTimeouts = 3;
+// How often a wait asks its cut check: a worker asked to end is let go
+// within this much (real time: it is for the user waiting).
+const int kWaitSliceMs = 100;
+
+// A receive's whole bound for the duration of one call.
+class TWholeWait
+{
+public:
+    TWholeWait(QDeadlineTimer &whole, int ms) : FWhole(whole) { FWhole.setRemainingTime(ms); }
+    ~TWholeWait() { FWhole = QDeadlineTimer(QDeadlineTimer::Forever); }
+    TWholeWait(const TWholeWait &) = delete;
+    TWholeWait &operator=(const TWholeWait &) = delete;
+
+private:
+    QDeadlineTimer &FWhole;
+};
 
 } // namespace
 
@@ -145,6 +168,9 @@ bool TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
         FLastError = ErrPortNotOpen;
         return false;
     }
+    FBaud = baud > 0 ? baud : FBaud;
+    FCharBits = 1 + (bits == 7 ? 7 : 8) + (parity == 'O' || parity == 'o' || parity == 'E' || parity == 'e' ? 1 : 0)
+                + (stopBits == 2 ? 2 : 1);
     if (FNetwork) {
         const bool set = FNetwork->SetLine(baud, bits, parity, stopBits,
                                            TTimeScale::Scaled(kLineAnswerMs));
@@ -211,6 +237,10 @@ int TBlockSerial::SendBuffer(const char *data, int count)
         FLastError = ErrPortNotOpen;
         return 0;
     }
+    if (IsCut()) {
+        FLastError = ErrCut;
+        return 0;
+    }
     if (FNetwork) {
         if (!FNetwork->Write(QByteArray::fromRawData(data, count))) {
             FLastError = ErrWrite;
@@ -228,14 +258,27 @@ int TBlockSerial::SendBuffer(const char *data, int count)
         FPort->clearError();
         return 0;
     }
-    // Leave room for the bytes to drain at slow line speeds.
+    // Leave room for the bytes to drain at slow line speeds, in slices, so
+    // that a caller cut short need not wait for the rest.
     int written = count;
-    while (FPort->bytesToWrite() > 0) {
-        if (!FPort->waitForBytesWritten(5000)) {
-            FLastError = ErrWrite;
-            NoteFailure();
-            FPort->clearError();
-            written = static_cast<int>(count - FPort->bytesToWrite());
+    QElapsedTimer stalled;
+    stalled.start();
+    qint64 left = FPort->bytesToWrite();
+    while (left > 0) {
+        const bool progressed = FPort->waitForBytesWritten(kWaitSliceMs);
+        const QSerialPort::SerialPortError error = FPort->error();
+        FPort->clearError();
+        if (FPort->bytesToWrite() < left) {
+            left = FPort->bytesToWrite();
+            stalled.restart();
+        }
+        const bool failed = !progressed && error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+        if (left > 0 && (failed || IsCut() || stalled.elapsed() >= kWriteStallMs)) {
+            FLastError = IsCut() ? ErrCut : ErrWrite;
+            // A device that is gone (a pulled adapter) leaves the line lost.
+            if (failed && error == QSerialPort::ResourceError)
+                FBroken = true;
+            written = static_cast<int>(count - left);
             break;
         }
     }
@@ -303,76 +346,102 @@ bool TBlockSerial::DrainIntoRecorder()
 #endif
 }
 
-// Waits until at least one new byte has been taken into FPending. A read
-// error means the other side is gone (a pulled adapter, a closed pty); such
-// a line keeps failing at once, so it is marked broken and never waited on
-// again.
+// Waits until at least one new byte has been taken into FPending, or until
+// no byte has come for `timeoutMs`, the running receive's whole bound has
+// passed or the caller's cut check says so. A read error means the other
+// side is gone (a pulled adapter, a closed pty); such a line keeps failing
+// at once, so it is marked broken and never waited on again.
 bool TBlockSerial::WaitForData(int timeoutMs)
 {
     if (!InstanceActive() || FBroken) {
         FLastError = FBroken ? ErrRead : ErrPortNotOpen;
         return false;
     }
-    if (FNetwork)
-        return WaitForNetworkData(timeoutMs);
-    if (FPort->bytesAvailable() > 0) {
-        TakeAvailable();
-        return true;
-    }
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer quiet(std::max(timeoutMs, 0));
     for (;;) {
-        const int left = timeoutMs - static_cast<int>(clock.elapsed());
-        if (left <= 0) {
+        if (IsCut()) {
+            FLastError = ErrCut;
+            return false;
+        }
+        // Checked before what has arrived is taken: a device that never
+        // stops sending would otherwise always have something.
+        if (FWhole.hasExpired()) {
             FLastError = ErrTimeout;
             return false;
         }
-        const bool ready = FPort->waitForReadyRead(left);
-        if (ready && FPort->bytesAvailable() > 0) {
-            TakeAvailable();
+        qint64 left = quiet.remainingTime();
+        if (!FWhole.isForever())
+            left = std::min(left, FWhole.remainingTime());
+        const int slice = static_cast<int>(std::clamp<qint64>(left, 0, kWaitSliceMs));
+        switch (FNetwork ? WaitNetworkSlice(slice) : WaitPortSlice(slice)) {
+        case TSlice::Data:
             return true;
-        }
-        const QSerialPort::SerialPortError error = FPort->error();
-        if (error == QSerialPort::TimeoutError || (error == QSerialPort::NoError && !ready)) {
-            FPort->clearError();
-            FLastError = ErrTimeout;
-            return false;
-        }
-        if (error != QSerialPort::NoError) {
+        case TSlice::Broken:
             FBroken = true;
             FLastError = ErrRead;
             return false;
+        case TSlice::Quiet:
+            if (quiet.hasExpired()) {
+                FLastError = ErrTimeout;
+                return false;
+            }
+            break;
         }
-        // Woken without data and without error: wait for the rest of the time.
     }
+}
+
+// One slice of a wait on the serial port; what is there already counts
+// at once.
+TBlockSerial::TSlice TBlockSerial::WaitPortSlice(int ms)
+{
+    if (FPort->bytesAvailable() > 0) {
+        TakeAvailable();
+        return TSlice::Data;
+    }
+    const bool ready = FPort->waitForReadyRead(ms);
+    if (ready && FPort->bytesAvailable() > 0) {
+        TakeAvailable();
+        return TSlice::Data;
+    }
+    const QSerialPort::SerialPortError error = FPort->error();
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
+        return TSlice::Broken;
+    // Timed out, or woken without data and without error.
+    FPort->clearError();
+    return TSlice::Quiet;
 }
 
 // As above, on a network port: a connection the server dropped is a line
 // hung up.
-bool TBlockSerial::WaitForNetworkData(int timeoutMs)
+TBlockSerial::TSlice TBlockSerial::WaitNetworkSlice(int ms)
 {
-    switch (FNetwork->WaitForData(timeoutMs)) {
+    switch (FNetwork->WaitForData(ms)) {
     case TNetworkPort::TWait::Data: {
         const QByteArray chunk = FNetwork->TakeData();
         if (Recorder)
             Recorder->Received(chunk);
         FPending.append(chunk);
-        return true;
+        return TSlice::Data;
     }
     case TNetworkPort::TWait::Timeout:
-        FLastError = ErrTimeout;
-        return false;
+        return TSlice::Quiet;
     case TNetworkPort::TWait::Broken:
         break;
     }
-    FBroken = true;
-    FLastError = ErrRead;
-    return false;
+    return TSlice::Broken;
+}
+
+int TBlockSerial::WholeWaitMs(int timeoutMs, int bytes) const
+{
+    const qint64 carryMs = qint64(bytes) * FCharBits * 1000 / std::max(FBaud, 1);
+    return static_cast<int>(std::min<qint64>(qint64(kWholeWaitTimeouts) * std::max(timeoutMs, 0) + carryMs,
+                                             std::numeric_limits<int>::max()));
 }
 
 int TBlockSerial::RecvBufferEx(char *buffer, int capacity, int timeoutMs)
 {
     FLastError = ErrNone;
+    const TWholeWait whole(FWhole, WholeWaitMs(timeoutMs, capacity));
     int received = 0;
     while (received < capacity) {
         if (FPending.isEmpty() && !WaitForData(timeoutMs))
@@ -402,6 +471,7 @@ QByteArray TBlockSerial::ATCommand(const QByteArray &command)
     const QByteArray out = command + '\r';
     if (SendBuffer(out.constData(), static_cast<int>(out.size())) != out.size())
         return answer;
+    const TWholeWait whole(FWhole, WholeWaitMs(ATTimeout, kLongestAnswerBytes));
     for (;;) {
         QByteArray line;
         const bool received = RecvLine(line, ATTimeout);

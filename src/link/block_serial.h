@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,13 @@ public:
         ErrRead = 4,
         ErrTimeout = 5,
         ErrConfig = 6,
+        ErrCut = 7, // given up at once: the caller's cut check said so
     };
+
+    // Asked by the caller whether a wait is to be given up at once (a worker
+    // that is to end); a check that says so makes every wait and send of the
+    // call end as failed, with ErrCut.
+    using TCutCheck = std::function<bool()>;
 
     TBlockSerial();
     ~TBlockSerial();
@@ -60,13 +67,30 @@ public:
 
     int SendBuffer(const char *data, int count);
     // Collects bytes until `capacity` is reached or no further byte arrives
-    // within `timeoutMs` (the wait restarts after every chunk).
+    // within `timeoutMs` (the wait restarts after every chunk). A device
+    // that keeps sending slowly cannot hold it for longer than the whole
+    // wait of WholeWaitMs.
     int RecvBufferEx(char *buffer, int capacity, int timeoutMs);
 
     // Sends the command and CR, then collects answer lines (echo dropped)
     // until "OK", "ERROR" or a failed receive; ATResult tells whether "OK"
-    // ended it.
+    // ended it. The wait for a line restarts with every chunk, and the whole
+    // exchange ends as a time-out once WholeWaitMs of ATTimeout has passed
+    // without "OK" or "ERROR": a device that keeps talking (a banner again
+    // and again, noise, an answer it never finishes) cannot hold it.
     QByteArray ATCommand(const QByteArray &command);
+
+    // The longest a receive with the time-out `timeoutMs` may take as a
+    // whole: three of its time-outs, and the time the line (at its speed)
+    // takes to carry `bytes`. Answers come within one time-out of each
+    // other, and the longest any device gives (the GSM modems' ten servers
+    // of AT$FRIEND?, a few hundred bytes) fits into kLongestAnswerBytes.
+    int WholeWaitMs(int timeoutMs, int bytes) const;
+    static constexpr int kLongestAnswerBytes = 512;
+
+    // The check every wait and send of the following calls asks; null (the
+    // default) for none. Not owned: the caller keeps it alive meanwhile.
+    void SetCutCheck(const TCutCheck *cut) { FCut = cut; }
 
     int LastError() const { return FLastError; }
     // The port has gone since it was opened (a pulled adapter, a closed
@@ -107,8 +131,11 @@ public:
 
 private:
     void ConnectNetwork(const QString &portName);
+    enum class TSlice { Data, Quiet, Broken };
     bool WaitForData(int timeoutMs);
-    bool WaitForNetworkData(int timeoutMs);
+    TSlice WaitPortSlice(int ms);
+    TSlice WaitNetworkSlice(int ms);
+    bool IsCut() const { return FCut && *FCut && (*FCut)(); }
     bool RecvLine(QByteArray &line, int timeoutMs);
     void TakeAvailable();
     void RecordTakenIn();
@@ -121,6 +148,10 @@ private:
     std::unique_ptr<TNetworkPort> FNetwork; // instead of FPort for a network port
     QByteArray FPending;      // bytes received but not yet handed out
     char FLastTerminator = 0; // what ended the previous AT line, for CR LF pairing
+    QDeadlineTimer FWhole{QDeadlineTimer::Forever}; // the end of the running receive
+    const TCutCheck *FCut = nullptr;
+    int FBaud = 115200;  // of the line as last set
+    int FCharBits = 10;  // start, data, parity and stop bits of one character
     bool FBroken = false;     // the line reported a read error: hung up
     int FLastError = ErrNone;
     bool FOpenDenied = false;

@@ -31,6 +31,32 @@ bool TLinkWorker::StopRequested() const
     return FStopRequested;
 }
 
+void TLinkWorker::RequestAbort()
+{
+    QMutexLocker lock(&FStopLock);
+    FStopRequested = true;
+    FAbortRequested = true;
+    FStopSignal.wakeAll();
+}
+
+bool TLinkWorker::ExchangeCut() const
+{
+    QMutexLocker lock(&FStopLock);
+    return CutLocked();
+}
+
+TLinkWorker::TStopCutsWaits::TStopCutsWaits(TLinkWorker &worker) : FWorker(worker)
+{
+    QMutexLocker lock(&FWorker.FStopLock);
+    ++FWorker.FStopCutsWaits;
+}
+
+TLinkWorker::TStopCutsWaits::~TStopCutsWaits()
+{
+    QMutexLocker lock(&FWorker.FStopLock);
+    --FWorker.FStopCutsWaits;
+}
+
 void TLinkWorker::StartSelfFreeing()
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -78,13 +104,13 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
                            const TExchangeOptions &options)
 {
     FCommand = command;
-    const bool ok = FLink.SendAT(command, options.LineIndex, options.TimeoutMs, answer, FLogSource);
+    const bool ok = FLink.SendAT(command, options.LineIndex, options.TimeoutMs, answer, FLogSource, FCutCheck);
     if (options.Raise && !ok)
         throw TExchangeFailure(FCommand);
     if (options.Step)
         ReportStep();
     if (options.PauseMs != 0)
-        Pause(options.PauseMs);
+        PauseUnlessCut(options.PauseMs);
     return ok;
 }
 
@@ -113,6 +139,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
     ReportStatus(wait.WaitingText);
+    const TStopCutsWaits stopCuts(*this);
     // An identification that has just heard the banner hands it over.
     FLink.FDeviceType = FLink.TakeKeptBanner();
     int attempts = 0;
@@ -121,7 +148,7 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
             ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
             return false;
         }
-        FLink.IdentifyDevice();
+        FLink.IdentifyDevice(FCutCheck);
         ++attempts;
         if (FLink.FDeviceType == dtNone && attempts >= wait.Attempts) {
             ReportStatus(wait.GiveUpText);
@@ -153,11 +180,14 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrde
 {
     QString answer;
     FLogSource = TLogSource::LinkWatch;
-    while (!StopRequested()) {
-        if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise()))
-            break;
-        if (!PauseUnlessStopped(1000))
-            break;
+    {
+        const TStopCutsWaits stopCuts(*this);
+        while (!StopRequested()) {
+            if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise()))
+                break;
+            if (!PauseUnlessStopped(1000))
+                break;
+        }
     }
     FLogSource = TLogSource::Work;
     const QString lost = QString::fromUtf8(LinkStatus::LinkLost);
@@ -190,12 +220,22 @@ void TLinkWorker::CloseRebootWaitDialog()
 
 bool TLinkWorker::PauseUnlessStopped(int ms)
 {
+    return PauseWhile(ms, &TLinkWorker::NotStopped);
+}
+
+bool TLinkWorker::PauseUnlessCut(int ms)
+{
+    return PauseWhile(ms, &TLinkWorker::NotCut);
+}
+
+bool TLinkWorker::PauseWhile(int ms, bool (TLinkWorker::*goesOn)() const)
+{
     QMutexLocker lock(&FStopLock);
     // Precise: a pause that ends late adds to every step of a sequence.
     QDeadlineTimer deadline(TTimeScale::Scaled(ms), Qt::PreciseTimer);
-    while (!FStopRequested) {
+    while ((this->*goesOn)()) {
         if (!FStopSignal.wait(&FStopLock, deadline))
             break;
     }
-    return !FStopRequested;
+    return (this->*goesOn)();
 }

@@ -83,9 +83,17 @@ class TLinkWorker : public QThread
 public:
     explicit TLinkWorker(TSerialLink &link, QObject *parent = nullptr);
 
-    // Asks the worker to stop; honoured in the banner wait and the link watch.
+    // Asks the worker to stop; honoured in the banner wait and the link
+    // watch (and in a test that runs until stopped), whose waiting exchange
+    // it cuts short. A running command sequence finishes or fails first.
     void RequestStop();
     bool StopRequested() const;
+    // Asks the worker to end at once, as ending the program or closing the
+    // window needs: a stop, and besides the exchange or pause that waits is
+    // cut short and every later exchange fails unsent. A running sequence
+    // thus fails where it is, with its failure status naming the command,
+    // and nothing it left half done is reported as done.
+    void RequestAbort();
 
     // Starts the worker; it deletes itself once it has finished and the
     // main thread has delivered its termination notification.
@@ -139,6 +147,32 @@ protected:
     void CloseRebootWaitDialog();
     // Sleeps, but wakes early when a stop is requested; false if it was.
     bool PauseUnlessStopped(int ms);
+    // Sleeps, but wakes early when waits are to be cut (ExchangeCut); false
+    // if they are.
+    bool PauseUnlessCut(int ms);
+
+    // While one lives, a stop request also cuts short the exchange or pause
+    // that waits, as an abort does: in the banner wait, the link watch, a
+    // search or a test that runs until stopped, where what is given up is
+    // only a look at the device.
+    class TStopCutsWaits
+    {
+    public:
+        explicit TStopCutsWaits(TLinkWorker &worker);
+        ~TStopCutsWaits();
+        TStopCutsWaits(const TStopCutsWaits &) = delete;
+        TStopCutsWaits &operator=(const TStopCutsWaits &) = delete;
+
+    private:
+        TLinkWorker &FWorker;
+    };
+    // Whether the exchange or pause that waits is to be given up now: an
+    // abort, or a stop where it cuts waits. A failed exchange that this
+    // explains is no device's failure.
+    bool ExchangeCut() const;
+    // What the link's waits ask (ExchangeCut), for operations of the link
+    // that a worker calls directly.
+    const TSerialLink::TCutCheck &CutCheck() const { return FCutCheck; }
 
     TSerialLink &FLink;
     QString FStatus;
@@ -147,7 +181,15 @@ protected:
 private:
     // What the exchanges record in the log: the link watch marks its own.
     TLogSource FLogSource = TLogSource::Work;
+    bool PauseWhile(int ms, bool (TLinkWorker::*goesOn)() const);
+    bool NotStopped() const { return !FStopRequested; }
+    bool NotCut() const { return !CutLocked(); }
+    bool CutLocked() const { return FAbortRequested || (FStopRequested && FStopCutsWaits > 0); }
+
     mutable QMutex FStopLock;
     QWaitCondition FStopSignal;
     bool FStopRequested = false;
+    bool FAbortRequested = false;
+    int FStopCutsWaits = 0; // TStopCutsWaits alive, under FStopLock
+    const TSerialLink::TCutCheck FCutCheck = [this] { return ExchangeCut(); };
 };

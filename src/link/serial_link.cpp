@@ -14,6 +14,21 @@ const int kBannerCapacity = 65;
 const int kBannerText = 64;
 const int kBannerTimeoutMs = 200;
 
+// The cut check of one operation, given to the port for its duration.
+class TCutScope
+{
+public:
+    TCutScope(TBlockSerial &serial, const TBlockSerial::TCutCheck &cut) : FSerial(serial)
+    {
+        FSerial.SetCutCheck(cut ? &cut : nullptr);
+    }
+    ~TCutScope() { FSerial.SetCutCheck(nullptr); }
+    TCutScope(const TCutScope &) = delete;
+    TCutScope &operator=(const TCutScope &) = delete;
+
+private:
+    TBlockSerial &FSerial;
+};
 } // namespace
 
 TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
@@ -105,9 +120,10 @@ bool TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode
                          CodeToParity(parityCode));
 }
 
-int TSerialLink::IdentifyDevice()
+int TSerialLink::IdentifyDevice(const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     char buffer[kBannerCapacity] = {};
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
@@ -118,7 +134,7 @@ int TSerialLink::IdentifyDevice()
     if (FSerial.Recorder)
         FRecorder.Flush();
     FHeardBanner.clear();
-    if (received <= 0) {
+    if (received <= 0 || FSerial.LastError() == TBlockSerial::ErrCut) {
         FDeviceType = dtNone;
         return dtNone;
     }
@@ -136,9 +152,10 @@ QString TSerialLink::HeardBanner() const
 }
 
 bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
-                         TLogSource source)
+                         TLogSource source, const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     FSerial.ATTimeout = TTimeScale::Scaled(timeoutMs);
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
@@ -153,9 +170,11 @@ bool TSerialLink::SendAT(const QString &command, int lineIndex, int timeoutMs, Q
     return SelectAnswerLine(answer, FSerial.ATResult(), lineIndex, FAnswerLines);
 }
 
-int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs)
+int TSerialLink::SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs,
+                             const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Frames);
     const int written = FSerial.SendBuffer(reinterpret_cast<const char *>(out), count);

@@ -79,7 +79,13 @@ public:
     bool IsLineLost() const;
     // An event of the work in the exchange log, beside the line's own.
     void LogEvent(const QString &text);
-    int IdentifyDevice();
+    // Every operation that waits on the line takes a cut check (see
+    // TBlockSerial::TCutCheck): a worker that is to end gives the wait up
+    // at once. None (the default) waits as long as the operation does.
+    using TCutCheck = TBlockSerial::TCutCheck;
+
+    // A cut attempt identifies nothing.
+    int IdentifyDevice(const TCutCheck &cut = {});
     // The banner the last identification attempt found; empty for none.
     QString HeardBanner() const;
     // Hands the banner just identified (FDeviceType) to the next banner
@@ -91,8 +97,9 @@ public:
     int TakeKeptBanner() { return FKeptBanner.exchange(dtNone); }
     // `source` marks what the exchange records in the log.
     bool SendAT(const QString &command, int lineIndex, int timeoutMs, QString &answer,
-                TLogSource source = TLogSource::Work);
-    int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs);
+                TLogSource source = TLogSource::Work, const TCutCheck &cut = {});
+    int SendReceive(const quint8 *out, int count, quint8 *in, int capacity, int timeoutMs,
+                    const TCutCheck &cut = {});
 
     // Secrets in `text` are blanked (TSecretTable); the text is also logged.
     void SetStatusText(const QString &text);

@@ -39,8 +39,18 @@ TEvaluation TEvaluation::Failed(const QString &text)
     return evaluation;
 }
 
+namespace {
+bool IsTooLong(const TEditRule &rule, const QString &text)
+{
+    return rule.MaxLength > 0 && text.size() > rule.MaxLength;
+}
+} // namespace
+
 TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
 {
+    // Whatever it holds: a number is not read from a megabyte of digits.
+    if (IsTooLong(rule, text))
+        return {true};
     if (rule.Required && text.isEmpty())
         return {true};
     if (!rule.Decimal)
@@ -57,7 +67,21 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
 
 QString TValueVerdict::Text() const
 {
-    return QStringLiteral("%1: %2 недопустимо, допустимо %3").arg(Key, Value, Allowed);
+    return QStringLiteral("%1: %2 недопустимо, допустимо %3").arg(Key, ShownValue(), Allowed);
+}
+
+QString TValueVerdict::ShownValue() const
+{
+    if (Secret)
+        return QStringLiteral("***");
+    if (Value.size() <= kShownValueLength)
+        return Value;
+    return QStringLiteral("%1… (%2 символов)").arg(Value.left(kShownValueLength)).arg(Value.size());
+}
+
+QString LengthText(int maxLength)
+{
+    return QStringLiteral("до %1 символов").arg(maxLength);
 }
 
 QString RangeText(qint64 low, qint64 high)
@@ -70,19 +94,24 @@ QString ChoiceText(const QStringList &items)
     return items.join(QStringLiteral(", "));
 }
 
-QString AllowedText(const TEditRule &rule)
+QString AllowedText(const TEditRule &rule, const QString &text)
 {
-    if (!rule.Decimal)
+    if (rule.Decimal) {
+        const qint64 low = rule.ZeroRefused && rule.Low == 0 ? 1 : rule.Low;
+        const QString range = RangeText(low, rule.High);
+        return IsTooLong(rule, text) ? range + QStringLiteral(", ") + LengthText(rule.MaxLength) : range;
+    }
+    if (rule.MaxLength <= 0)
         return QStringLiteral("непустое значение");
-    const qint64 low = rule.ZeroRefused && rule.Low == 0 ? 1 : rule.Low;
-    return RangeText(low, rule.High);
+    return rule.Required ? QStringLiteral("непустое значение ") + LengthText(rule.MaxLength)
+                         : LengthText(rule.MaxLength);
 }
 
 std::optional<TValueVerdict> JudgeRule(const QString &key, const TEditRule &rule, const QString &text)
 {
     if (!CheckRule(rule, text).Invalid)
         return std::nullopt;
-    return TValueVerdict{key, text, AllowedText(rule)};
+    return TValueVerdict{key, text, AllowedText(rule, text)};
 }
 
 bool IsPinValid(const QString &pin)

@@ -52,10 +52,16 @@ private:
     QString FFailureText;
 };
 
-// What the text of a changed edit must be. Empty text breaks `Required`; a
-// `Decimal` text must be a number from `Low` to `High`, and not 0 where
-// `ZeroRefused`. A text that is no number is invalid, and either the user is
-// also told so (`Fails`) or it is simply invalid.
+// The longest text of the devices' number settings: "65535".
+inline constexpr int kMaxNumberLength = 5;
+
+// What the text of a changed edit must be. A text longer than `MaxLength`
+// (where it is not 0) is invalid whatever it holds: the device's field
+// takes no more, and every text setting goes to the line whole. Empty text
+// breaks `Required`; a `Decimal` text must be a number from `Low` to `High`,
+// and not 0 where `ZeroRefused`. A text that is no number is invalid, and
+// either the user is also told so (`Fails`) or it is simply invalid.
+// `MaxLength` also bounds what the user can type into the setting's edit.
 struct TEditRule
 {
     enum class TNonNumber { Fails, Invalid };
@@ -66,17 +72,19 @@ struct TEditRule
     qint64 High = std::numeric_limits<qint64>::max();
     bool ZeroRefused = false;
     TNonNumber NonNumber = TNonNumber::Fails;
+    int MaxLength = 0;
 };
 
 // The rules of the controllers' edits. The devices keep these numbers
 // unsigned: a negative one would be sent as typed and misread, so it is as
-// invalid as one above the range.
+// invalid as one above the range; leading zeros do not make a longer one.
 namespace EditRule {
 inline constexpr TEditRule None{};
 inline constexpr TEditRule NotEmpty{.Required = true};
-inline constexpr TEditRule AtMost65535{.Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue};
-inline constexpr TEditRule NonZeroAtMost65535{
-    .Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue, .ZeroRefused = true};
+inline constexpr TEditRule AtMost65535{
+    .Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue, .MaxLength = kMaxNumberLength};
+inline constexpr TEditRule NonZeroAtMost65535{.Required = true, .Decimal = true, .Low = 0, .High = kMaxSettingValue,
+                                              .ZeroRefused = true, .MaxLength = kMaxNumberLength};
 } // namespace EditRule
 
 // A rule's verdict on a text: valid or invalid, and for a rule that `Fails`
@@ -90,18 +98,25 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
 
 // A value refused, told the same way wherever it came from (typed, a
 // settings file, the command line): the key, the value given and what is
-// allowed ("Keepalive: -5 недопустимо, допустимо 0…65535").
+// allowed ("Keepalive: -5 недопустимо, допустимо 0…65535"). A long value is
+// shown by its start and its length, a secret one (a password) not at all.
 struct TValueVerdict
 {
     QString Key;
     QString Value;
     QString Allowed;
+    bool Secret = false;
 
     QString Text() const;
+    QString ShownValue() const;
 };
+// How much of a refused value its refusal shows.
+inline constexpr int kShownValueLength = 40;
 // What a rule allows, as a refusal names it: "0…65535", "1…65535" (zero
-// refused), "непустое значение".
-QString AllowedText(const TEditRule &rule);
+// refused), "непустое значение", "непустое значение до 128 символов", "до
+// 32 символов"; for a number `text` too long for the rule, its length too.
+QString AllowedText(const TEditRule &rule, const QString &text = QString());
+QString LengthText(int maxLength);
 QString RangeText(qint64 low, qint64 high);
 QString ChoiceText(const QStringList &items);
 // The refusal of `text` under `key` by `rule`; nothing when the rule takes it.

@@ -27,6 +27,12 @@ void TWorkerSlot::RequestStop()
         FWorker->RequestStop();
 }
 
+void TWorkerSlot::RequestAbort()
+{
+    if (FWorker)
+        FWorker->RequestAbort();
+}
+
 void TWorkerSlot::WaitUntilEmpty()
 {
     while (!IsEmpty()) {

@@ -22,6 +22,8 @@ public:
 
     // Asks the worker to stop, if there is one.
     void RequestStop();
+    // Asks the worker to end at once, if there is one (TLinkWorker::RequestAbort).
+    void RequestAbort();
 
     // Returns once the slot is empty, dispatching window messages and the
     // worker's synchronous calls meanwhile (the worker may be waiting on

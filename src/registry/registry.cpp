@@ -11,6 +11,11 @@ QString TRegistry::SpooledText()
     return QStringLiteral("Реестр недоступен: запись сохранена локально");
 }
 
+QString TRegistry::LostText(const QString &error)
+{
+    return QStringLiteral("Реестр недоступен, запись не сохранена: %1").arg(error);
+}
+
 TRegistryStore *TRegistry::Store(QString &error)
 {
     if (FLocation.Kind == TRegistryLocation::TKind::Off) {

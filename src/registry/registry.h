@@ -36,6 +36,8 @@ public:
 
     // What the user is told when a record waits in the spool.
     static QString SpooledText();
+    // What the user is told when a record is lost, and why.
+    static QString LostText(const QString &error);
 
 private:
     TRegistryLocation FLocation;

@@ -62,6 +62,9 @@ QList<TRegistryRecord::TChange> ChangesOf(const QJsonArray &array)
 
 QJsonArray ParseArray(const QString &text)
 {
+    // Most records change nothing: no parser for that.
+    if (text.isEmpty() || text == QLatin1String("[]"))
+        return {};
     return QJsonDocument::fromJson(text.toUtf8()).array();
 }
 

@@ -1,10 +1,13 @@
 #include "registry/registry_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -12,8 +15,13 @@ namespace {
 // together do not create the same tables at once.
 const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(7170021)";
 const char kTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz'Z'";
+// How long an SQLite statement waits for another program's lock.
+const int kBusyTimeoutMs = 15000;
 const char kColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
                         "status, configuration, changes";
+// The same without the configuration, for what does not print it.
+const char kSummaryColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, "
+                               "result, status, '' AS configuration, changes";
 
 // Each step brings the schema from the version before it to its own.
 const QStringList &StepStatements(int version)
@@ -39,6 +47,17 @@ const QStringList &StepStatements(int version)
             "WHERE r.time = (SELECT MAX(l.time) FROM records l WHERE l.model = r.model AND l.serial = r.serial) "
             "GROUP BY r.model, r.serial, r.time",
         },
+        {
+            // The device list shows what its last record says without
+            // joining the records: a server's planner, its statistics out of
+            // date, would scan them all.
+            "ALTER TABLE devices ADD COLUMN firmware TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE devices ADD COLUMN action TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE devices ADD COLUMN result TEXT NOT NULL DEFAULT ''",
+            "UPDATE devices SET (firmware, action, result) = "
+            "(SELECT r.firmware, r.action, r.result FROM records r WHERE r.id = devices.last_id) "
+            "WHERE EXISTS (SELECT 1 FROM records r WHERE r.id = devices.last_id)",
+        },
     };
     return steps[version];
 }
@@ -48,6 +67,12 @@ QString ErrorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     return text.isEmpty() ? QStringLiteral("ошибка базы данных") : text;
+}
+
+// SQLite's answer when another connection holds the lock wanted.
+bool IsLocked(const QString &error)
+{
+    return error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
 }
 
 // LIKE's wildcards in `text` taken literally ('!' escapes).
@@ -60,12 +85,37 @@ QString LikeContaining(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+// A time as TimeText() writes it, read without the general parser, which
+// would be most of the cost of a long list; any other text goes to it.
+QDateTime TimeOf(const QString &text)
+{
+    // "yyyy-MM-ddTHH:mm:ss.zzzZ": what stands at each place, '9' a digit.
+    static const char kPattern[] = "9999-99-99T99:99:99.999Z";
+    const auto *c = reinterpret_cast<const char16_t *>(text.utf16());
+    bool plain = text.size() == qsizetype(sizeof(kPattern) - 1);
+    for (qsizetype i = 0; plain && kPattern[i]; ++i)
+        plain = kPattern[i] == '9' ? c[i] >= u'0' && c[i] <= u'9' : c[i] == char16_t(kPattern[i]);
+    if (!plain)
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    const auto number = [c](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (c[i] - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    return QDateTime(date, time, Qt::UTC);
+}
+
 TRegistryRecord RecordOf(const QSqlQuery &query)
 {
     TRegistryRecord record;
     const auto text = [&](int column) { return query.value(column).toString(); };
     record.Id = text(0);
-    record.Time = QDateTime::fromString(text(1), Qt::ISODateWithMs);
+    record.Time = TimeOf(text(1));
     record.Operator = text(2);
     record.Computer = text(3);
     record.Version = text(4);
@@ -106,6 +156,12 @@ bool TRegistryStore::IsOpen() const
     return QSqlDatabase::contains(FConnection) && QSqlDatabase::database(FConnection, false).isOpen();
 }
 
+void TRegistryStore::SetUpForThreads()
+{
+    // Asking for the drivers makes the table (and loads the plugins' list).
+    QSqlDatabase::drivers();
+}
+
 QString TRegistryStore::TimeText(const QDateTime &time)
 {
     return time.toUTC().toString(QLatin1String(kTimeFormat));
@@ -115,10 +171,45 @@ bool TRegistryStore::Open(QString &error)
 {
     Close();
     // The connection is closed once the handles made while opening are gone.
-    if (Connect(error) && Migrate(error))
+    if (Connect(error) && SetUp(error))
         return true;
     Close();
     return false;
+}
+
+bool TRegistryStore::SetUp(QString &error)
+{
+    // Programs opening a new file together all switch it to WAL, and SQLite
+    // refuses the losers at once, without its busy time-out (the switch
+    // upgrades a read lock, which waiting could deadlock).
+    return RetriedWhileLocked(error, [&] { return (!IsSQLite() || SetJournalMode(error)) && Migrate(error); });
+}
+
+bool TRegistryStore::RetriedWhileLocked(QString &error, const std::function<bool()> &work)
+{
+    // Tried again, a little later each time, until the busy time-out is
+    // spent; whatever failed was rolled back whole.
+    QElapsedTimer clock;
+    clock.start();
+    for (int pause = 2;; pause = qMin(pause * 2, 100)) {
+        if (work())
+            return true;
+        if (!IsSQLite() || !IsLocked(error) || clock.elapsed() >= kBusyTimeoutMs)
+            return false;
+        // Apart, so that those refused together do not meet again.
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(pause));
+    }
+}
+
+bool TRegistryStore::SetJournalMode(QString &error)
+{
+    QSqlQuery pragma(QSqlDatabase::database(FConnection, false));
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        error = ErrorText(pragma.lastError());
+        return false;
+    }
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return true;
 }
 
 bool TRegistryStore::Connect(QString &error)
@@ -143,7 +234,7 @@ bool TRegistryStore::Connect(QString &error)
         }
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
         database.setDatabaseName(FLocation.Path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
             error = QStringLiteral("нет драйвера PostgreSQL (libqt6sql6-psql)");
@@ -160,14 +251,6 @@ bool TRegistryStore::Connect(QString &error)
     if (!database.open()) {
         error = ErrorText(database.lastError());
         return false;
-    }
-    if (IsSQLite()) {
-        QSqlQuery pragma(database);
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            error = ErrorText(pragma.lastError());
-            return false;
-        }
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     return true;
 }
@@ -300,15 +383,8 @@ bool TRegistryStore::Insert(const TRegistryRecord &record, QString &error)
 bool TRegistryStore::Insert(const QList<TRegistryRecord> &records, QString &error)
 {
     // SQLite gives up on a lock without its busy time-out in a few cases
-    // (another program's schema change or checkpoint); the transaction,
-    // rolled back whole, is simply tried again a couple of times.
-    for (int attempt = 0;; ++attempt) {
-        if (InsertOnce(records, error))
-            return true;
-        const bool locked = error.contains(QLatin1String("locked")) || error.contains(QLatin1String("busy"));
-        if (!IsSQLite() || !locked || attempt == 2)
-            return false;
-    }
+    // (another program's schema change or checkpoint).
+    return RetriedWhileLocked(error, [&] { return InsertOnce(records, error); });
 }
 
 bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &error)
@@ -325,8 +401,10 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
                       .arg(QLatin1String(kColumns)));
     QSqlQuery device(QSqlDatabase::database(FConnection, false));
     device.prepare(QStringLiteral(
-        "INSERT INTO devices (model, serial, last_id, last_time) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time "
+        "INSERT INTO devices (model, serial, last_id, last_time, firmware, action, result) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time, "
+        "firmware = excluded.firmware, action = excluded.action, result = excluded.result "
         "WHERE excluded.last_time >= devices.last_time"));
     const auto bind = [](QSqlQuery &statement, const QStringList &values) {
         for (int i = 0; i < values.size(); ++i)
@@ -345,7 +423,7 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
         // A record already there (sent before) leaves the device list alone.
         if (query.numRowsAffected() != 1)
             continue;
-        bind(device, {record.Model, record.Serial, record.Id, time});
+        bind(device, {record.Model, record.Serial, record.Id, time, record.Firmware, record.Action, record.Result});
         if (!device.exec()) {
             error = ErrorText(device.lastError());
             Rollback();
@@ -358,18 +436,17 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
 std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QString &serial, const QString &model,
                                                                       QString &error)
 {
-    QString sql = QStringLiteral("SELECT d.model, d.serial, r.firmware, r.action, r.time, r.result "
-                                 "FROM devices d JOIN records r ON r.id = d.last_id WHERE 1 = 1");
+    QString sql = QStringLiteral("SELECT model, serial, firmware, action, last_time, result FROM devices WHERE 1 = 1");
     QVariantList values;
     if (!serial.isEmpty()) {
-        sql += QStringLiteral(" AND d.serial LIKE ? ESCAPE '!'");
+        sql += QStringLiteral(" AND serial LIKE ? ESCAPE '!'");
         values << LikeContaining(serial);
     }
     if (!model.isEmpty()) {
-        sql += QStringLiteral(" AND d.model = ?");
+        sql += QStringLiteral(" AND model = ?");
         values << model;
     }
-    sql += QStringLiteral(" ORDER BY d.model, d.serial");
+    sql += QStringLiteral(" ORDER BY model, serial");
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
     query.setForwardOnly(true);
     query.prepare(sql);
@@ -383,18 +460,20 @@ std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QStr
     while (query.next()) {
         TDevice device{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                        query.value(3).toString(), query.value(5).toString(), {}};
-        device.Time = QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs);
+        device.Time = TimeOf(query.value(4).toString());
         devices << device;
     }
     return devices;
 }
 
 std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &where, const QVariantList &values,
-                                                              const QString &tail, QString &error)
+                                                              const QString &tail, QString &error,
+                                                              bool withConfiguration)
 {
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM records WHERE %2 %3").arg(QLatin1String(kColumns), where, tail));
+    query.prepare(QStringLiteral("SELECT %1 FROM records WHERE %2 %3")
+                      .arg(QLatin1String(withConfiguration ? kColumns : kSummaryColumns), where, tail));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
@@ -402,6 +481,9 @@ std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &whe
         return std::nullopt;
     }
     QList<TRegistryRecord> records;
+    // A server says how many rows come (SQLite does not).
+    if (query.size() > 0)
+        records.reserve(query.size());
     while (query.next())
         records << RecordOf(query);
     return records;
@@ -423,7 +505,7 @@ std::optional<QList<TRegistryRecord>> TRegistryStore::History(const TFilter &fil
         where += QStringLiteral(" AND time >= ?");
         values << TimeText(filter.Since);
     }
-    return Records(where, values, QStringLiteral("ORDER BY time, id"), error);
+    return Records(where, values, QStringLiteral("ORDER BY time, id"), error, filter.WithConfiguration);
 }
 
 std::optional<TRegistryRecord> TRegistryStore::Record(const QString &id, QString &error)

@@ -4,18 +4,19 @@
 #include "registry/registry_record.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
 
 // The registry's database through Qt SQL, SQLite or PostgreSQL with one
-// schema: the records, and the device list (each device's last record) kept
-// beside them in the same transaction so that listing the devices does not
-// scan the history. Every value is bound; the SQL text is the program's own.
+// schema: the records, and the device list (each device's last record, what
+// the list shows of it) kept beside them in the same transaction so that
+// listing the devices never reads the history. Every value is bound; the SQL text is the program's own.
 // Not for the GUI thread: a call may wait on a lock or a server.
 class TRegistryStore
 {
 public:
     // The schema this program makes and reads.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     explicit TRegistryStore(const TRegistryLocation &location);
     ~TRegistryStore();
@@ -45,11 +46,13 @@ public:
     std::optional<QList<TDevice>> Devices(const QString &serial, const QString &model, QString &error);
 
     // Records of one device or of all (empty `serial`), of one model or
-    // all, from `since` on (invalid: all), oldest first.
+    // all, from `since` on (invalid: all), oldest first; without their
+    // configurations (left empty) for what does not show them.
     struct TFilter
     {
         QString Serial, Model;
         QDateTime Since;
+        bool WithConfiguration = true;
     };
     std::optional<QList<TRegistryRecord>> History(const TFilter &filter, QString &error);
     // The record `id`, or nothing.
@@ -58,11 +61,23 @@ public:
     // holds a configuration: what a restore writes.
     std::optional<TRegistryRecord> LastGood(const QString &serial, const QString &model, QString &error);
 
+    // Sets up what Qt SQL shares between threads. Qt 6.4 makes its table of
+    // drivers on first use without a lock: threads reaching it together
+    // register its clean-up twice, and that clean-up then re-registers
+    // itself for ever when the program ends (a core spinning at exit). Call
+    // it on the main thread before a thread that opens a store starts.
+    static void SetUpForThreads();
+
     // The time as the records hold it: sortable text, UTC.
     static QString TimeText(const QDateTime &time);
 
 private:
     bool Connect(QString &error);
+    bool SetUp(QString &error);
+    // `work` as long as SQLite answers that another connection holds the
+    // lock, within the busy time-out.
+    bool RetriedWhileLocked(QString &error, const std::function<bool()> &work);
+    bool SetJournalMode(QString &error);
     bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
     bool Migrate(QString &error);
     bool Begin(QString &error);
@@ -72,7 +87,8 @@ private:
     bool SetVersion(int version, QString &error);
     bool Step(int version, QString &error);
     std::optional<QList<TRegistryRecord>> Records(const QString &where, const QVariantList &values,
-                                                  const QString &tail, QString &error);
+                                                  const QString &tail, QString &error,
+                                                  bool withConfiguration = true);
     bool IsSQLite() const { return FLocation.Kind == TRegistryLocation::TKind::SQLite; }
 
     TRegistryLocation FLocation;

@@ -245,8 +245,7 @@ private slots:
     void typingLimit_boundsTypingOnly()
     {
         QLineEdit edit;
-        edit.setMaxLength(4);
-        LimitTyping(&edit);
+        LimitTyping(&edit, 4);
         QTest::keyClicks(&edit, QStringLiteral("12345"));
         QCOMPARE(edit.text(), QStringLiteral("1234"));
         // A longer value from a device or a file is shown whole.

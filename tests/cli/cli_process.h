@@ -13,9 +13,9 @@
 #include <csignal>
 
 // The real ortandesk-cli in a process of its own, its pauses shortened
-// through the time-scale hook (by `timeScale`), while the test's event loop
-// keeps running (the window and the restarts of the simulated devices need
-// it).
+// through the time-scale hook (by `timeScale`; 1 leaves them real), while
+// the test's event loop keeps running (the window and the restarts of the
+// simulated devices need it).
 class TCliProcess
 {
 public:

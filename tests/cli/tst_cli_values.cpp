@@ -14,6 +14,7 @@
 #include "support/frame_test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -159,6 +160,26 @@ private slots:
         row("SMS PIN with a letter", {{"SMS", "1"}, {"SMSPin", "12a4"}},
             "SMSPin: 12a4 недопустимо, допустимо четыре цифры, кроме 0000");
         row("SMS PIN", {{"SMS", "1"}, {"SMSPin", "1234"}}, "");
+        // Each text as long as the controller's field takes, and one longer:
+        // refused before anything is sent, shown by its start and length
+        // (a password not at all).
+        const QString over40 = QStringLiteral("a").repeated(kShownValueLength);
+        const auto lengthRow = [&](const char *name, const char *key, int length, const QString &refusal) {
+            QTest::newRow(name) << TKeyValues{{key, QStringLiteral("a").repeated(length)}} << refusal;
+        };
+        lengthRow("APN of 128", "Apn", 128, "");
+        lengthRow("APN of 129", "Apn", 129,
+                  "Apn: " + over40 + "… (129 символов) недопустимо, допустимо непустое значение до 128 символов");
+        lengthRow("server of 32", "eServer", 32, "");
+        lengthRow("server of 33", "eServer", 33,
+                  "eServer: " + over40.left(33) + " недопустимо, допустимо непустое значение до 32 символов");
+        lengthRow("login of 33", "Login", 33,
+                  "Login: " + over40.left(33) + " недопустимо, допустимо до 32 символов");
+        lengthRow("password of 32", "Password", 32, "");
+        lengthRow("password of 33", "Password", 33, "Password: *** недопустимо, допустимо до 32 символов");
+        row("keep-alive with leading zeros", {{"Keepalive", "000060"}},
+            "Keepalive: 000060 недопустимо, допустимо 0…65535, до 5 символов");
+        row("keep-alive of five digits", {{"Keepalive", "00060"}}, "");
     }
     void t58_sameVerdictEveryWay()
     {
@@ -185,6 +206,10 @@ private slots:
             refused = ChoiceRefuses(Control<QComboBox>(frame, QStringLiteral("cbActiveportT58")), value);
         } else {
             const QHash<QString, QString> edits{
+                {QStringLiteral("Apn"), QStringLiteral("eApnT58")},
+                {QStringLiteral("eServer"), QStringLiteral("eServer1T58")},
+                {QStringLiteral("Login"), QStringLiteral("eLoginT58")},
+                {QStringLiteral("Password"), QStringLiteral("ePasswordT58")},
                 {QStringLiteral("Keepalive"), QStringLiteral("eKeepaliveT58")},
                 {QStringLiteral("Timeout"), QStringLiteral("eCTimeountT58")},
                 {QStringLiteral("TCPPort"), QStringLiteral("eTCPportT58")},
@@ -301,6 +326,24 @@ private slots:
         row("SIM PIN of letters", {{"SIM", "1"}, {"SIMPin", "ab12"}}, "ab12",
             "SIMPin: ab12 недопустимо, допустимо четыре цифры, кроме 0000");
         row("SIM PIN", {{"SIM", "1"}, {"SIMPin", "4321"}}, "4321", "");
+        // The adapter's texts take 64 characters, its numbers five.
+        const QString of64 = QStringLiteral("b").repeated(64);
+        const QString of65 = of64 + QLatin1Char('b');
+        const QString over40 = of64.left(kShownValueLength);
+        const auto lengthRow = [](const char *name, const char *key, const QString &value, const QString &refusal) {
+            QTest::newRow(name) << TKeyValues{{key, value}} << value << refusal;
+        };
+        lengthRow("APN of 64", "Apn", of64, "");
+        lengthRow("APN of 65", "Apn", of65,
+                  "Apn: " + over40 + "… (65 символов) недопустимо, допустимо непустое значение до 64 символов");
+        lengthRow("server of 65", "Server", of65,
+                  "Server: " + over40 + "… (65 символов) недопустимо, допустимо непустое значение до 64 символов");
+        lengthRow("login of 64", "Login", of64, "");
+        lengthRow("login of 65", "Login", of65,
+                  "Login: " + over40 + "… (65 символов) недопустимо, допустимо до 64 символов");
+        lengthRow("password of 65", "Password", of65, "Password: *** недопустимо, допустимо до 64 символов");
+        row("call time with leading zeros", {{"AbonentTime", "000005"}}, "000005",
+            "AbonentTime: 000005 недопустимо, допустимо 2…30, до 5 символов");
     }
     void assv030_sameVerdictEveryWay()
     {
@@ -329,6 +372,10 @@ private slots:
         TFrameAssv030 *frame = Form1->FrameAssv030();
         frame->ReadDone(ReadAssv30());
         const QHash<QString, QString> edits{
+            {QStringLiteral("Apn"), QStringLiteral("eApnAssv30")},
+            {QStringLiteral("Server"), QStringLiteral("eServerAssv30")},
+            {QStringLiteral("Login"), QStringLiteral("eLoginAssv30")},
+            {QStringLiteral("Password"), QStringLiteral("ePasswordAssv30")},
             {QStringLiteral("Keepalive"), QStringLiteral("eKeepaliveAssv30")},
             {QStringLiteral("Timeout"), QStringLiteral("eCTimeountAssv30")},
             {QStringLiteral("AbonentTime"), QStringLiteral("eAbonentTimeAssv30")},
@@ -347,6 +394,45 @@ private slots:
         if (refuses)
             QVERIFY(!Control<QPushButton>(frame, QStringLiteral("bWriteSetAssv30"))->isEnabled());
         QVERIFY(FDialogs->Messages.isEmpty());
+    }
+
+    // A value far longer than any field, from a settings file: refused by
+    // its key before the port is opened, shown by its start and length.
+    void overLongValueFromAFile_isRefusedBeforeThePort_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("allowed");
+        QTest::newRow("T58 APN") << "t58" << "Network setting T58" << "Apn"
+                                 << "непустое значение до 128 символов";
+        QTest::newRow("XB64 access key") << "xb64" << "Network setting XB64" << "AccessKey" << "до 60 символов";
+        QTest::newRow("ASSV030 server") << "assv030" << "Network setting ASSV030" << "Server"
+                                        << "непустое значение до 64 символов";
+    }
+    void overLongValueFromAFile_isRefusedBeforeThePort()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, allowed);
+        const int length = 900 * 1024;
+        const QString path = FilePath("long.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[%1]\n%2=").arg(section, key).toUtf8() + QByteArray(length, 'c') + "\n");
+        file.close();
+        QProcess cli;
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
+                  {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), NoPort(),
+                   QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
+        QVERIFY(cli.waitForFinished(20000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+        QCOMPARE(cli.exitCode(), 2);
+        QCOMPARE(errors, QStringLiteral("%1: %2… (%3 символов) недопустимо, допустимо %4")
+                             .arg(key, QString(kShownValueLength, QLatin1Char('c')))
+                             .arg(length)
+                             .arg(allowed));
     }
 
     // What the command line says before any value is judged.

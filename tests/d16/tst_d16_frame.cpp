@@ -690,7 +690,9 @@ private slots:
     }
 
     // Closes the program's windows, then opens them anew for the tests after it.
-    void closingTheWindow_duringARead_letsTheReadEndFirst()
+    // The read ends at once: its request went out or never will, and its
+    // reply is not waited for.
+    void closingTheWindow_duringARead_endsTheReadAtOnce()
     {
         auto model = std::make_shared<TD16Model>();
         TSimDevice device(model);
@@ -705,7 +707,7 @@ private slots:
         QVERIFY(!Form1);
         // Gone or ending: either way it no longer touches the window.
         QVERIFY(worker.isNull() || worker->isFinished());
-        QCOMPARE(model->Requests().size(), 1);
+        QVERIFY(model->Requests().size() <= 1);
 
         CreateApplicationWindows();
         Form1->SetUserDialogs(&FDialogs);

@@ -109,3 +109,14 @@ inline TLineCodes Codes(int baud, int bits, char parity, int stop)
     return {SpeedToCode(baud), BitsToCode(bits), ParityToCode(QString(QLatin1Char(parity))),
             StopToCode(stop)};
 }
+
+// Waits `timeoutMs` for a worker that `device` holds in an exchange; should
+// it not end by then, hangs the device up so that it does.
+template <typename TWorker>
+bool EndsWithin(const TWorkerRun<TWorker> &run, sim::TSimDevice &device, int timeoutMs)
+{
+    const bool ended = run.Finish(timeoutMs);
+    if (!ended)
+        device.HangUp();
+    return ended;
+}

@@ -4,6 +4,7 @@
 
 #include "gsm/modem_rig.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace sim;
@@ -277,6 +278,47 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("При чтении настроек произошла ошибка, команда: AT+IPR?"));
         QVERIFY2(rig.LinesTried().size() < 20, qPrintable(QString::number(rig.LinesTried().size())));
         QVERIFY(rig.Frame.Calls.isEmpty());
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    // A modem that keeps talking without finishing its answer holds neither
+    // the format search nor a query after it: the window's stop ends the
+    // search, an abort (the window closing, Ctrl+C) the read, at once. The
+    // pauses and time-outs are real: a query's bound alone would take 15 s.
+    void read_modemThatKeepsTalking_endsAtOnceWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("holding");
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<QString>("status");
+        // Noise every 5 ms, within the 32 ms a line of the first format.
+        QTest::newRow("format search, stopped") << QByteArray("AT+IPR?") << 5 << false
+                                                << QStringLiteral("Ожидание прервано");
+        QTest::newRow("IMEI query, aborted") << QByteArray("AT+CGSN") << 1000 << true
+                                             << QStringLiteral("При чтении настроек произошла ошибка, команда: AT+CGSN");
+    }
+    void read_modemThatKeepsTalking_endsAtOnceWhenAsked()
+    {
+        QFETCH(QByteArray, holding);
+        QFETCH(int, periodMs);
+        QFETCH(bool, abort);
+        QFETCH(QString, status);
+        // The first format the search tries that a pty takes.
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkT47);
+        rig.Device.SetFaultOn(holding, TFault::Babble, periodMs);
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        QVERIFY(WaitUntil([&] { return rig.Device.Commands().contains(holding); }, 30000));
+        QTest::qWait(200);
+        QElapsedTimer clock;
+        clock.start();
+        if (abort)
+            reader->RequestAbort();
+        else
+            reader->RequestStop();
+        const bool ended = EndsWithin(reader, rig.Device, 2500);
+        QVERIFY2(ended, qPrintable(QStringLiteral("still reading %1 ms after").arg(clock.elapsed())));
+        QCOMPARE(rig.Display.LastStatus(), status);
+        QVERIFY(!rig.Frame.Calls.contains(QStringLiteral("ReadDone")));
         QVERIFY(!rig.Link.IsPortOpen());
     }
 

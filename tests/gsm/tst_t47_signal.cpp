@@ -3,6 +3,7 @@
 
 #include "gsm/modem_rig.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace sim;
@@ -105,6 +106,29 @@ private slots:
                  (QList<QByteArray>{"AT+CGSN", "AT+COPS?", "AT+CSQ", "AT$NETIP?"}));
         QCOMPARE(rig.LinesSet(), QStringList{LineText(kLine)});
         QCOMPARE(rig.Display.Steps, 0);
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    // A modem that keeps talking without finishing its answer to a query of
+    // the loop: the stop cuts the query short and ends the test as a stop
+    // does, without a failure of the modem's. The pauses and time-outs are
+    // real: the query's bound alone would take 15 s.
+    void signal_stopEndsAQueryTheModemHolds()
+    {
+        TTimeScale::SetFactorForTesting(1.0);
+        TSignalRig rig;
+        auto test = rig.Start();
+        QVERIFY(WaitUntil([&] { return rig.Measured(1); }, 10000));
+        rig.Device.SetFaultOn("AT+CSQ", TFault::Babble, 100);
+        const qsizetype asked = rig.Device.Commands().count("AT+CSQ");
+        QVERIFY(WaitUntil([&] { return rig.Device.Commands().count("AT+CSQ") > asked; }, 10000));
+        QTest::qWait(200);
+        QElapsedTimer clock;
+        clock.start();
+        test->RequestStop();
+        const bool ended = EndsWithin(test, rig.Device, 2500);
+        QVERIFY2(ended, qPrintable(QStringLiteral("still testing %1 ms after the stop").arg(clock.elapsed())));
+        QCOMPARE(rig.Display.LastStatus(), kTesting);
         QVERIFY(!rig.Link.IsPortOpen());
     }
 

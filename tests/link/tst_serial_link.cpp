@@ -6,11 +6,41 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 
 using namespace sim;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+// Runs `exchange` on a thread of its own, which opens and closes the port
+// (a port is used by the thread that opened it), and waits at most
+// `limitMs` for it. An exchange still waiting then is ended by hanging up
+// the device, so that a test of a hang fails instead of hanging itself.
+// Returns how long it took, or -1 when it had to be hung up.
+qint64 RunBounded(TSerialLink &link, TSimDevice &device, const std::function<void()> &exchange, int limitMs)
+{
+    std::atomic<bool> done{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread thread([&] {
+        if (link.OpenPort())
+            exchange();
+        link.ClosePort();
+        done = true;
+    });
+    const bool ended = WaitUntil([&] { return done.load(); }, limitMs);
+    const qint64 elapsed = clock.elapsed();
+    if (!ended)
+        device.HangUp();
+    thread.join();
+    return ended ? elapsed : -1;
+}
+} // namespace
 
 
 
@@ -102,6 +132,101 @@ private slots:
         QVERIFY(f.Link.OpenPort());
         QString answer;
         QVERIFY(!f.Link.SendAT(QStringLiteral("AT$V?"), 1, 300, answer));
+    }
+
+    // A device that keeps talking without ever finishing its answer holds
+    // the exchange for its whole bound at most, a silent one for its time-out:
+    // then it fails as a time-out does. The wait for each line restarts with
+    // every chunk, so without the bound each of these would wait for ever.
+    void sendAt_deviceThatNeverFinishes_failsWithinTheBound_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("banner again and again") << "chatter";
+        QTest::newRow("noise lines") << "babble";
+        QTest::newRow("answer cut short, then a banner every while") << "cut short";
+        QTest::newRow("silent") << "silence";
+    }
+    void sendAt_deviceThatNeverFinishes_failsWithinTheBound()
+    {
+        QFETCH(QString, fault);
+        const int timeoutMs = 300;
+        const int periodMs = 50; // well within the time-out: each line restarts the wait
+        TSimulatedLink<> f(std::make_shared<TScriptedModel>("ORTAN-T58 READY"));
+        f.Model->On("AT$APN?", TAtReply::Okay({"APN: internet"}));
+        if (fault == QLatin1String("chatter"))
+            f.Device.SetFault(TFault::Chatter, periodMs);
+        else if (fault == QLatin1String("babble"))
+            f.Device.SetFault(TFault::Babble, periodMs);
+        else if (fault == QLatin1String("silence"))
+            f.Device.SetFault(TFault::Silence);
+        if (fault == QLatin1String("cut short")) {
+            f.Device.SetCutShortOn("AT$APN?");
+            f.Device.RepeatBanner(periodMs);
+        }
+        bool ok = true;
+        QString answer;
+        const qint64 took = RunBounded(f.Link, f.Device, [&] {
+            ok = f.Link.SendAT(QStringLiteral("AT$APN?"), 1, timeoutMs, answer);
+        }, 20000);
+        QVERIFY2(took >= 0, "the exchange was still waiting");
+        QVERIFY(!ok);
+        QCOMPARE(f.Device.Commands(), QList<QByteArray>{"AT$APN?"});
+        if (fault != QLatin1String("silence")) {
+            // It listened all along: it gave up on the device, not on a pause.
+            QVERIFY2(took >= 2 * timeoutMs, qPrintable(QString::number(took)));
+            QVERIFY(answer.count(QStringLiteral("\r\n")) > 3);
+        }
+    }
+
+    // The check a worker gives every wait ends one that the device holds,
+    // at once, and nothing is sent once it says so.
+    void sendAt_cutCheckEndsAWaitingExchangeAtOnce()
+    {
+        TSimulatedLink<> f(std::make_shared<TScriptedModel>("ORTAN-T58 READY"));
+        f.Device.SetFault(TFault::Chatter, 50);
+        std::atomic<bool> cut{false};
+        const TSerialLink::TCutCheck check = [&cut] { return cut.load(); };
+        bool ok = true;
+        bool sentAfterCut = true;
+        QString answer;
+        QElapsedTimer sinceCut;
+        QTimer::singleShot(300, [&] {
+            sinceCut.start();
+            cut = true;
+        });
+        const qint64 took = RunBounded(f.Link, f.Device, [&] {
+            // 5000 ms a line: the whole bound is far beyond the cut.
+            ok = f.Link.SendAT(QStringLiteral("AT$MDMID?"), 1, 5000, answer, TLogSource::Work, check);
+            sentAfterCut = f.Link.SendAT(QStringLiteral("AT"), 1, 5000, answer, TLogSource::Work, check);
+        }, 20000);
+        QVERIFY2(took >= 0, "the exchange was still waiting");
+        QVERIFY(!ok);
+        QVERIFY(!sentAfterCut);
+        QVERIFY2(sinceCut.elapsed() < 3000, qPrintable(QString::number(sinceCut.elapsed())));
+        QCOMPARE(f.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
+    }
+
+    // A switch that dribbles bytes without ever completing its reply holds
+    // the binary exchange no longer than its bound either.
+    void sendReceive_deviceThatDribbles_endsWithinTheBound()
+    {
+        struct TSwitch : TSimModel
+        {
+            QString Name() const override { return "switch"; }
+            bool IsBinary() const override { return true; }
+            TAtReply Answer(const QByteArray &) override { return TAtReply::Silence(); }
+        };
+        TSimulatedLink<TSwitch> f;
+        // A byte every 250 ms, within the 300 ms time-out: 64 of them would
+        // take 16 s.
+        f.Device.SetFault(TFault::Babble, 250);
+        quint8 buffer[64] = {0xA4, 0x00, 0x7B, 0x70};
+        int received = -1;
+        const qint64 took = RunBounded(f.Link, f.Device, [&] {
+            received = f.Link.SendReceive(buffer, 4, buffer, 64, 300);
+        }, 20000);
+        QVERIFY2(took >= 0 && took < 5000, qPrintable(QString::number(took)));
+        QVERIFY(received > 0 && received < 64);
     }
 
     void identifyDevice_data()

@@ -14,6 +14,8 @@ const TEditRule kTwoToThirty{.Required = true,
                              .Low = 2,
                              .High = 30,
                              .NonNumber = TEditRule::TNonNumber::Invalid};
+// A text field of eight characters that may stay empty.
+const TEditRule kUpToEight{.MaxLength = 8};
 } // namespace
 
 char *toString(const TPinVerdict &verdict)
@@ -125,6 +127,12 @@ private slots:
         QTest::newRow("range, above") << kTwoToThirty << "31" << true << "";
         QTest::newRow("range, no number is invalid") << kTwoToThirty << "3O" << true << "";
         QTest::newRow("range, empty") << kTwoToThirty << "" << true << "";
+        QTest::newRow("length, empty") << kUpToEight << "" << false << "";
+        QTest::newRow("length, the field's") << kUpToEight << "12345678" << false << "";
+        QTest::newRow("length, one more") << kUpToEight << "123456789" << true << "";
+        QTest::newRow("at most, leading zeros") << EditRule::AtMost65535 << "000060" << true << "";
+        // Too long is all it is told: no number is read from it.
+        QTest::newRow("at most, too long and no number") << EditRule::AtMost65535 << "3O3O3O" << true << "";
     }
     void rule_judgesTheTextOfAChangedEdit()
     {
@@ -220,6 +228,13 @@ private slots:
                                    << "Keepalive: 5s недопустимо, допустимо 0…65535";
         QTest::newRow("empty") << EditRule::NotEmpty << "" << "Keepalive:  недопустимо, допустимо непустое значение";
         QTest::newRow("taken") << EditRule::AtMost65535 << "0" << "";
+        QTest::newRow("too long a number") << EditRule::AtMost65535 << "000060"
+                                           << "Keepalive: 000060 недопустимо, допустимо 0…65535, до 5 символов";
+        QTest::newRow("too long a text") << kUpToEight << "123456789"
+                                         << "Keepalive: 123456789 недопустимо, допустимо до 8 символов";
+        QTest::newRow("far too long") << kUpToEight << QString(100000, QLatin1Char('x'))
+                                      << "Keepalive: " + QString(kShownValueLength, QLatin1Char('x'))
+                                             + "… (100000 символов) недопустимо, допустимо до 8 символов";
     }
     void refusal_namesKeyValueAndWhatIsAllowed()
     {

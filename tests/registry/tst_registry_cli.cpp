@@ -2,11 +2,13 @@
 // against the simulated devices, on SQLite and on the tests' PostgreSQL
 // server: the records of reads, writes and verifies, no secret among them,
 // four programs recording at once, records spooled while the server is down
-// arriving once it is back, and a recorded configuration written onto
-// another device as a settings file of the same values is.
+// arriving once it is back, a record that can be neither stored nor spooled
+// ending the program with a status of its own, and a recorded configuration
+// written onto another device as a settings file of the same values is.
 #include "cli/cli_files.h"
 #include "cli/cli_process.h"
 #include "ortandesk_version.h"
+#include "registry/registry.h"
 #include "registry/registry_store.h"
 #include "registry_backends.h"
 #include "sim_d16.h"
@@ -341,6 +343,48 @@ private slots:
         QCOMPARE(replacement.Model->Value("KEEPALIVE"), QByteArray("120"));
         const QJsonArray own = History(registry, {QStringLiteral("--serial"), QStringLiteral("358000000000002")});
         QCOMPARE(Actions(own), (QStringList{"write ok", "verify ok"}));
+    }
+
+    // With the registry and its spool both unwritable the record is lost:
+    // the program says so and ends with a status of its own, unless the
+    // device work's own is worse; a port that did not open ranks below it.
+    void recordLost_endsWithItsOwnExitStatus_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("one port, written") << "written" << 5;
+        QTest::newRow("one port, read") << "read" << 5;
+        QTest::newRow("one port, the device refuses") << "refused" << 1;
+        QTest::newRow("two ports, one not opened") << "not opened" << 5;
+    }
+    void recordLost_endsWithItsOwnExitStatus()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, exitCode);
+        // A file stands where the registry's folder and the spool go.
+        const QString notAFolder = FBackends.Folder() + QStringLiteral("/lost-") + QTest::currentDataTag();
+        WriteAll(notAFolder, "a file");
+        const QString registry = notAFolder + QStringLiteral("/registry.sqlite");
+        const QString spool = TRegistrySpool::FolderFor(FBackends.Location(registry).SpoolName());
+        QVERIFY(QDir().mkpath(QFileInfo(spool).absolutePath()));
+        WriteAll(spool, "a file");
+
+        TController device("358000000000077", "gdata");
+        QStringList arguments =
+            Device(situation == QLatin1String("read") ? QStringLiteral("read") : QStringLiteral("write"),
+                   device.Device.PortPath(), QStringLiteral("t58"), registry);
+        if (situation != QLatin1String("read"))
+            arguments << QStringLiteral("--set") << QStringLiteral("Apn=lost.apn");
+        if (situation == QLatin1String("refused"))
+            device.Model->SetRawAnswer("AT$APN=lost.apn", {"ERROR"});
+        if (situation == QLatin1String("not opened"))
+            arguments << QStringLiteral("--port") << notAFolder + QStringLiteral("-no-such-port");
+        const TRun run = Cli(arguments, &device.Device);
+        QVERIFY2(run.Exit == exitCode, qPrintable(QString::number(run.Exit) + run.Errors + run.Output));
+        QVERIFY2(run.Errors.contains(TRegistry::LostText(QString()).trimmed()), qPrintable(run.Errors));
+        if (situation == QLatin1String("written") || situation == QLatin1String("not opened"))
+            QCOMPARE(device.Model->Value("APN"), QByteArray("lost.apn"));
+        QVERIFY(QFileInfo(spool).isFile());
     }
 
     void fromRegistry_withoutSuchARecord_isRefusedBeforeTheDevice_data()

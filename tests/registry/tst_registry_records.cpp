@@ -2,7 +2,8 @@
 // write recorded with the configuration and the changes, no secret kept; a
 // record loaded back into the window ("Загрузить в окно") and written to
 // another device sends what the first write sent; a registry that cannot be
-// written is told in the status bar while the read and write go on. Driven
+// written is told in the status bar while the read and write go on, and a
+// record lost (nor spooled) is told until the registry is back. Driven
 // through the real window against simulated T58 and XB64 devices.
 #include "app/main.h"
 #include "app/registry_window.h"
@@ -458,6 +459,55 @@ private slots:
         QCOMPARE(files.size(), 2);
         for (const QString &file : files)
             QVERIFY(!ReadAll(spool.filePath(file)).contains(kPassword));
+    }
+
+    // A record neither stored nor spooled is told in the status bar until
+    // the registry is reachable again: a later record kept in the spool
+    // does not hide it, and once the registry is back the message goes
+    // without another read or write, the spooled record sent.
+    void lostRecord_isToldUntilTheRegistryIsReachableAgain()
+    {
+        CloseWindows();
+        const QString notAFolder = FFolder.filePath(QStringLiteral("registry-away"));
+        WriteAll(notAFolder, "a file");
+        const QString path = notAFolder + QStringLiteral("/registry.sqlite");
+        qputenv("ORTANDESK_REGISTRY", QFile::encodeName(path));
+        TRegistryLocation location;
+        location.Path = path;
+        // Nor can the spool be written: a file stands where its folder goes.
+        const QString spool = TRegistrySpool::FolderFor(location.SpoolName());
+        QVERIFY(QDir().mkpath(QFileInfo(spool).absolutePath()));
+        WriteAll(spool, "a file");
+        OpenWindows();
+        const QString lost = TRegistry::LostText(QString()).trimmed();
+        auto *told = Control<QLabel>("StatusPanel3");
+        const TFamily family = FamilyNamed(QStringLiteral("t58"));
+        {
+            TBench bench(family);
+            QVERIFY2(bench.Read(), qPrintable(Status()));
+            QVERIFY(WaitUntil([&] { return !Form1->RegistryRecording(); }, kMaxWaitMs));
+            QVERIFY2(told->text().startsWith(lost), qPrintable(told->text()));
+            QVERIFY(told->isVisibleTo(Form1));
+
+            QVERIFY(QFile::remove(spool));
+            bench.Edit();
+            QVERIFY2(bench.Write(), qPrintable(Status()));
+            QVERIFY(WaitUntil([&] { return !Form1->RegistryRecording(); }, kMaxWaitMs));
+            QCOMPARE(QDir(spool).entryList(QDir::Files).size(), 1);
+            QVERIFY2(told->text().startsWith(lost), qPrintable(told->text()));
+        }
+        QVERIFY(QFile::remove(notAFolder));
+        QVERIFY(QDir().mkpath(notAFolder));
+        QVERIFY2(WaitUntil([&] { return !told->isVisibleTo(Form1); }, kMaxWaitMs), qPrintable(told->text()));
+        QCOMPARE(told->text(), QString());
+        QCOMPARE(QDir(spool).entryList(QDir::Files).size(), 0);
+        TRegistryStore store(location);
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        const auto records = store.History({family.Serial, family.Model, {}}, error);
+        QVERIFY2(records, qPrintable(error));
+        QCOMPARE(records->size(), 1);
+        QCOMPARE(records->first().Action, QStringLiteral("write"));
     }
 };
 

@@ -8,7 +8,10 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+
+#include <latch>
 
 #include <sys/stat.h>
 
@@ -270,10 +273,20 @@ private slots:
         QCOMPARE(back.Status, QStringLiteral("Нет ответа на AT$PASSW=***"));
     }
 
-    void olderSchema_isBroughtUpToDate_data() { BackendRows(); }
+    void olderSchema_isBroughtUpToDate_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("version");
+        for (const QString &backend : TRegistryBackends::Names()) {
+            // The records alone; then the device list naming each last record.
+            QTest::newRow(qPrintable(backend + QStringLiteral(", version 1"))) << backend << 1;
+            QTest::newRow(qPrintable(backend + QStringLiteral(", version 2"))) << backend << 2;
+        }
+    }
     void olderSchema_isBroughtUpToDate()
     {
         QFETCH(QString, backend);
+        QFETCH(int, version);
         REGISTRY_LOCATION(FBackends, backend, where);
         const TRegistryLocation location = FBackends.Location(where);
         const TRegistryRecord first = Record(QStringLiteral("A1"), QStringLiteral("read"), QStringLiteral("x"), 30);
@@ -304,11 +317,23 @@ private slots:
                     query.addBindValue(value.isNull() ? QStringLiteral("") : value);
                 QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
             }
+            if (version == 2) {
+                QVERIFY(query.exec(QStringLiteral(
+                    "CREATE TABLE devices (model TEXT NOT NULL, serial TEXT NOT NULL, last_id TEXT NOT NULL, "
+                    "last_time TEXT NOT NULL, PRIMARY KEY (model, serial))")));
+                for (const TRegistryRecord &record : {last, other}) {
+                    query.prepare(QStringLiteral("INSERT INTO devices VALUES (?, ?, ?, ?)"));
+                    for (const QString &value :
+                         {record.Model, record.Serial, record.Id, TRegistryStore::TimeText(record.Time)})
+                        query.addBindValue(value);
+                    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+                }
+            }
             if (backend == QLatin1String("sqlite")) {
-                QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+                QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
             } else {
                 QVERIFY(query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")));
-                QVERIFY(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1)").arg(version)));
             }
             query.clear();
             database.close();
@@ -323,13 +348,43 @@ private slots:
         QCOMPARE(devices->size(), 2);
         QCOMPARE(devices->at(0).Serial, QStringLiteral("A1"));
         QCOMPARE(devices->at(0).Action, QStringLiteral("write"));
+        QCOMPARE(devices->at(0).Firmware, last.Firmware);
+        QCOMPARE(devices->at(0).Result, QStringLiteral("ok"));
         QCOMPARE(devices->at(0).Time, last.Time);
         QCOMPARE(devices->at(1).Serial, QStringLiteral("B2"));
+        QCOMPARE(devices->at(1).Action, QStringLiteral("read"));
+        // A record after the migration moves the device on.
+        TRegistryRecord failed = Record(QStringLiteral("B2"), QStringLiteral("write"), QStringLiteral("q"), 5);
+        failed.Result = QStringLiteral("failed");
+        failed.Firmware = QStringLiteral("5.4");
+        QVERIFY2(store.Insert(failed, error), qPrintable(error));
+        const TRegistryStore::TDevice moved = store.Devices(QStringLiteral("B2"), QString(), error)->value(0);
+        QCOMPARE((QStringList{moved.Firmware, moved.Action, moved.Result}), (QStringList{"5.4", "write", "failed"}));
         QCOMPARE(*store.History({QStringLiteral("A1"), {}, {}}, error), (QList<TRegistryRecord>{first, last}));
         store.Close();
         // Opened again, the schema is current and nothing is done twice.
         QVERIFY2(store.Open(error), qPrintable(error));
         QCOMPARE(store.Devices(QString(), QString(), error)->size(), 2);
+    }
+
+    // What does not print the configurations goes without them; the rest
+    // of each record is the same.
+    void history_withoutConfigurations_keepsTheRest_data() { BackendRows(); }
+    void history_withoutConfigurations_keepsTheRest()
+    {
+        QFETCH(QString, backend);
+        REGISTRY_LOCATION(FBackends, backend, where);
+        TRegistryStore store(FBackends.Location(where));
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        const TRegistryRecord write = Record(QStringLiteral("C3"), QStringLiteral("write"), QStringLiteral("b"));
+        QVERIFY2(store.Insert(write, error), qPrintable(error));
+        const auto summary = store.History({QStringLiteral("C3"), {}, {}, false}, error);
+        QVERIFY2(summary && summary->size() == 1, qPrintable(error));
+        TRegistryRecord expected = write;
+        expected.Configuration.clear();
+        QCOMPARE(summary->first(), expected);
+        QCOMPARE(store.History({QStringLiteral("C3"), {}, {}}, error)->first(), write);
     }
 
     void newerSchema_isRefusedUntouched()
@@ -365,6 +420,45 @@ private slots:
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
         QVERIFY(store.Insert(Record(QStringLiteral("1"), QStringLiteral("read"), QStringLiteral("a")), error));
         QVERIFY(QFile::exists(location.Path + QStringLiteral("-wal")));
+    }
+
+    // Programs starting together on a new file: each waits out the others'
+    // opening (the switch to WAL and the schema) instead of being refused.
+    // Connections of one process contend for the file's locks as programs
+    // do; a few rounds, each on a new file, catch what one may miss.
+    void sqliteFile_openedByManyAtOnce_eachWaitsItsTurn()
+    {
+        const int rounds = 10;
+        const int openers = 6;
+        TRegistryStore::SetUpForThreads();
+        QTemporaryDir folder;
+        for (int round = 0; round < rounds; ++round) {
+            TRegistryLocation location;
+            location.Path = folder.filePath(QStringLiteral("new-%1.sqlite").arg(round));
+            std::latch start(openers);
+            QStringList errors(openers);
+            std::vector<std::unique_ptr<QThread>> threads;
+            for (int i = 0; i < openers; ++i) {
+                threads.push_back(std::unique_ptr<QThread>(QThread::create([&, i] {
+                    TRegistryStore store(location);
+                    start.arrive_and_wait();
+                    QString error;
+                    if (!store.Open(error)
+                        || !store.Insert(Record(QString::number(i), QStringLiteral("read"), QStringLiteral("a")),
+                                         error))
+                        errors[i] = error;
+                })));
+                threads.back()->start();
+            }
+            for (const auto &thread : threads)
+                QVERIFY(thread->wait(60000));
+            for (const QString &error : std::as_const(errors))
+                QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(error)));
+            TRegistryStore store(location);
+            QString error;
+            QVERIFY2(store.Open(error), qPrintable(error));
+            QCOMPARE(store.History({}, error)->size(), openers);
+        }
     }
 
     // The registry goes away between records of one run and comes back: the

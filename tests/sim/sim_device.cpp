@@ -163,6 +163,8 @@ void TSimDevice::Run()
                 if (const auto due = FNetwork->NextDue())
                     next = std::min(next, *due);
             }
+            if (FTalking)
+                next = std::min(next, FNextTalk);
         }
         // To the microsecond: a character at 115200 baud lasts 87 of them.
         timespec wait{};
@@ -202,10 +204,46 @@ void TSimDevice::Run()
     }
 }
 
+// A talking fault's next line, when it is due.
+void TSimDevice::TalkDueLocked(Clock::time_point now)
+{
+    if (!FTalking || now < FNextTalk)
+        return;
+    if (now >= FTalkUntil) {
+        FTalking = false;
+        return;
+    }
+    FNextTalk = now + std::chrono::milliseconds(FTalkPeriodMs);
+    if (FModel->IsBinary()) {
+        FOutgoing.push_back({now, QByteArray(1, '\x5A'), DeviceLineLocked()});
+        return;
+    }
+    if (FTalkFault == TFault::Chatter) {
+        FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n", DeviceLineLocked()});
+        return;
+    }
+    // Printable, so that it reads as lines; never "OK" or "ERROR".
+    QByteArray noise(24, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(0x21, 0x7F));
+    FOutgoing.push_back({now, noise + "\r\n", DeviceLineLocked()});
+}
+
+void TSimDevice::StartTalkingLocked(TFault fault, int periodMs)
+{
+    const auto now = Clock::now();
+    FTalkFault = fault;
+    FTalkPeriodMs = periodMs;
+    FTalking = true;
+    FNextTalk = now + std::chrono::milliseconds(FAnswerDelayMs);
+    FTalkUntil = now + std::chrono::minutes(10);
+}
+
 void TSimDevice::WriteDue()
 {
     std::lock_guard<std::mutex> lock(FLock);
     const auto now = Clock::now();
+    TalkDueLocked(now);
     if (FRepeatPeriodMs > 0 && now >= FNextRepeat) {
         FNextRepeat = now + std::chrono::milliseconds(FRepeatPeriodMs);
         if (!FModel->Banner().isEmpty())
@@ -277,6 +315,9 @@ void TSimDevice::HandleInput(const QByteArray &bytes)
             FHangUpOnRequest = false;
             CloseLocked();
             FOutgoing.clear();
+        } else if (FFault == TFault::Chatter || FFault == TFault::Babble) {
+            // A switch that dribbles bytes and never completes a reply.
+            StartTalkingLocked(FFault, FFaultPeriodMs);
         } else if (FFault != TFault::Silence) {
             const QByteArray reply = FFault == TFault::Garbage
                                          ? QByteArray(7, '\x5A')
@@ -315,23 +356,31 @@ void TSimDevice::HandleCommand(const QByteArray &command)
     // command may change the device's line.
     const std::optional<TSimLineSettings> line = DeviceLineLocked();
     FCommands.append(command);
+    FTalking = false;
     if (!FHangUpOn.isEmpty() && command == FHangUpOn) {
         CloseLocked();
         FOutgoing.clear();
         return;
     }
-    if (FFault == TFault::Silence)
+    const bool faultOn = !FFaultOn.isEmpty() && command == FFaultOn;
+    const TFault fault = faultOn ? FFaultOnFault : FFault;
+    if (fault == TFault::Silence)
         return;
     // What arrives at the wrong speed is noise to the device: no echo, no
     // answer, unless it is to babble anyway. On a faithful line the wire
     // has garbled it already.
     const bool heard = FNetwork || FModel->Hears(LineSettingsLocked());
-    if (!heard && FFault != TFault::Garbage)
+    if (!heard && fault != TFault::Garbage)
         return;
     QByteArray out;
     if (FEcho && heard)
         out += command + "\r";
-    if (FFault == TFault::Garbage) {
+    if (fault == TFault::Chatter || fault == TFault::Babble) {
+        QueueLocked(out, 0, 0, FAnswerDelayMs);
+        StartTalkingLocked(fault, faultOn ? FFaultOnPeriodMs : FFaultPeriodMs);
+        return;
+    }
+    if (fault == TFault::Garbage) {
         QByteArray noise(24, '\0');
         for (char &c : noise)
             c = static_cast<char>(QRandomGenerator::global()->bounded(1, 256));
@@ -399,10 +448,23 @@ void TSimDevice::SetEcho(bool on)
     FEcho = on;
 }
 
-void TSimDevice::SetFault(TFault fault)
+void TSimDevice::SetFault(TFault fault, int periodMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FFault = fault;
+        FFaultPeriodMs = std::max(periodMs, 1);
+        FTalking = false;
+    }
+    Wake();
+}
+
+void TSimDevice::SetFaultOn(const QByteArray &command, TFault fault, int periodMs)
 {
     std::lock_guard<std::mutex> lock(FLock);
-    FFault = fault;
+    FFaultOn = command;
+    FFaultOnFault = fault;
+    FFaultOnPeriodMs = std::max(periodMs, 1);
 }
 
 void TSimDevice::SetErrorOn(const QByteArray &command)

@@ -105,6 +105,11 @@ enum class TFault {
     // not: a device whose answers come a try late, at a moment the
     // program no longer waits for them but for the next one.
     OneBehind,
+    // The faults of a device that keeps talking and never finishes its
+    // answer: after the echo of every command, a line every fault period
+    // (SetFault's), without "OK" or "ERROR", until the next command.
+    Chatter,   // its banner again and again: a controller that keeps restarting
+    Babble,    // lines of noise
 };
 
 struct TTranscriptEntry
@@ -180,7 +185,11 @@ public:
     void Plug(std::shared_ptr<TSimModel> model);
 
     void SetEcho(bool on);
-    void SetFault(TFault fault);
+    // `periodMs` paces the faults that keep talking (Chatter, Babble).
+    void SetFault(TFault fault, int periodMs = 1000);
+    // Answers this command (exactly as received, without CR) as `fault`
+    // makes a device answer every command; the others as before.
+    void SetFaultOn(const QByteArray &command, TFault fault, int periodMs = 1000);
     // Answers this command (exactly as received, without CR) with "ERROR".
     void SetErrorOn(const QByteArray &command);
     // Answers this command with part of a reply and no final "OK".
@@ -240,6 +249,8 @@ private:
     void QueueLocked(const QByteArray &bytes, int delayMs, const std::optional<TSimLineSettings> &line);
     void RecordLocked(bool fromProgram, const QByteArray &bytes);
     void WriteDue();
+    void TalkDueLocked(std::chrono::steady_clock::time_point now);
+    void StartTalkingLocked(TFault fault, int periodMs);
     void Wake();
     void CloseLocked();
     TSimLineSettings LineSettingsLocked() const;
@@ -266,6 +277,18 @@ private:
     std::function<void(const TTranscriptEntry &)> FRecordListener;
     bool FEcho = true;
     TFault FFault = TFault::None;
+    int FFaultPeriodMs = 1000;
+    QByteArray FFaultOn;
+    TFault FFaultOnFault = TFault::None;
+    int FFaultOnPeriodMs = 1000;
+    // While a talking fault answers: which, its pace, when its next line is
+    // due, and when it gives up (a program long gone is not talked to for
+    // ever).
+    TFault FTalkFault = TFault::None;
+    int FTalkPeriodMs = 1000;
+    bool FTalking = false;
+    std::chrono::steady_clock::time_point FNextTalk;
+    std::chrono::steady_clock::time_point FTalkUntil;
     QByteArray FErrorOn;
     QByteArray FCutShortOn;
     QByteArray FHangUpOn;

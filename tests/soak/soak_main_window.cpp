@@ -65,7 +65,7 @@ const QString kNoDevice = QStringLiteral("Не удалось подключит
 const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
 
 // What a simulated device does wrong in a cycle.
-enum class TFault { None, Silence, Garbage, ZeroBytes, SplitBanner, Error, Truncated, HangUp, Late, BadCrc };
+enum class TFault { None, Silence, Garbage, ZeroBytes, SplitBanner, Error, Truncated, HangUp, Late, BadCrc, Babble };
 const char *FaultName(TFault fault)
 {
     switch (fault) {
@@ -79,6 +79,7 @@ const char *FaultName(TFault fault)
     case TFault::HangUp: return "hang-up";
     case TFault::Late: return "late replies";
     case TFault::BadCrc: return "bad CRC";
+    case TFault::Babble: return "noise without end";
     }
     return "?";
 }
@@ -186,8 +187,9 @@ enum class TKind { Banner, Switch, Modem, Firmware };
 // write (which follows a read in the link watch) what strikes one command.
 const QList<TFault> kAtReadFaults = {TFault::None,  TFault::Silence,   TFault::Garbage,
                                      TFault::ZeroBytes, TFault::SplitBanner, TFault::Error,
-                                     TFault::Truncated, TFault::HangUp, TFault::Late};
-const QList<TFault> kAtWriteFaults = {TFault::None, TFault::Error, TFault::Truncated, TFault::HangUp};
+                                     TFault::Truncated, TFault::HangUp, TFault::Late, TFault::Babble};
+const QList<TFault> kAtWriteFaults = {TFault::None, TFault::Error, TFault::Truncated, TFault::HangUp,
+                                      TFault::Babble};
 
 
 struct TFamily
@@ -438,12 +440,18 @@ QByteArray TSoak::Apply(TFault fault, const QList<QByteArray> &commands, bool wr
             return {};
         }
         break;
+    case TFault::Babble:
+        break;
     }
     const QByteArray command = Pick(commands);
     if (fault == TFault::Error)
         FDevice->SetErrorOn(command);
     else if (fault == TFault::Truncated)
         FDevice->SetCutShortOn(command);
+    else if (fault == TFault::Babble)
+        // A line of noise every fifth of the scaled time-out: the exchange
+        // ends only at its whole bound.
+        FDevice->SetFaultOn(command, sim::TFault::Babble, std::max(1, TTimeScale::Scaled(5000) / 5));
     else
         FDevice->SetHangUpOn(command);
     return command;
@@ -494,6 +502,7 @@ QString TSoak::ExpectedRead(const TFamily &family, TFault fault, const QByteArra
         case TFault::Error:
         case TFault::Truncated:
         case TFault::HangUp:
+        case TFault::Babble:
             return kReadFailed + QString::fromLatin1(command);
         default:
             return family.ReadDone;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using sim::TSimDevice;
@@ -114,6 +116,24 @@ private:
     {
         FDialogs->FileAnswers << path;
         Frame()->miLoadNetworkSetT58Click();
+    }
+
+    // Runs `call` while the device holds an exchange, with real timings,
+    // and returns how long it took. Should the device still hold it after
+    // 10 s, hanging the device up ends it.
+    qint64 TimeHeld(const std::function<void()> &call)
+    {
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [this] { FDevice->HangUp(); });
+        rescue.start(10000);
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        const qint64 took = clock.elapsed();
+        rescue.stop();
+        TTimeScale::SetFactorForTesting(0.1);
+        return took;
     }
 
     std::shared_ptr<TSimT58> FModel;
@@ -636,6 +656,48 @@ private slots:
         QVERIFY(WaitUntil([] { return Frame()->IsIdle(); }, kMaxWaitMs));
     }
 
+    // A device that keeps talking without finishing its answer to the link
+    // watch's "AT" (its time-out per line is real here: 5 s, the exchange's
+    // bound 15 s): choosing another device stops the watch at once. Should
+    // the stop not reach the exchange, hanging up the device ends it.
+    void deviceChange_duringALinkWatchTheDeviceHolds_endsTheWatchAtOnce()
+    {
+        ConnectAndRead(TVariant::T58);
+        TTimeScale::SetFactorForTesting(1.0);
+        FDevice->SetFaultOn("AT", sim::TFault::Babble, 200);
+        const qsizetype checks = FDevice->Commands().count("AT");
+        QVERIFY(WaitUntil([&] { return FDevice->Commands().count("AT") > checks; }, 10000));
+        QTest::qWait(300);
+        const qint64 took = TimeHeld([] { Form1->miE29Click(); });
+        QVERIFY2(took < 2500, qPrintable(QStringLiteral("the change took %1 ms").arg(took)));
+        QCOMPARE(Form1->DeviceKind(), int(dkE29));
+        QVERIFY(Frame()->IsIdle());
+        QCOMPARE(Status(), QStringLiteral("Соединение с устройством разорвано"));
+    }
+
+    // Closing the window while a write waits on a device that keeps talking:
+    // the write fails at once at the command it was at, and nothing after
+    // it (no AT$SAVE) is sent; the edit stays unwritten.
+    void closing_duringAWriteTheDeviceHolds_failsTheWriteAtOnce()
+    {
+        ConnectAndRead(TVariant::T58);
+        Edit("eApnT58")->setText("m2m.ru");
+        FDevice->SetFaultOn("AT$APN=m2m.ru", sim::TFault::Babble, 200);
+        TTimeScale::SetFactorForTesting(1.0);
+        Button("bWriteSetT58")->click();
+        QVERIFY(WaitUntil([&] { return FDevice->Commands().contains("AT$APN=m2m.ru"); }, 10000));
+        QTest::qWait(300);
+        bool idle = false;
+        // What closing the window does before it lets the window go.
+        const qint64 took = TimeHeld([&idle] { idle = Form1->StopAllWorkers(30000); });
+        QVERIFY(idle);
+        QVERIFY2(took < 2500, qPrintable(QStringLiteral("closing took %1 ms").arg(took)));
+        QCOMPARE(Status(), QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=m2m.ru"));
+        QVERIFY(!FDevice->Commands().contains("AT$SAVE"));
+        QVERIFY(Frame()->HasUnwrittenChanges());
+        QVERIFY(Frame()->ChangeSet().Apn);
+    }
+
     void escapeInWaitDialog_endsTheWaitAndFreesTheFrame()
     {
         Connect(TVariant::T58);
@@ -743,6 +805,11 @@ private slots:
             << QByteArray("[Network setting T58]\nApn=m2m\nLogin=gd\tata\nSMS=1\n")
             << QStringLiteral("Ошибка|Значение Login содержит управляющие символы и не может быть загружено")
             << "m2m" << true << false << "gdata" << false << 1 << false << false;
+        // Shown whole, and refused as the field takes no more.
+        const QByteArray longApn(200, 'a');
+        QTest::newRow("APN longer than its field")
+            << QByteArray("[Network setting T58]\nApn=" + longApn + "\nLogin=gdata\n") << loaded
+            << QString::fromLatin1(longApn) << true << true << "gdata" << false << 1 << false << false;
         QTest::newRow("empty file") << QByteArray() << noSettings << "internet" << false << false << "gdata"
                                     << false << 1 << true << false;
         QTest::newRow("not ini at all") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << noSettings

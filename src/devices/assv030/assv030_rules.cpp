@@ -38,29 +38,36 @@ bool BreaksRule(const TEditRule &rule, const QString &text, bool changed)
 }
 } // namespace
 
+const TEditRule &EntryRuleAssv30(TEntryAssv30 entry)
+{
+    switch (entry) {
+    case TEntryAssv30::Mdmid: return Assv030Rule::Mdmid;
+    case TEntryAssv30::Apn:
+    case TEntryAssv30::Server: return Assv030Rule::Text;
+    case TEntryAssv30::Login:
+    case TEntryAssv30::Password: return Assv030Rule::Credential;
+    case TEntryAssv30::Keepalive: return Assv030Rule::Keepalive;
+    case TEntryAssv30::CTimeout: return Assv030Rule::CTimeout;
+    case TEntryAssv30::AbonTime: return Assv030Rule::AbonTime;
+    case TEntryAssv30::Abonent:
+    case TEntryAssv30::AbonServer: break;
+    }
+    return EditRule::None;
+}
+
 bool IsEntryInvalidAssv30(TEntryAssv30 entry, const QString &text, bool changed)
 {
     switch (entry) {
     case TEntryAssv30::Mdmid:
-        return (text.isEmpty() && changed) || text == QLatin1String("0");
-    case TEntryAssv30::Apn:
-    case TEntryAssv30::Server:
-        return BreaksRule(EditRule::NotEmpty, text, changed);
-    case TEntryAssv30::Login:
-    case TEntryAssv30::Password:
-        return false;
-    case TEntryAssv30::Keepalive:
-        return BreaksRule(Assv030Rule::Keepalive, text, changed);
-    case TEntryAssv30::CTimeout:
-        return BreaksRule(Assv030Rule::CTimeout, text, changed);
+        return (text.isEmpty() && changed) || text == QLatin1String("0")
+            || BreaksRule(EntryRuleAssv30(entry), text, changed);
     case TEntryAssv30::Abonent:
         return IsAbonentInvalid(text);
     case TEntryAssv30::AbonServer:
         return IsAbonServerInvalid(text);
-    case TEntryAssv30::AbonTime:
-        return BreaksRule(Assv030Rule::AbonTime, text, changed);
+    default:
+        return BreaksRule(EntryRuleAssv30(entry), text, changed);
     }
-    return false;
 }
 
 bool IsEntryChangedAssv30(const QString &text, const QString &read, bool blank)
@@ -108,14 +115,11 @@ std::optional<TValueVerdict> JudgeNetworkValueAssv30(const TTextSettingAssv30 &s
         return std::nullopt;
     QString allowed;
     switch (setting.Entry) {
-    case TEntryAssv30::Keepalive: allowed = AllowedText(Assv030Rule::Keepalive); break;
-    case TEntryAssv30::CTimeout: allowed = AllowedText(Assv030Rule::CTimeout); break;
-    case TEntryAssv30::AbonTime: allowed = AllowedText(Assv030Rule::AbonTime); break;
     case TEntryAssv30::Abonent: allowed = QStringLiteral("+7 и десять цифр (+79123456789)"); break;
     case TEntryAssv30::AbonServer: allowed = QStringLiteral("адрес IPv4 (10.1.20.3)"); break;
-    default: allowed = AllowedText(EditRule::NotEmpty); break;
+    default: allowed = AllowedText(EntryRuleAssv30(setting.Entry), text); break;
     }
-    return TValueVerdict{QLatin1String(setting.Key), text, allowed};
+    return TValueVerdict{QLatin1String(setting.Key), text, allowed, setting.Entry == TEntryAssv30::Password};
 }
 
 const char *NetworkKeyName(TNetworkKeyAssv30 key)
@@ -139,8 +143,9 @@ const QList<TTextSettingAssv30> &TextSettingsAssv30()
         {TEntryAssv30::Mdmid, &S::Mdmid, &C::Mdmid, &E::Mdmid, nullptr, nullptr},
         {TEntryAssv30::Apn, &S::Apn, &C::Apn, &E::Apn, NetworkKeyName(K::Apn), nullptr},
         {TEntryAssv30::Server, &S::Server1, &C::Server, &E::Server, NetworkKeyName(K::Server), nullptr},
-        {TEntryAssv30::Login, &S::Login, &C::Login, nullptr, NetworkKeyName(K::Login), nullptr},
-        {TEntryAssv30::Password, &S::Password, &C::Password, nullptr, NetworkKeyName(K::Password), nullptr},
+        {TEntryAssv30::Login, &S::Login, &C::Login, &E::Login, NetworkKeyName(K::Login), nullptr},
+        {TEntryAssv30::Password, &S::Password, &C::Password, &E::Password, NetworkKeyName(K::Password),
+         nullptr},
         {TEntryAssv30::Keepalive, &S::Keepalive, &C::Keepalive, &E::Keepalive, NetworkKeyName(K::Keepalive),
          nullptr},
         {TEntryAssv30::CTimeout, &S::CTimeout, &C::CTimeout, &E::CTimeout, NetworkKeyName(K::Timeout),

@@ -15,6 +15,8 @@ struct TErrorSetAssv30
     bool Mdmid = false;
     bool Apn = false;
     bool Server = false;
+    bool Login = false;
+    bool Password = false;
     bool Keepalive = false;
     bool CTimeout = false;
     bool SimPin = false;
@@ -41,18 +43,30 @@ enum class TEntryAssv30 {
     AbonTime,   // eAbonentTimeAssv30
 };
 
-// The numbers the adapter takes. A negative number is refused as well: the
-// adapter would refuse it only once the commands before it were taken.
+// What the adapter's fields take: texts of up to 64 characters, an S/N of
+// up to 8, and numbers. A negative number is refused as well: the adapter
+// would refuse it only once the commands before it were taken.
 namespace Assv030Rule {
+inline constexpr int kTextLength = 64;
+inline constexpr TEditRule Mdmid{.MaxLength = 8};
+inline constexpr TEditRule Text{.Required = true, .MaxLength = kTextLength}; // APN, server
+inline constexpr TEditRule Credential{.MaxLength = kTextLength};             // login, password
 inline constexpr TEditRule Keepalive{.Required = true, .Decimal = true, .Low = 0,
                                      .High = kMaxSettingValue,
-                                     .NonNumber = TEditRule::TNonNumber::Invalid};
+                                     .NonNumber = TEditRule::TNonNumber::Invalid,
+                                     .MaxLength = kMaxNumberLength};
 inline constexpr TEditRule CTimeout{.Required = true, .Decimal = true, .Low = 0,
                                     .High = kMaxSettingValue, .ZeroRefused = true,
-                                    .NonNumber = TEditRule::TNonNumber::Invalid};
+                                    .NonNumber = TEditRule::TNonNumber::Invalid,
+                                    .MaxLength = kMaxNumberLength};
 inline constexpr TEditRule AbonTime{.Required = true, .Decimal = true, .Low = 2, .High = 30,
-                                    .NonNumber = TEditRule::TNonNumber::Invalid};
+                                    .NonNumber = TEditRule::TNonNumber::Invalid,
+                                    .MaxLength = kMaxNumberLength};
 } // namespace Assv030Rule
+
+// The rule of a plain entry (an edit without a mask), which also bounds its
+// typing; EditRule::None for the masked entries, whose layout bounds them.
+const TEditRule &EntryRuleAssv30(TEntryAssv30 entry);
 
 // Whether `text` breaks the rule of `entry`; `changed` tells whether it
 // differs from the value read. Most rules judge changed texts only; the

@@ -52,10 +52,10 @@ TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
     };
 
     // The masks refuse by themselves what does not fit their positions.
-    for (QLineEdit *edit : {ui->eApnAssv30, ui->eServerAssv30, ui->eLoginAssv30,
-                            ui->ePasswordAssv30, ui->eKeepaliveAssv30, ui->eCTimeountAssv30,
-                            ui->eAbonentTimeAssv30, ui->eSimpinAssv30, ui->eImeiAssv30})
-        LimitTyping(edit);
+    for (const TEntry &entry : FEntries)
+        if (!TextSettingAssv30(entry.Id).Layout)
+            LimitTyping(entry.Edit, EntryRuleAssv30(entry.Id).MaxLength);
+    LimitTyping(ui->eSimpinAssv30, kPinLength);
     ui->eAbonentAssv30->installEventFilter(this);
 
     ConnectHandlers();

@@ -56,10 +56,10 @@ void TDeviceFrame::StopReadWorker()
     FReadWorker.WaitUntilEmpty();
 }
 
-bool TDeviceFrame::RequestStopAll()
+bool TDeviceFrame::RequestAbortAll()
 {
-    FReadWorker.RequestStop();
-    FWriteWorker.RequestStop();
+    FReadWorker.RequestAbort();
+    FWriteWorker.RequestAbort();
     return IsIdle();
 }
 

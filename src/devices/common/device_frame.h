@@ -74,9 +74,10 @@ public:
     // Asks the reader to stop and returns once it has ended, letting window
     // messages and the worker's synchronous calls run meanwhile.
     void StopReadWorker();
-    // Asks every worker of the frame to stop (a writer finishes its
-    // sequence first); true when none is running.
-    bool RequestStopAll();
+    // Asks every worker of the frame to end at once, as the window's closing
+    // needs (a writer fails at the command it is at, see
+    // TLinkWorker::RequestAbort); true when none is running.
+    bool RequestAbortAll();
     bool IsIdle() const { return FReadWorker.IsEmpty() && FWriteWorker.IsEmpty(); }
 
     // The frame's running reader and writer (or signal test), if any;

@@ -24,8 +24,8 @@ private:
 };
 } // namespace
 
-void LimitTyping(QLineEdit *edit)
+void LimitTyping(QLineEdit *edit, int maxLength)
 {
-    edit->setValidator(new TTypingValidator(edit->maxLength(), edit));
+    edit->setValidator(new TTypingValidator(maxLength, edit));
     edit->setMaxLength(kUnlimitedLength);
 }

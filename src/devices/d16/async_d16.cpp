@@ -143,7 +143,7 @@ TD16Worker::TD16Worker(TSerialLink &link, TReportsD16 &reports)
 int TD16Worker::Transact(int requestLength)
 {
     AppendCrc(FBuffer, requestLength);
-    return FLink.SendReceive(FBuffer, requestLength, FBuffer, d16::kBufferSize, kReplyTimeoutMs);
+    return FLink.SendReceive(FBuffer, requestLength, FBuffer, d16::kBufferSize, kReplyTimeoutMs, CutCheck());
 }
 
 bool TD16Worker::OpenAndConfigure(const QString &workingText)

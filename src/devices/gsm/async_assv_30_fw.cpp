@@ -160,6 +160,7 @@ void TTestSignalAssv30FwThread::Execute()
     ShowSerial(serial);
     ReportStatus(QStringLiteral("Проверка сигнала..."));
 
+    const TStopCutsWaits stopCuts(*this);
     while (!StopRequested()) {
         if (!MeasureSignal(signal))
             return;

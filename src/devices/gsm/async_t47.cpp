@@ -215,14 +215,18 @@ bool TGsmWorker::MeasureSignal(TTestSignalData &signal)
 {
     const TExchangeOptions query = TExchangeOptions().Pause(200).NoStep().NoRaise();
     QString answer;
+    // A query the stop cut short ends the test as the stop does, without a
+    // failure of the modem's.
     if (!Exchange(QStringLiteral("AT+COPS?"), answer, query)) {
-        ReportStatus(QStringLiteral("не удалось прочитать GSM оператора"));
+        if (!ExchangeCut())
+            ReportStatus(QStringLiteral("не удалось прочитать GSM оператора"));
         return false;
     }
     signal.Operator = OperatorFromAnswer(answer);
 
     if (!Exchange(QStringLiteral("AT+CSQ"), answer, query)) {
-        ReportStatus(QStringLiteral("не удалось прочитать уровень сигнала и ошибки"));
+        if (!ExchangeCut())
+            ReportStatus(QStringLiteral("не удалось прочитать уровень сигнала и ошибки"));
         return false;
     }
     if (!ReadSignalQuality(answer, signal))
@@ -302,6 +306,9 @@ std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
 {
     const QString query = QStringLiteral("AT+IPR?");
     int shownSpeed = -1;
+    // A stop (the window closing) must not wait for all 120 formats, nor
+    // for a modem that keeps talking at one of them.
+    const TStopCutsWaits stopCuts(*this);
     for (const TLineCodes &line : FormatSearchOrder()) {
         if (line.Speed != shownSpeed) {
             shownSpeed = line.Speed;
@@ -321,7 +328,6 @@ std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
                                .arg(CodeToStop(line.Stop)));
             continue;
         }
-        // A stop (the window closing) must not wait for all 120 formats.
         if (!PauseUnlessStopped(50))
             return std::nullopt;
         // An answer counts only as the answer to the query just sent: one

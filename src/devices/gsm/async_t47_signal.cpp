@@ -30,10 +30,13 @@ void TTestSignalT47Thread::Execute()
     ShowSerial(answer);
     ReportStatus(QStringLiteral("Проверка сигнала..."));
 
+    const TStopCutsWaits stopCuts(*this);
     while (!StopRequested()) {
         if (!MeasureSignal(signal))
             return;
         if (!Exchange(QStringLiteral("AT$NETIP?"), answer, query.Pause(200))) {
+            if (ExchangeCut())
+                return;
             ReportStatus(QStringLiteral("не удалось прочитать Ip адрес"));
             RequestStop();
             return;

@@ -41,13 +41,16 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
                  {ui->lSetPort2T58, &C::Port2}};
     using E = TErrorSetT58;
     FInvalidMarks = {{ui->eApnT58, &E::Apn},           {ui->eServer1T58, &E::Server},
+                     {ui->eLoginT58, &E::Login},       {ui->ePasswordT58, &E::Password},
                      {ui->eKeepaliveT58, &E::Keepalive}, {ui->eCTimeountT58, &E::CTimeout},
                      {ui->eTCPportT58, &E::TcpPort},   {ui->eWpwrupT58, &E::Wpwrup},
                      {ui->eInittimeT58, &E::Inittime}, {ui->ePwrdntimeT58, &E::Pwrdntime},
                      {ui->eSmspinT58, &E::SmsPin},     {ui->eSimpinT58, &E::SimPin}};
 
-    for (QLineEdit *edit : ui->pNetworkSetT58->findChildren<QLineEdit *>())
-        LimitTyping(edit);
+    for (const TTextSettingT58 &setting : TextSettingsT58())
+        LimitTyping(static_cast<QLineEdit *>(FControls[int(setting.Key)]), setting.Rule.MaxLength);
+    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58})
+        LimitTyping(pin, kPinLength);
     ui->eApnT58->installEventFilter(this);
     ui->eKeepaliveT58->installEventFilter(this);
 

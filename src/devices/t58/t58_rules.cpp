@@ -27,11 +27,11 @@ const std::array<TTextSettingT58, 10> &TextSettingsT58()
     using C = TChangeSetT58;
     using E = TErrorSetT58;
     static const std::array<TTextSettingT58, 10> settings = {{
-        {K::Apn, &S::Apn, &C::Apn, &E::Apn, EditRule::NotEmpty},
+        {K::Apn, &S::Apn, &C::Apn, &E::Apn, T58Rule::Apn},
         {K::TcpPort, &S::TcpPort, &C::TcpPort, &E::TcpPort, EditRule::NonZeroAtMost65535},
-        {K::Server, &S::Server, &C::Server, &E::Server, EditRule::NotEmpty},
-        {K::Password, &S::Password, &C::Password, nullptr, EditRule::None},
-        {K::Login, &S::Login, &C::Login, nullptr, EditRule::None},
+        {K::Server, &S::Server, &C::Server, &E::Server, T58Rule::Server},
+        {K::Password, &S::Password, &C::Password, &E::Password, T58Rule::Credential, true},
+        {K::Login, &S::Login, &C::Login, &E::Login, T58Rule::Credential},
         {K::Keepalive, &S::Keepalive, &C::Keepalive, &E::Keepalive, EditRule::AtMost65535},
         {K::Timeout, &S::CTimeout, &C::CTimeout, &E::CTimeout, EditRule::NonZeroAtMost65535},
         {K::Inittime, &S::Inittime, &C::Inittime, &E::Inittime, EditRule::NonZeroAtMost65535},
@@ -100,7 +100,13 @@ std::optional<TValueVerdict> JudgeNetworkValueT58(int deviceKind, TNetworkKeyT58
     case TNetworkKeyT58::Sms:
     case TNetworkKeyT58::Sim:
     case TNetworkKeyT58::Monitor: return std::nullopt;
-    default: return JudgeRule(name, TextSettingT58(key).Rule, text);
+    default: {
+        const TTextSettingT58 &setting = TextSettingT58(key);
+        std::optional<TValueVerdict> verdict = JudgeRule(name, setting.Rule, text);
+        if (verdict)
+            verdict->Secret = setting.Secret;
+        return verdict;
+    }
     }
 }
 

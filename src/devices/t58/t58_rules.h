@@ -12,10 +12,18 @@
 // with what was read. The settings frame shows them; the command line
 // applies them to settings files the same way.
 
+// The texts the controllers' fields take, by their length.
+namespace T58Rule {
+inline constexpr TEditRule Apn{.Required = true, .MaxLength = 128};
+inline constexpr TEditRule Server{.Required = true, .MaxLength = 32};
+inline constexpr TEditRule Credential{.MaxLength = 32}; // the GPRS login and password
+} // namespace T58Rule
+
 // Which entries are invalid; a write needs none to be.
 struct TErrorSetT58
 {
     bool Apn = false, Server = false;                          // texts that must not be empty
+    bool Login = false, Password = false;                      // texts too long for the device
     bool Keepalive = false, CTimeout = false, TcpPort = false; // numbers
     bool Wpwrup = false, Inittime = false, Pwrdntime = false;  // times of the modem
     bool SmsPin = false, SimPin = false;                       // PINs
@@ -39,15 +47,16 @@ const char *NetworkKeyName(TNetworkKeyT58 key);
 // Every name, in the order a save writes them.
 QList<const char *> NetworkKeyNamesT58();
 
-// One of the ten text settings: its field in the records, its change flag
-// and, where it has a rule, its error flag and the rule.
+// One of the ten text settings: its field in the records, its change flag,
+// its error flag and its rule.
 struct TTextSettingT58
 {
     TNetworkKeyT58 Key;
     QString TSettingsT58::*Field;
     bool TChangeSetT58::*Changed;
-    bool TErrorSetT58::*Error; // nullptr: any text is valid
+    bool TErrorSetT58::*Error;
     TEditRule Rule;
+    bool Secret = false; // never shown in a refusal
 };
 // The text settings in the order of their keys (the order a load applies them).
 const std::array<TTextSettingT58, 10> &TextSettingsT58();
@@ -69,8 +78,8 @@ QStringList ActivePortItemsT58(int deviceKind);
 
 // The refusal of a value that a settings file or the command line gives
 // under `key` for controller model `deviceKind`, whatever the device holds:
-// a number its rule refuses, a PIN that is not four digits, a choice that
-// is none of the model's items. An empty value is no refusal (it is judged
+// a number its rule refuses, a text longer than the device's field, a PIN
+// that is not four digits, a choice that is none of the model's items. An empty value is no refusal (it is judged
 // against the read, where it may be no change); a choice the model has no
 // items for (the T58Lite's active port) neither, as the window ignores it.
 std::optional<TValueVerdict> JudgeNetworkValueT58(int deviceKind, TNetworkKeyT58 key, const QString &text);

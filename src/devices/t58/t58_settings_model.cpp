@@ -229,8 +229,6 @@ TEvaluation TSettingsModelT58::EvaluateText(K key)
         EditVerdict(FTexts[int(key)], FRead.Settings.*setting.Field, setting.Rule);
     SetChanged(setting.Changed, verdict.Changed);
     FPending.*setting.Field = verdict.Pending;
-    if (!setting.Error)
-        return TEvaluation::Done();
     FErrors.*setting.Error = verdict.Check.Invalid;
     return verdict.Check.Evaluation;
 }
@@ -406,7 +404,7 @@ void TSettingsModelT58::ChooseLine(int port, const TMeterPortValues &line)
 QString TSettingsModelT58::InvalidKey() const
 {
     for (const TTextSettingT58 &setting : TextSettingsT58())
-        if (setting.Error && FErrors.*setting.Error)
+        if (FErrors.*setting.Error)
             return Name(setting.Key);
     if (FErrors.SmsPin)
         return Name(K::SmsPin);
@@ -425,7 +423,8 @@ std::optional<TValueVerdict> TSettingsModelT58::InvalidVerdict() const
             const K invalid = K(i);
             if (invalid == K::SmsPin || invalid == K::SimPin)
                 return JudgePin(key, FTexts[i]);
-            return TValueVerdict{key, FTexts[i], AllowedText(TextSettingT58(invalid).Rule)};
+            const TTextSettingT58 &setting = TextSettingT58(invalid);
+            return TValueVerdict{key, FTexts[i], AllowedText(setting.Rule, FTexts[i]), setting.Secret};
         }
     return std::nullopt;
 }

@@ -27,7 +27,7 @@ TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu3"),
         {ui->miSaveNetworkSetXB64, ui->miLoadNetworkSetXB64, ui->miPrevNetworkSetXB64});
 
-    LimitTyping(ui->eAccessKeyXB64);
+    LimitTyping(ui->eAccessKeyXB64, kMaxNetKeyLengthXB64);
     FPowerText = ui->ePowerXB64->findChild<QLineEdit *>();
     for (QObject *filtered :
          std::initializer_list<QObject *>{ui->eAccessKeyXB64, ui->cbChannelXB64, ui->ePowerXB64})
