@@ -46,10 +46,12 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-QProcess *Start(const QStringList &arguments)
+// The program records into a registry of the benchmark's own, as a bench's
+// run records into the technician's.
+QProcess *Start(QStringList arguments, const QTemporaryDir &dir)
 {
+    arguments << QStringLiteral("--registry") << dir.filePath(QStringLiteral("registry.sqlite"));
     auto *process = new QProcess;
-    process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process->start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
     return process;
 }
@@ -76,7 +78,8 @@ int main(int argc, char **argv)
         clock.start();
         QProcess *process = Start({QStringLiteral("read"), QStringLiteral("--port"), device.PortPath(),
                                    QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("-q"),
-                                   QStringLiteral("--log"), log});
+                                   QStringLiteral("--log"), log},
+                                  dir);
         const bool waiting = WaitFor([&] { return Occurrences(log, kWaiting) > 0; }, 10000);
         const double ms = clock.nsecsElapsed() / 1e6;
         process->kill();
@@ -102,7 +105,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("--log"), log, QStringLiteral("--verify"),
                                    QStringLiteral("--set"), QStringLiteral("Apn=bench%1").arg(run),
                                    QStringLiteral("--set"), QStringLiteral("Keepalive=%1").arg(100 + run),
-                                   QStringLiteral("--set"), QStringLiteral("eServer=10.1.1.%1").arg(run)});
+                                   QStringLiteral("--set"), QStringLiteral("eServer=10.1.1.%1").arg(run)},
+                                  dir);
         bool ok = WaitFor([&] { return Occurrences(log, kWaiting) >= 1; }, 10000);
         QThread::msleep(kListenMs);
         QElapsedTimer clock;

@@ -89,11 +89,12 @@ bool Run(int count, int run, const QString &folder, TRun &result)
     arguments << QStringLiteral("--device") << QStringLiteral("t58") << QStringLiteral("-q") << QStringLiteral("--log")
               << log << QStringLiteral("--verify") << QStringLiteral("--set") << QStringLiteral("Apn=bench%1").arg(run)
               << QStringLiteral("--set") << QStringLiteral("Keepalive=%1").arg(100 + run) << QStringLiteral("--set")
-              << QStringLiteral("eServer=10.1.1.%1").arg(run);
+              << QStringLiteral("eServer=10.1.1.%1").arg(run)
+              // A registry of the benchmark's own, as a bench's run records into the technician's.
+              << QStringLiteral("--registry") << QStringLiteral("%1/registry.sqlite").arg(folder);
 
     const double cpuBefore = ChildrenCpuSeconds();
     QProcess process;
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
     TLogFollower follower(log);
     // Restarts due: a device and when.

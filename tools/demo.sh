@@ -13,14 +13,19 @@ cmake --build build -j"$(nproc)" --target ortandesk ortandesk-cli ortandesk-sim
 
 models=("$@")
 [ ${#models[@]} -gt 0 ] || models=(t58 t58lite e29 d16 xb64 assv030 enfora t47 assv030fw)
-ports=$(mktemp)
+demo=$(mktemp -d)
+ports=$demo/ports
+# The simulated devices are recorded into a registry of the demo's own
+# (Ctrl+R shows it), never into the user's; it goes with the demo.
+export ORTANDESK_REGISTRY=$demo/registry.sqlite
 # Each device restarts (sends its banner) every 3 s while the program is
 # not talking to it, so a read finds it without anyone pressing a button.
 build/tools/ortandesk-sim --restart-every 3 --ports-file "$ports" "${models[@]}" </dev/null &
 simulator=$!
-trap 'kill $simulator 2>/dev/null; rm -f "$ports"' EXIT
+trap 'kill $simulator 2>/dev/null; rm -rf "$demo"' EXIT
 while [ ! -s "$ports" ]; do sleep 0.1; done
 echo 'Choose a port above in "Сом-порт" and its model in "Устройство".'
-echo 'The command line reaches the same ports while the demo runs (in another terminal):'
-printf '  ORTANDESK_EXTRA_PORTS=%q build/src/ortandesk-cli ports\n' "$(cat "$ports")"
+echo 'The command line reaches the same ports and registry while the demo runs (in another terminal):'
+printf '  ORTANDESK_EXTRA_PORTS=%q ORTANDESK_REGISTRY=%q build/src/ortandesk-cli ports\n' "$(cat "$ports")" \
+  "$ORTANDESK_REGISTRY"
 ORTANDESK_EXTRA_PORTS=$(cat "$ports") build/src/ortandesk

@@ -9,6 +9,7 @@
 
 #include "sim_device.h"
 #include "sim_rfc2217.h"
+#include "sim_identity.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -122,13 +123,30 @@ int main(int argc, char **argv)
         QStringLiteral("record"),
         QStringLiteral("Print what each device receives and sends as it does, on a faithful line "
                        "as its own UART made it out, with the line the program set."));
+    QCommandLineOption serialFrom(
+        QStringLiteral("serial-from"),
+        QStringLiteral("Number the devices from <number> (0 to 999999, default 1): each device's serial "
+                       "number or IMEI is made from its number in its model's own form, so that "
+                       "simulators run side by side give different ones."),
+        QStringLiteral("number"));
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
+    parser.addOption(serialFrom);
     parser.addOption(rfc2217);
     parser.addOption(answerDelay);
     parser.addOption(latency);
     parser.addOption(record);
     parser.process(app);
+
+    if (parser.isSet(serialFrom)) {
+        bool ok = false;
+        const int first = parser.value(serialFrom).toInt(&ok);
+        if (!ok || first < 0 || first > 999999) {
+            fprintf(stderr, "--serial-from takes a number from 0 to 999999.\n");
+            return 2;
+        }
+        sim::SetNextDeviceNumber(first);
+    }
 
     if (parser.positionalArguments().isEmpty()) {
         fprintf(stderr, "No model named.\n\nModels:\n%s\n", qPrintable(ModelList()));
@@ -182,10 +200,13 @@ int main(int argc, char **argv)
         ports << devices.back().Device->PortPath() + QLatin1Char('=') + PortDescription(name);
     }
 
-    out << "Simulated devices (number, model, port, what it is):" << Qt::endl;
-    for (size_t i = 0; i < devices.size(); ++i)
-        out << "  " << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath()
-            << '\t' << ModelDescription(devices[i].Model) << Qt::endl;
+    out << "Simulated devices (number, model, port, serial number, what it is):" << Qt::endl;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const QByteArray serial = devices[i].Device->Model<sim::TSimModel>().SerialNumber();
+        out << "  " << i + 1 << '\t' << devices[i].Model << '\t' << devices[i].Device->PortPath() << '\t'
+            << (serial.isEmpty() ? QByteArray("-") : serial) << '\t' << ModelDescription(devices[i].Model)
+            << Qt::endl;
+    }
     if (parser.isSet(portsFile)) {
         QFile file(parser.value(portsFile));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target ortandesk-screenshots >/dev/null
 # The offscreen platform's notes about what it cannot do are no news here.
-written=$(QT_QPA_PLATFORM=offscreen ORTANDESK_REGISTRY=off build/tools/ortandesk-screenshots "$outdir" \
+# (The program turns the registry off for itself: the simulated devices are
+# not the user's to record.)
+written=$(QT_QPA_PLATFORM=offscreen build/tools/ortandesk-screenshots "$outdir" \
             2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2))
 echo "Screenshots written:"
 echo "$written"

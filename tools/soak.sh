@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # keeps resident shows what it holds rather than what the sanitizer holds
 # back to catch a use after freeing.
 export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=4"
-# The simulated devices' reads and writes are not the user's to record.
-export ORTANDESK_REGISTRY=off
+# The simulated devices' reads and writes are not the user's to record: the
+# soak run, as every test, turns the registry off for itself.
 # Any sanitizer report ends the run with a failure.
 exec "$build/tests/soak/soak_main_window" "$@"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 void PrintError(const QString &text)
 {
@@ -79,6 +80,12 @@ void TCliDisplay::ShowDevice(const QString &serial)
 {
     if (FBoard)
         FBoard->Device(FRow, serial);
+}
+
+void TCliDisplay::BannerWaitBegins()
+{
+    if (!FPrompt.isEmpty())
+        Message(std::exchange(FPrompt, QString()));
 }
 
 void TCliDisplay::Message(const QString &text)

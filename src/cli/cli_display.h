@@ -24,9 +24,14 @@ public:
     void StepProgress() override;
     void RebuildPortMenu() override {}
     void CloseRebootWaitDialog() override {}
+    void BannerWaitBegins() override;
 
     // A message on a line of its own (a prompt to the user), unless quiet.
     void Message(const QString &text);
+    // `text` is shown as a message once the next banner wait has the port
+    // open, so that nobody restarts a device the program cannot hear yet
+    // (or on a port that does not open); empty: none.
+    void PromptAtBannerWait(const QString &text) { FPrompt = text; }
     // Clears the progress line, so that what follows starts on a clean line.
     void ClearLine();
     void SetQuiet(bool quiet) { FQuiet = quiet; }
@@ -41,6 +46,7 @@ private:
     TCliBoard *const FBoard = nullptr;
     const int FRow = 0;
     TSerialLink *FLink = nullptr;
+    QString FPrompt;
     QString FStatus;
     int FMaximum = 0;
     int FPosition = 0;

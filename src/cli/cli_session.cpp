@@ -80,20 +80,16 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     FRunning.clear();
 }
 
-// The user restarts the device only for a port that opens. The port is
-// closed again at once: the worker opens it on its own thread, which the
-// port's objects belong to.
-bool TCliSession::OpenBeforePrompt(TCliOutcome &outcome)
+// The user restarts the device only once the worker has opened the port
+// and listens for the banner: a port that does not open is reported
+// without asking, and the worker's connection is the operation's only one
+// (a serial device server may hold a port a moment after a client leaves,
+// and each connection opens and closes its serial device).
+void TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt)
 {
-    if (FLink.OpenPort()) {
-        FLink.ClosePort();
-        return true;
-    }
-    FLink.SetStatusText(QString::fromUtf8(LinkStatus::PortFailed));
-    outcome.Status = FLink.StatusText();
-    outcome.Result = TCliResult::PortFailed;
-    outcome.PortDenied = FLink.PortOpenDenied();
-    return false;
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
+    Run(std::move(worker), family);
+    FDisplay.PromptAtBannerWait(QString());
 }
 
 TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
@@ -111,12 +107,8 @@ TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &
 std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
     std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
-    if (prompt != TPrompt::None && family->WaitsForBanner()) {
-        if (!OpenBeforePrompt(outcome))
-            return nullptr;
-        FDisplay.Message(QString::fromUtf8(prompt == TPrompt::Read ? kRestart : kRestartToVerify));
-    }
-    Run(family->CreateReader(FLink), family.get());
+    const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
+    RunPrompting(family->CreateReader(FLink), family.get(), restart);
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = FLink.StatusText();
@@ -158,17 +150,17 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = outcome.Changed.isEmpty();
     if (outcome.WriteDone)
         return outcome;
-    if (family->WriterWaitsForRestart()) {
-        if (!OpenBeforePrompt(outcome))
-            return outcome;
-        FDisplay.Message(QString::fromUtf8(kRestart));
-    }
-    Run(family->CreateWriter(FLink), nullptr);
+    RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "");
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
-        // Cut short by Ctrl+C: the status names the command it stopped at.
-        outcome.Result = FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
         outcome.Status = FLink.StatusText();
+        // A writer whose port did not open has sent nothing; one cut short
+        // by Ctrl+C has its status name the command it stopped at.
+        const bool portFailed = outcome.Status == QString::fromUtf8(LinkStatus::PortFailed);
+        outcome.Result = FInterrupted ? TCliResult::Interrupted
+                         : portFailed ? TCliResult::PortFailed
+                                      : TCliResult::Failed;
+        outcome.PortDenied = portFailed && FLink.PortOpenDenied();
         return outcome;
     }
     outcome.WriteDone = true;

@@ -78,9 +78,9 @@ private:
     // family has the read (the reader then stops its link watch).
     void Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family);
     TCliResult ResultOfStatus(const QString &status, const TCliFamily &family) const;
-    // Tries the port before the user is asked to restart the device; a
-    // port that does not open ends `outcome` as PortFailed.
-    bool OpenBeforePrompt(TCliOutcome &outcome);
+    // Runs `worker` as Run does, asking the user to restart the device with
+    // `prompt` once its banner wait has the port open.
+    void RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt);
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;

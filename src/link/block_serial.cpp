@@ -124,17 +124,20 @@ void TBlockSerial::ConnectNetwork(const QString &portName)
             if (Recorder)
                 Recorder->Telnet(text);
         };
+        port->OnRefused = [this, portName](const QString &said) {
+            if (Recorder)
+                Recorder->ServerRefused(portName, said);
+        };
+        port->Cut = [this] { return IsCut(); };
     }
     if (!port || !port->Open(TTimeScale::Scaled(kConnectTimeoutMs), error)) {
-        FLastError = ErrOpen;
+        FLastError = IsCut() ? ErrCut : ErrOpen;
         if (Recorder)
             Recorder->OpenFailed(portName, error);
         return;
     }
     if (Recorder)
         Recorder->Opened(portName);
-    // A server gone already shows as a line hung up at the first wait.
-    port->Start();
     FNetwork = std::move(port);
     FBroken = false;
     Purge();

@@ -175,6 +175,14 @@ void TExchangeRecorder::Telnet(const QString &text)
     Event(QStringLiteral("Telnet ") + text);
 }
 
+void TExchangeRecorder::ServerRefused(const QString &port, const QString &said)
+{
+    FinishText();
+    Event(said.isEmpty()
+              ? QStringLiteral("Сервер порта %1 сразу закрыл соединение; подключение повторяется").arg(port)
+              : QStringLiteral("Порт %1 занят на сервере (\"%2\"); подключение повторяется").arg(port, said));
+}
+
 TTextLines::TRecord TExchangeRecorder::Into(TLogKind kind)
 {
     return [this, kind](QByteArrayView line) { FLog.Append(kind, line, FSource, FChannel); };

@@ -64,6 +64,9 @@ public:
     void LineLeftToServer(int baud, int bits, char parity, int stopBits);
     // The Telnet negotiation with a network port's server, readable.
     void Telnet(const QString &text);
+    // A network port's server refused the connection (`said`: its words,
+    // if any); the port is connected again.
+    void ServerRefused(const QString &port, const QString &said);
     void Sent(const QByteArray &bytes);
     void Received(const QByteArray &bytes);
     // Records a line the device has begun but not ended; called when an

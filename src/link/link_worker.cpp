@@ -117,9 +117,9 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
 bool TLinkWorker::OpenWithStatus()
 {
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (FLink.OpenPort())
+    if (FLink.OpenPort(FCutCheck))
         return true;
-    ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+    ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
     return false;
 }
 
@@ -131,17 +131,23 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     };
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
-    if (!FLink.OpenPort()) {
+    if (!FLink.OpenPort(FCutCheck)) {
         // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
-        ReportStatus(QString::fromUtf8(LinkStatus::PortFailed));
+        ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
+    // An identification that has just heard the banner hands it over.
+    const int kept = FLink.TakeKeptBanner();
+    // Asked before the waiting text shows, so that nothing comes between
+    // that text and the first attempt: a device restarted as soon as the
+    // text shows is heard.
+    if (kept == dtNone)
+        RunOnMainThread([this] { FLink.Display().BannerWaitBegins(); });
     ReportStatus(wait.WaitingText);
     const TStopCutsWaits stopCuts(*this);
-    // An identification that has just heard the banner hands it over.
-    FLink.FDeviceType = FLink.TakeKeptBanner();
+    FLink.FDeviceType = kept;
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -11,6 +12,16 @@ namespace {
 
 const QLatin1String kRfc2217Prefix("rfc2217://");
 const QLatin1String kTcpPrefix("tcp://");
+// How long a new connection is watched for a refusal: three times the
+// connect's own round trip, within these bounds.
+const qint64 kLeastWatchMs = 10;
+const qint64 kMostWatchMs = 1000;
+// The first pause after a refusal; each next one doubles, up to 64 times it.
+const int kFirstRetryMs = 2;
+// How often a pause between attempts asks whether to give up.
+const qint64 kCutSliceMs = 20;
+// How much of a refusing server's text is kept for the log.
+const qsizetype kMostRefusalText = 80;
 
 } // namespace
 
@@ -89,6 +100,49 @@ TNetworkPort::~TNetworkPort()
 
 bool TNetworkPort::Open(int timeoutMs, QString &error)
 {
+    QElapsedTimer clock;
+    clock.start();
+    QString said;
+    for (int refusals = 0;; ++refusals) {
+        const int left = timeoutMs - static_cast<int>(clock.elapsed());
+        if (refusals > 0 && Cut && Cut()) {
+            error = QStringLiteral("ожидание прервано");
+            return false;
+        }
+        if (refusals > 0 && left <= 0) {
+            error = said.isEmpty() ? QStringLiteral("сервер сразу закрывает соединение")
+                                   : QStringLiteral("сервер занят: ") + said;
+            return false;
+        }
+        QString refusal;
+        switch (Attempt(std::max(left, 1), error, refusal)) {
+        case TAttempt::Kept:
+            return true;
+        case TAttempt::Failed:
+            return false;
+        case TAttempt::Refused:
+            break;
+        }
+        // The server's words, once it has said any.
+        if (!refusal.isEmpty() || refusals == 0)
+            said = refusal;
+        if (refusals == 0 && OnRefused)
+            OnRefused(said);
+        // Servers let go of a port within milliseconds as a rule, longer
+        // while what the last client sent still drains to a slow line.
+        QElapsedTimer paused;
+        paused.start();
+        const int pause = std::min(kFirstRetryMs << std::min(refusals, 6),
+                                   timeoutMs - static_cast<int>(clock.elapsed()));
+        while (paused.elapsed() < pause && !(Cut && Cut()))
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kCutSliceMs, pause - paused.elapsed())));
+    }
+}
+
+TNetworkPort::TAttempt TNetworkPort::Attempt(int timeoutMs, QString &error, QString &said)
+{
+    QElapsedTimer clock;
+    clock.start();
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(FAddress.Host, FAddress.Port);
     if (!socket->waitForConnected(timeoutMs)) {
@@ -96,23 +150,68 @@ bool TNetworkPort::Open(int timeoutMs, QString &error)
                     ? QStringLiteral("сервер не ответил")
                     : socket->errorString();
         socket->abort();
-        return false;
+        return TAttempt::Failed;
     }
+    const qint64 connectMs = clock.elapsed();
     // Short blocks are the rule here (an AT command, a switch frame): they
     // must go out at once, not wait for more.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     FSocket = std::move(socket);
+    FCodec = TTelnetCodec();
+    FData.clear();
+    FLineAnswers = 0;
+    FComPortAnswers = 0;
     FBroken = false;
-    return true;
-}
-
-bool TNetworkPort::Start()
-{
-    if (IsRaw())
-        return IsOpen();
-    const QByteArray opening = FCodec.Opening();
-    Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(opening));
-    return SendRaw(opening);
+    FHoldNegotiation = true;
+    FHeldNegotiation.clear();
+    if (!IsRaw()) {
+        const QByteArray opening = FCodec.Opening();
+        Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(opening));
+        SendRaw(opening);
+    }
+    // A refusal comes with the connection: the server writes its text and
+    // closes as it accepts. A connection still open a few of its round
+    // trips later (the connect took one) is kept; on RFC 2217 a
+    // COM-PORT-OPTION command from the server (ser2net's modem state) says
+    // so at once: a server sends none to a client it turns away.
+    const qint64 watchMs = std::min<qint64>(std::clamp(3 * connectMs + kLeastWatchMs, kLeastWatchMs, kMostWatchMs),
+                                            timeoutMs - connectMs);
+    bool kept = true;
+    while (FComPortAnswers == 0) {
+        if (FSocket->bytesAvailable() > 0)
+            ReadSocket();
+        if (FBroken || FSocket->state() != QAbstractSocket::ConnectedState) {
+            kept = false;
+            break;
+        }
+        const qint64 left = watchMs - (clock.elapsed() - connectMs);
+        if (left <= 0)
+            break;
+        if (!FSocket->waitForReadyRead(static_cast<int>(left)) && FSocket->bytesAvailable() == 0
+            && FSocket->error() != QAbstractSocket::SocketTimeoutError) {
+            kept = false;
+            break;
+        }
+    }
+    FHoldNegotiation = false;
+    if (kept) {
+        for (const QString &text : std::exchange(FHeldNegotiation, {}))
+            if (OnNegotiation)
+                OnNegotiation(text);
+        SendReplies();
+        return TAttempt::Kept;
+    }
+    // What the server said before it closed is its reason, and untrusted:
+    // kept as one short line of plain characters.
+    QString reason;
+    for (const char c : FData.left(kMostRefusalText))
+        reason += (c >= 0x20 && c < 0x7f) ? QLatin1Char(c) : QLatin1Char(' ');
+    said = reason.simplified();
+    FHeldNegotiation.clear();
+    FData.clear();
+    FSocket->abort();
+    FSocket.reset();
+    return TAttempt::Refused;
 }
 
 bool TNetworkPort::IsOpen() const
@@ -212,6 +311,7 @@ void TNetworkPort::ReadSocket()
         Negotiated(QStringLiteral("←"), TTelnetCodec::Describe(event));
         if (event.Kind == TTelnetCodec::TEvent::Subnegotiation && event.Option == TTelnetCodec::OptComPort
             && !event.Payload.isEmpty()) {
+            ++FComPortAnswers;
             const auto command = static_cast<quint8>(event.Payload.at(0));
             if (command >= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetBaudRate
                 && command <= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetStopSize) {
@@ -221,6 +321,15 @@ void TNetworkPort::ReadSocket()
             }
         }
     }
+    // A connection still watched is answered once kept: a reply to a
+    // server that is closing it would be met with a reset, which takes what
+    // it said before with it.
+    if (!FHoldNegotiation)
+        SendReplies();
+}
+
+void TNetworkPort::SendReplies()
+{
     const QByteArray replies = FCodec.TakeReplies();
     if (!replies.isEmpty()) {
         Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(replies));
@@ -268,6 +377,10 @@ QByteArray TNetworkPort::TakeData()
 
 void TNetworkPort::Negotiated(const QString &direction, const QString &text)
 {
-    if (OnNegotiation && !text.isEmpty())
+    if (text.isEmpty())
+        return;
+    if (FHoldNegotiation)
+        FHeldNegotiation << direction + QLatin1Char(' ') + text;
+    else if (OnNegotiation)
         OnNegotiation(direction + QLatin1Char(' ') + text);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -44,11 +45,14 @@ public:
     TNetworkPort(const TNetworkPort &) = delete;
     TNetworkPort &operator=(const TNetworkPort &) = delete;
 
-    // Connects within `timeoutMs`; false with the reason in `error`.
+    // Connects within `timeoutMs`, offers COM-PORT-OPTION (RFC 2217), and
+    // returns once the server keeps the connection. A serial device server
+    // that still holds the port (for another client, or for the last one
+    // for a moment after it left) takes the connection and closes it at
+    // once, ser2net after the text "Port already in use": such a refusal
+    // is waited out, connecting again within `timeoutMs`. False with the
+    // reason in `error` (the server's own words when it kept refusing).
     bool Open(int timeoutMs, QString &error);
-    // Offers COM-PORT-OPTION to the server (nothing on a raw port); false
-    // when the server is already gone.
-    bool Start();
     bool IsOpen() const;
     bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
 
@@ -72,11 +76,21 @@ public:
 
     // Hears the Telnet negotiation in readable form, "→" sent, "←" received.
     std::function<void(const QString &)> OnNegotiation;
+    // Hears the first refusal of an Open, with what the server said (empty
+    // when it said nothing).
+    std::function<void(const QString &)> OnRefused;
+    // Asked while an Open waits out a refusal: true gives the wait up.
+    std::function<bool()> Cut;
 
 private:
+    enum class TAttempt { Kept, Refused, Failed };
+    // One connection, watched until the server keeps or refuses it.
+    TAttempt Attempt(int timeoutMs, QString &error, QString &said);
     bool SendRaw(const QByteArray &bytes);
     void ReadSocket();
     bool AnsweredAsAsked(quint8 command, const QByteArray &value) const;
+    // Answers the server's option requests received so far.
+    void SendReplies();
     void Negotiated(const QString &direction, const QString &text);
 
     TNetworkAddress FAddress;
@@ -86,5 +100,11 @@ private:
     int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
     std::array<QByteArray, TTelnetCodec::CpSetStopSize + 1> FLineAsked; // values asked, by command
     bool FLineRefused = false; // an answer since the last SetLine held another value
+    int FComPortAnswers = 0; // every COM-PORT-OPTION subnegotiation the server sent
+    // While a new connection is watched, its negotiation is kept back from
+    // the log and the server's requests wait for their answers: a refused
+    // connection is no part of the log, and gets nothing sent.
+    bool FHoldNegotiation = false;
+    QStringList FHeldNegotiation;
     bool FBroken = false;
 };

@@ -60,9 +60,10 @@ void TSerialLink::SerialStatus(TBlockSerial::TStatusReason reason)
         FConnected = true;
 }
 
-bool TSerialLink::OpenPort()
+bool TSerialLink::OpenPort(const TCutCheck &cut)
 {
     QMutexLocker lock(&FPortLock);
+    const TCutScope scope(FSerial, cut);
     if (FSerial.InstanceActive()) {
         FConnected = true;
         return true;

@@ -23,6 +23,11 @@ public:
     virtual void StepProgress() = 0;
     virtual void RebuildPortMenu() = 0;
     virtual void CloseRebootWaitDialog() = 0;
+    // The port is open and the wait for the device's start-up banner
+    // begins: the moment to ask the user to restart the device, on the
+    // connection the wait listens on. (The window's reboot wait dialog is
+    // up from the worker's start.)
+    virtual void BannerWaitBegins() {}
 };
 
 // Device type codes identified from a start-up banner.
@@ -65,7 +70,9 @@ public:
     TSerialLink(TLinkDisplay &display, TExchangeLog &log, const QString &port, QObject *parent = nullptr);
     ~TSerialLink() override;
 
-    bool OpenPort();
+    // A network port that its server still holds is waited for (within the
+    // connect time-out) until `cut` says to give up.
+    bool OpenPort(const TBlockSerial::TCutCheck &cut = {});
     void ClosePort();
     bool IsPortOpen() const;
     // The last OpenPort failed for lack of permission on the port.

@@ -186,16 +186,27 @@ private slots:
     void controllerReadAndWrite_throughTheServer_data()
     {
         QTest::addColumn<int>("protocol");
+        QTest::addColumn<int>("options");
         QTest::addColumn<bool>("write");
-        QTest::newRow("rfc2217 read and write") << int(TSer2NetServer::Rfc2217) << true;
-        QTest::newRow("raw tcp read") << int(TSer2NetServer::RawTcp) << false;
+        QTest::newRow("rfc2217 read and write") << int(TSer2NetServer::Rfc2217) << int(TSer2NetServer::BenchOptions)
+                                                << true;
+        QTest::newRow("raw tcp read") << int(TSer2NetServer::RawTcp) << int(TSer2NetServer::BenchOptions) << false;
+        // Without kickolduser the server refuses a client while it still
+        // serves the last: the write's connection follows the reader's at
+        // once.
+        QTest::newRow("rfc2217 read and write, server as installed")
+            << int(TSer2NetServer::Rfc2217) << int(TSer2NetServer::Defaults) << true;
+        QTest::newRow("raw tcp read and write, server as installed")
+            << int(TSer2NetServer::RawTcp) << int(TSer2NetServer::Defaults) << true;
     }
     void controllerReadAndWrite_throughTheServer()
     {
         QFETCH(int, protocol);
+        QFETCH(int, options);
         QFETCH(bool, write);
         ChooseController(TVariant::T58);
-        TSer2NetServer server(FDevice->PortPath(), TSer2NetServer::TProtocol(protocol));
+        TSer2NetServer server(FDevice->PortPath(), TSer2NetServer::TProtocol(protocol),
+                              TSer2NetServer::TOptions(options));
         QVERIFY(server.IsReady());
         QVERIFY(Form1->ChooseNetworkPort(server.PortName()));
         QVERIFY2(Read(), qPrintable(Status()));

@@ -167,7 +167,7 @@ private slots:
     void read_showsTheAdapterWithoutChangeMarks()
     {
         ConnectAndRead();
-        QCOMPARE(Edit(QStringLiteral("eImeiAssv30"))->text(), QStringLiteral("21004517"));
+        QCOMPARE(Edit(QStringLiteral("eImeiAssv30"))->text(), QString::fromLatin1(FModel->SerialNumber()));
         QCOMPARE(Edit(QStringLiteral("eApnAssv30"))->text(), QStringLiteral("internet"));
         QCOMPARE(Edit(QStringLiteral("eLoginAssv30"))->text(), QStringLiteral("gdata"));
         QCOMPARE(Masked(QStringLiteral("eAbonentAssv30"))->Text(), QStringLiteral("+7(900)123-45-67"));

@@ -87,7 +87,7 @@ private slots:
         // The port is shown while the network settings are still being read.
         QCOMPARE(rig.Frame.Partial.MeterIndex, expected);
         QCOMPARE(rig.Frame.Partial.Speed, speed);
-        QCOMPARE(rig.Frame.Partial.Mdmid, QStringLiteral("21004517"));
+        QCOMPARE(rig.Frame.Partial.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
         QVERIFY(rig.Frame.Partial.Apn.isEmpty());
         const TReadAssv30 &read = rig.Frame.Read;
         QCOMPARE(read.MeterIndex, expected);

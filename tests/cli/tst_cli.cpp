@@ -6,6 +6,7 @@
 #include "cli_files.h"
 #include "cli_process.h"
 #include "devices/t58/frame_t58.h"
+#include "sim_d16.h"
 #include "sim_t58.h"
 #include "support/frame_test_support.h"
 #include "support/test_files.h"
@@ -13,7 +14,9 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -263,7 +266,10 @@ private slots:
             results << line.value(QStringLiteral("result")).toString();
         QCOMPARE(results, (QStringList{"ok", "failed", "ok"}));
         QCOMPARE(lines.at(0).value(QStringLiteral("changed")).toArray().first().toString(), QStringLiteral("Apn"));
-        QCOMPARE(lines.at(0).value(QStringLiteral("serial")).toString(), QStringLiteral("358000123456789"));
+        // Each device by its own serial number.
+        for (int i = 0; i < devices.size(); ++i)
+            QCOMPARE(lines.at(i).value(QStringLiteral("serial")).toString(),
+                     QString::fromLatin1(devices.at(i)->SerialNumber()));
         QVERIFY(lines.at(1).value(QStringLiteral("status")).toString().endsWith(QStringLiteral("AT$APN=bench.apn")));
         QCOMPARE(devices.at(1)->StoredValue("APN"), QByteArray("internet"));
         QCOMPARE(devices.at(2)->StoredValue("APN"), QByteArray("bench.apn"));
@@ -346,6 +352,37 @@ private slots:
         const qsizetype stopped = text.indexOf(QStringLiteral("Ожидание прервано"));
         QVERIFY2(stopped > 0, qPrintable(text));
         QVERIFY(text.indexOf(QStringLiteral("закрыт"), stopped) > stopped);
+    }
+
+    // A program a test starts without naming a registry, as a caller that
+    // forgets it would (here a plain QProcess in a shell whose data folder
+    // is the user's), records nowhere: every test turns the registry off
+    // for itself and what it starts (tests/support/no_user_registry.cpp).
+    void programStartedPlainly_recordsNothingIntoTheUsersRegistry()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+        // The switch is read without a restart, and its read is recorded.
+        sim::TSimDevice device(std::make_shared<sim::TD16Model>());
+        QProcess cli;
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), {QStringLiteral("read"), QStringLiteral("--port"),
+                                                       device.PortPath(), QStringLiteral("--device"),
+                                                       QStringLiteral("d16"), QStringLiteral("--quiet")});
+        QVERIFY(cli.waitForFinished(kMaxWaitMs));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QStringList written;
+        for (QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            written << it.next();
+        QVERIFY2(written.filter(QStringLiteral("ortandesk")).isEmpty(), qPrintable(written.join(u'\n')));
     }
 };
 

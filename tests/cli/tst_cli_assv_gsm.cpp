@@ -264,15 +264,13 @@ private slots:
     void gsm_read_givesThePortTheWindowShows_data()
     {
         QTest::addColumn<TGsm>("gsm");
-        QTest::addColumn<QString>("serial");
-        QTest::newRow("enfora") << TGsm::Enfora << QStringLiteral("011643000412341");
-        QTest::newRow("t47") << TGsm::T47 << QStringLiteral("011526000412345");
-        QTest::newRow("assv030fw") << TGsm::Firmware << QStringLiteral("80012345");
+        QTest::newRow("enfora") << TGsm::Enfora;
+        QTest::newRow("t47") << TGsm::T47;
+        QTest::newRow("assv030fw") << TGsm::Firmware;
     }
     void gsm_read_givesThePortTheWindowShows()
     {
         QFETCH(TGsm, gsm);
-        QFETCH(QString, serial);
         const auto device = NewGsm(gsm);
         const QString path = FilePath("gsm-read.ini");
         QFile::remove(path);
@@ -282,7 +280,8 @@ private slots:
                         << QStringLiteral("--output") << path << QStringLiteral("--report") << report);
         QVERIFY(cli.Finish(device.get()));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
-        QCOMPARE(ReportLines(report).value(0).value(QStringLiteral("serial")).toString(), serial);
+        QCOMPARE(ReportLines(report).value(0).value(QStringLiteral("serial")).toString(),
+                 QString::fromLatin1(device->Model<sim::TSimModel>().SerialNumber()));
 
         WindowReadGsm(gsm, *device);
         if (QTest::currentTestFailed())
@@ -325,7 +324,15 @@ private slots:
         windowDevice->ClearRecord();
         FindControl<QPushButton>(FrameT47(), "bWriteSetT47")->click();
         QVERIFY(WaitUntil([] { return Status() == kWriteDone && FrameT47()->IsIdle(); }, kMaxWaitMs));
-        const QList<QByteArray> windowSets = WithoutReads(SetCommands(windowDevice->Commands()));
+        // A reconfigured modem is given its own IMEI as its MDMID: the two
+        // devices' commands are compared with their IMEIs taken out.
+        const auto withoutImei = [](QList<QByteArray> commands, const sim::TSimDevice &device) {
+            for (QByteArray &command : commands)
+                command.replace(device.Model<sim::TSimModel>().SerialNumber(), "IMEI");
+            return commands;
+        };
+        const QList<QByteArray> windowSets = withoutImei(WithoutReads(SetCommands(windowDevice->Commands())),
+                                                         *windowDevice);
         QVERIFY(!windowSets.isEmpty());
 
         const QString path = FilePath("gsm-change.ini");
@@ -337,7 +344,7 @@ private slots:
         QVERIFY(cli.Finish(cliDevice.get(), 60000));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors() + cli.Output()));
         QVERIFY2(cli.Output().contains(QStringLiteral("проверено")), qPrintable(cli.Output()));
-        QCOMPARE(WithoutReads(SetCommands(cliDevice->Commands())), windowSets);
+        QCOMPARE(withoutImei(WithoutReads(SetCommands(cliDevice->Commands())), *cliDevice), windowSets);
     }
 
     void gsm_invalidPort_isRefusedWithItsKeyAndNothingSent_data()

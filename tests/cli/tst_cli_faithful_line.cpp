@@ -46,15 +46,15 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // OUT: a file of the test's own
         QTest::addColumn<double>("timeScale");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("expected"); // in the output or the file
+        QTest::addColumn<QString>("expected"); // in the output or the file; SERIAL: the device's
         QTest::newRow("controller read") << "t58" << "" << QStringList{"read", "--report", "OUT"} << 0.1 << 0
-                                         << "\"serial\":\"358000123456789\"";
+                                         << "\"serial\":\"SERIAL\"";
         QTest::newRow("switch write") << "d16" << "" << QStringList{"write", "--set", "Port2=19200,8,E,1", "--verify"}
                                       << 0.1 << 0 << "проверено";
         QTest::newRow("radio modem write") << "xb64" << "" << QStringList{"write", "--set", "Power=-12", "--verify"}
                                            << 0.1 << 0 << "проверено";
         QTest::newRow("adapter core read") << "assv030" << "" << QStringList{"read", "--report", "OUT"} << 0.1 << 0
-                                           << "\"serial\":\"21004517\"";
+                                           << "\"serial\":\"SERIAL\"";
         // Its command port at 115200 8N1 whatever the line stood at, the
         // interface port written, then read again after the restart.
         QTest::newRow("second firmware write")
@@ -86,6 +86,7 @@ private slots:
         TCliProcess cli(arguments + QStringList{"--port", line.PortPath(), "--device", model}, timeScale);
         QVERIFY(cli.Finish(&line, 90000));
         const QString seen = cli.Output() + cli.Errors() + QString::fromUtf8(ReadAll(out));
+        expected.replace(QStringLiteral("SERIAL"), QString::fromLatin1(device->SerialNumber()));
         QVERIFY2(cli.ExitCode() == exitCode, qPrintable(seen));
         QVERIFY2(seen.contains(expected), qPrintable(seen));
         // The program set the line before it spoke; where the device's line

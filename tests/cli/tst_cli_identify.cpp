@@ -104,31 +104,27 @@ private slots:
         QTest::addColumn<bool>("restarts");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("firmware");
 
         const QStringList none;
-        QTest::newRow("T58") << "t58" << true << none << "t58" << "358000123456789" << "5.3.4724.26035";
-        QTest::newRow("T58Lite") << "t58lite" << true << none << "t58lite" << "358000123456789"
-                                 << "1.5.552.2923";
+        QTest::newRow("T58") << "t58" << true << none << "t58" << "5.3.4724.26035";
+        QTest::newRow("T58Lite") << "t58lite" << true << none << "t58lite" << "1.5.552.2923";
         // The T58L banner is a T58Lite's: the T58Lite's read takes it.
-        QTest::newRow("T58L") << "t58l" << true << none << "t58lite" << "358000123456789" << "1.2.232.1221";
-        QTest::newRow("E29") << "e29" << true << none << "e29" << "358000123456789" << "2.0.100.1";
-        QTest::newRow("XB64") << "xb64" << true << none << "xb64" << "640012345" << "1.4.2";
-        QTest::newRow("XB64A banner") << "xb64a" << true << none << "xb64" << "640012345" << "1.4.2";
-        QTest::newRow("ASSV030 core") << "assv030" << true << none << "assv030" << "21004517"
-                                      << "2.3 Nov142022";
+        QTest::newRow("T58L") << "t58l" << true << none << "t58lite" << "1.2.232.1221";
+        QTest::newRow("E29") << "e29" << true << none << "e29" << "2.0.100.1";
+        QTest::newRow("XB64") << "xb64" << true << none << "xb64" << "1.4.2";
+        QTest::newRow("XB64A banner") << "xb64a" << true << none << "xb64" << "1.4.2";
+        QTest::newRow("ASSV030 core") << "assv030" << true << none << "assv030" << "2.3 Nov142022";
         QTest::newRow("ASSV030 second firmware")
-            << "assv030fw" << true << none << "assv030fw" << "80012345" << "2.05";
-        QTest::newRow("switch, no banner") << "d16" << false << none << "d16" << "" << "";
+            << "assv030fw" << true << none << "assv030fw" << "2.05";
+        QTest::newRow("switch, no banner") << "d16" << false << none << "d16" << "";
         // The modems' banner does not tell the T47 from the Enfora: the IMEI
         // of their read does.
-        QTest::newRow("T47 by its banner") << "t47" << true << none << "t47" << "011526000412345" << "";
+        QTest::newRow("T47 by its banner") << "t47" << true << none << "t47" << "";
         QTest::newRow("Enfora without banner, format search")
-            << "enfora-9600" << false << QStringList{"--gsm", "--timeout", "2"} << "enfora"
-            << "011643000412341" << "";
+            << "enfora-9600" << false << QStringList{"--gsm", "--timeout", "2"} << "enfora" << "";
         QTest::newRow("T47 without banner, format search")
-            << "t47" << false << QStringList{"--gsm", "--timeout", "2"} << "t47" << "011526000412345" << "";
+            << "t47" << false << QStringList{"--gsm", "--timeout", "2"} << "t47" << "";
     }
     void identify_namesTheModelWithSerialAndFirmware()
     {
@@ -136,7 +132,6 @@ private slots:
         QFETCH(bool, restarts);
         QFETCH(QStringList, options);
         QFETCH(QString, model);
-        QFETCH(QString, serial);
         QFETCH(QString, firmware);
 
         TSimDevice simulated(NewModel(device));
@@ -147,8 +142,10 @@ private slots:
         QVERIFY(Finish(cli, restarter));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
         QString expected = simulated.PortPath() + QLatin1Char(' ') + model;
+        // The device's own serial number; the switch has none.
+        const QByteArray serial = simulated.Model<sim::TSimModel>().SerialNumber();
         if (!serial.isEmpty())
-            expected += QStringLiteral(" S/N ") + serial;
+            expected += QStringLiteral(" S/N ") + QString::fromLatin1(serial);
         if (!firmware.isEmpty())
             expected += QStringLiteral(", ПО ") + firmware;
         QCOMPARE(cli.Output(), expected + QLatin1Char('\n'));
@@ -166,7 +163,8 @@ private slots:
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
         const QJsonObject found = QJsonDocument::fromJson(cli.Output().toUtf8()).object();
         const QJsonObject expected{{"port", simulated.PortPath()}, {"model", "xb64"}, {"firmware", "1.4.2"},
-                                   {"serial", "640012345"}, {"banner", "ORTAN-XB64A READY"}};
+                                   {"serial", QString::fromLatin1(simulated.Model<sim::TSimModel>().SerialNumber())},
+                                   {"banner", "ORTAN-XB64A READY"}};
         QCOMPARE(found, expected);
     }
 

@@ -82,7 +82,7 @@ private slots:
         rig.Read();
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
         QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}));
-        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345, ПО: 2.05"));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()) + QStringLiteral(", ПО: 2.05"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
                                                QStringLiteral("ReadDone")}));
         QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
@@ -164,7 +164,7 @@ private slots:
                                                QStringLiteral("Notice")}));
         QVERIFY(rig.Frame.Writes.last().Ok);
         QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
-        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(TLineCodes::Of(rig.Settings.Read()), Codes(19200, 7, 'E', 2));
         QCOMPARE(rig.Settings.Read().Apn, QStringLiteral("ORTAN.DV"));
         QCOMPARE(rig.Settings.State(), int(msDefaultNetwork));
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(first.IpAddress, QString());
         QCOMPARE(rig.Frame.Signals.at(1).Level, 0);
         QCOMPARE(rig.Frame.Signals.at(1).Errors, 0);
-        QCOMPARE(rig.Frame.SerialText, QStringLiteral("80012345"));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Проверка сигнала..."));
         QCOMPARE(rig.Frame.Calls.first(), QStringLiteral("ReadProgress"));
         QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalMeasured"));

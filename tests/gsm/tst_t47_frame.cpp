@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(Choice("sBitT47")->currentText(), QStringLiteral("8"));
         QCOMPARE(Choice("sParityT47")->currentText(), QStringLiteral("None"));
         QCOMPARE(Choice("sStopBitT47")->currentText(), QStringLiteral("2"));
-        QCOMPARE(Edit("eImeiT47")->text(), QStringLiteral("011643000412341"));
+        QCOMPARE(Edit("eImeiT47")->text(), QString::fromLatin1(FModel->SerialNumber()));
         for (const char *name : {"pSetPortT47", "pOtherSetPortT47", "pSingalT47", "bWriteSetT47",
                                  "bSignalDiagStartT47", "bReadSetT47"})
             QVERIFY2(Usable(name), name);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(FDialog.Message,
                  QStringLiteral("Переключите П1:1 в положение OFF и перезагрузите устройтсво!!!\r\n"
                                 " Устройство загружается длительное время."));
-        QCOMPARE(Edit("eImeiT47")->text(), QStringLiteral("80012345, ПО: 2.05"));
+        QCOMPARE(Edit("eImeiT47")->text(), QString::fromLatin1(FModel->SerialNumber()) + QStringLiteral(", ПО: 2.05"));
         QCOMPARE(Choice("sSpeedT47")->currentText(), QStringLiteral("9600"));
         QVERIFY(Usable("bWriteSetT47"));
 

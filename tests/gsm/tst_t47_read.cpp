@@ -15,7 +15,6 @@ const QString kSearchFailed = QStringLiteral("Не удалось определ
 const QString kWrongModel =
     QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const char kT47Imei[] = "011526000412345";
 
 // Runs a read to its end.
 void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
@@ -138,7 +137,7 @@ private slots:
         QVERIFY(ReadWithSearchInRealTime(rig, reader, kFast));
         QCOMPARE(rig.Display.LastStatus(), status);
         QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
-        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(kT47Imei));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Device.Commands().mid(0, 3), (QList<QByteArray>{"AT+IPR?", "AT+IPR?", "AT+CGSN"}));
         QCOMPARE(rig.LinesSet().size(), autobaud ? 1 : 3);
         if (autobaud) {

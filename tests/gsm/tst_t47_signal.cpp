@@ -96,7 +96,7 @@ private slots:
         for (const TTestSignalData &signal : rig.Frame.Signals.mid(0, 4))
             levels << signal.ReportedLevel;
         QCOMPARE(levels, (QList<int>{5, 10, 99, 20}));
-        QCOMPARE(rig.Frame.SerialText, QStringLiteral("011526000412345"));
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Display.LastStatus(), kTesting);
         QCOMPARE(rig.Frame.Calls.first(), QStringLiteral("ReadProgress"));
         QCOMPARE(rig.Frame.Calls.count(QStringLiteral("ReadProgress")), 1);

@@ -12,8 +12,8 @@ using TVariant = TSimGsmModem::TVariant;
 namespace {
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 const QString kRefused = QStringLiteral("Выявлены недопустимые настройки");
-const QByteArray kEnforaImei = "011643000412341";
-const QByteArray kT47Imei = "011526000412345";
+// Where the modem's own IMEI goes in an expected command; the test puts it in.
+const QByteArray kImei = "<IMEI>";
 
 // From factory defaults to the built-in profile, as sent after "AT+CGSN".
 QList<QByteArray> FullReconfiguration(const QByteArray &imei)
@@ -114,7 +114,7 @@ private slots:
         other.Input = Input(msOtherNetwork, Codes(19200, 8, 'N', 2), Codes(9600, 7, 'E', 1));
         QTest::newRow("other network: full reconfiguration, seven bits even")
             << other
-            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kEnforaImei)
+            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kImei)
                 + QList<QByteArray>{"AT+IPR=9600", "AT+ICF=5,1", "AT+IFC=0,0", "AT&W", "AT$RESET"})
             << TProgress{{0, 0}, {53, 0}, {53, 2}, {53, 31}, {53, 50}, {53, 51}, {1, 1}} << 34;
 
@@ -127,7 +127,7 @@ private slots:
         fresh.Input.DeviceKind = dkT47;
         QTest::newRow("not configured T47: banner, reconfiguration, its events")
             << fresh
-            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kT47Imei)
+            << (QList<QByteArray>{"AT+CGSN"} + FullReconfiguration(kImei)
                 + QList<QByteArray>{"AT+IPR=2400", "AT+ICF=2,0", "AT+IFC=0,0"} + kT47Events
                 + QList<QByteArray>{"AT&W", "AT$RESET"})
             << TProgress{{0, 0}, {0, 0}, {53, 0}, {53, 2}, {53, 31}, {53, 50}, {53, 51}, {1, 1}} << 50;
@@ -148,6 +148,8 @@ private slots:
         Write(rig, write.Input);
 
         QCOMPARE(rig.Display.LastStatus(), kWriteDone);
+        for (QByteArray &command : commands)
+            command.replace(kImei, rig.Model->SerialNumber());
         QCOMPARE(rig.Device.Commands(), commands);
         QCOMPARE(rig.Display.Progress, progress);
         QCOMPARE(rig.Display.Steps, steps);

@@ -5,9 +5,15 @@
 #include "sim_device.h"
 #include "support/log_inspection.h"
 #include "support/ser2net_server.h"
+#include "support/test_support.h"
 
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using TPortEntries = QList<TBlockSerial::TPortEntry>;
 Q_DECLARE_METATYPE(TPortEntries)
@@ -29,6 +35,39 @@ quint16 ClosedPort()
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
+
+// Another client that has the server's port, for `holdMs` once served, on
+// a thread of its own (the test's own waits in Connect meanwhile).
+class TPortHolder
+{
+public:
+    TPortHolder(quint16 port, int holdMs)
+        : FThread([this, port, holdMs] {
+              QTcpSocket socket;
+              socket.connectToHost(QHostAddress::LocalHost, port);
+              FServed = socket.waitForConnected(2000);
+              // The server opens the device for it meanwhile.
+              QThread::msleep(100);
+              FReady.release();
+              QThread::msleep(static_cast<unsigned long>(holdMs));
+              socket.abort();
+              FReleased = true;
+          })
+    {
+        FReady.acquire();
+    }
+    ~TPortHolder() { FThread.join(); }
+    TPortHolder(const TPortHolder &) = delete;
+    TPortHolder &operator=(const TPortHolder &) = delete;
+    bool Served() const { return FServed; }
+    bool Released() const { return FReleased; }
+
+private:
+    QSemaphore FReady;
+    std::atomic<bool> FServed{false};
+    std::atomic<bool> FReleased{false};
+    std::thread FThread;
+};
 
 } // namespace
 
@@ -239,6 +278,93 @@ private slots:
         QCOMPARE(serial.SendBuffer("AT\r", 3), 0);
         serial.CloseSocket();
         QVERIFY(!serial.InstanceActive());
+    }
+
+    // A ser2net as installed (no kickolduser) serves one client and answers
+    // another by taking the connection, writing "Port already in use" and
+    // closing it. Such a refusal is a wait: the port is connected again
+    // until the server lets it go, within the connect time-out; then it
+    // works as ever, and the log tells of the refusal once.
+    void portHeldByAnotherClient_isWaitedOut_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("rfc2217") << int(TSer2NetServer::Rfc2217);
+        QTest::newRow("raw tcp") << int(TSer2NetServer::RawTcp);
+    }
+    void portHeldByAnotherClient_isWaitedOut()
+    {
+        QFETCH(int, protocol);
+        auto model = std::make_shared<sim::TScriptedModel>();
+        model->On("ATI", sim::TAtReply::Okay({"ORTAN"}));
+        sim::TSimDevice device(model);
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::TProtocol(protocol), TSer2NetServer::Defaults);
+        QVERIFY(server.IsReady());
+        TExchangeLog log;
+        TExchangeRecorder recorder(log);
+        TBlockSerial serial;
+        serial.Recorder = &recorder;
+        {
+            TPortHolder holder(server.Port(), 300);
+            QVERIFY(holder.Served());
+            serial.Connect(server.PortName());
+        }
+        QCOMPARE(serial.LastError(), int(TBlockSerial::ErrNone));
+        serial.Config(115200, 8, 'N', 1);
+        serial.ATTimeout = 3000;
+        QCOMPARE(serial.ATCommand("ATI"), QByteArray("\r\nORTAN\r\n\r\nOK\r\n"));
+        const QStringList events = LoggedTexts(log, TLogKind::Event);
+        QCOMPARE(events.filter(QStringLiteral("подключение повторяется")),
+                 QStringList{QStringLiteral("Порт %1 занят на сервере (\"Port already in use\"); "
+                                            "подключение повторяется").arg(server.PortName())});
+        // The refused connections' negotiation is no part of the log.
+        QCOMPARE(events.filter(QStringLiteral("Telnet → WILL COM-PORT-OPTION")).size(),
+                 protocol == TSer2NetServer::Rfc2217 ? 1 : 0);
+        QVERIFY(LoggedTexts(log, TLogKind::ReceivedText).filter(QStringLiteral("in use")).isEmpty());
+    }
+
+    // A port the server goes on holding fails to open once the connect
+    // time-out has passed, with the server's words.
+    void portHeldPastTheConnectTimeOut_failsWithTheServersWords()
+    {
+        sim::TSimDevice device(std::make_shared<sim::TScriptedModel>());
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::Rfc2217, TSer2NetServer::Defaults);
+        QVERIFY(server.IsReady());
+        TExchangeLog log;
+        TExchangeRecorder recorder(log);
+        TBlockSerial serial;
+        serial.Recorder = &recorder;
+        // The connect time-out: 500 ms.
+        TScopedTimeScale scale(0.1);
+        TPortHolder holder(server.Port(), 1500);
+        QVERIFY(holder.Served());
+        serial.Connect(server.PortName());
+        QCOMPARE(serial.LastError(), int(TBlockSerial::ErrOpen));
+        QVERIFY(!serial.InstanceActive());
+        const QStringList events = LoggedTexts(log, TLogKind::Event);
+        QVERIFY2(events.contains(QStringLiteral("Порт %1 не открыт: сервер занят: Port already in use")
+                                     .arg(server.PortName())),
+                 qPrintable(events.join(u'\n')));
+    }
+
+    // A worker that is to end (Ctrl+C) gives the wait for a held port up at
+    // once, long before the server lets the port go.
+    void portHeld_waitGivenUpWhenCut()
+    {
+        sim::TSimDevice device(std::make_shared<sim::TScriptedModel>());
+        TSer2NetServer server(device.PortPath(), TSer2NetServer::Rfc2217, TSer2NetServer::Defaults);
+        QVERIFY(server.IsReady());
+        TBlockSerial serial;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const TBlockSerial::TCutCheck cut = [&sinceStart] { return sinceStart.elapsed() > 100; };
+        TPortHolder holder(server.Port(), 1500);
+        QVERIFY(holder.Served());
+        serial.SetCutCheck(&cut);
+        serial.Connect(server.PortName());
+        serial.SetCutCheck(nullptr);
+        QCOMPARE(serial.LastError(), int(TBlockSerial::ErrCut));
+        QVERIFY(!serial.InstanceActive());
+        QVERIFY(!holder.Released());
     }
 
     // A server that takes the connection and never says a word: reads time

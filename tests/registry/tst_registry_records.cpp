@@ -48,7 +48,6 @@ struct TFamily
     QString Key;
     QString Before;
     QString After;
-    QString Serial;
 
     // A device of the family; the T58 and the ASSV030 with `password` as
     // their GPRS password.
@@ -70,14 +69,12 @@ TFamily FamilyNamed(const QString &name)
 {
     if (name == QLatin1String("xb64"))
         return {name, &TForm1::miXB64Click, "bReadSetXB64", "bWriteSetXB64", "pXB64", "eAccessKeyXB64",
-                QStringLiteral("AccessKey"), QStringLiteral("ORTAN-NET-0001"), QStringLiteral("KEY-2"),
-                QStringLiteral("640012345")};
+                QStringLiteral("AccessKey"), QStringLiteral("ORTAN-NET-0001"), QStringLiteral("KEY-2")};
     if (name == QLatin1String("assv030"))
         return {name, &TForm1::miAssv30Click, "bReadSetAssv30", "bWriteSetAssv30", "pAssv30", "eApnAssv30",
-                QStringLiteral("Apn"), QStringLiteral("internet"), QStringLiteral("m2m.bench"),
-                QStringLiteral("21004517")};
+                QStringLiteral("Apn"), QStringLiteral("internet"), QStringLiteral("m2m.bench")};
     return {name, &TForm1::miT58Click, "bReadSetT58", "bWriteSetT58", "pT58", "eApnT58", QStringLiteral("Apn"),
-            QStringLiteral("internet"), QStringLiteral("m2m.bench"), QStringLiteral("358000123456789")};
+            QStringLiteral("internet"), QStringLiteral("m2m.bench")};
 }
 
 QString ValueIn(const QList<TRegistryRecord::TSection> &sections, const QString &key)
@@ -137,6 +134,8 @@ public:
     void RefuseEdit(const QByteArray &command) { FModel->SetRawAnswer(command, {"ERROR"}); }
     void Edit() { Control<QLineEdit>(FFamily.Edit)->setText(FFamily.After); }
     QList<QByteArray> Commands() const { return CommandsWithoutLinkCheck(FDevice); }
+    // The device's own serial number, which its records carry.
+    QString Serial() const { return QString::fromLatin1(FModel->SerialNumber()); }
     sim::TSimConfigModel &Device() { return *FModel; }
     // The device's port chosen in the "Сом-порт" menu, as a click on its item.
     void ChoosePort()
@@ -162,7 +161,7 @@ private:
     TRegistryLocation FLocation;
 
     // The device's records, oldest first, once the window has stored them.
-    QList<TRegistryRecord> History(const TFamily &family)
+    QList<TRegistryRecord> History(const TFamily &family, const QString &serial)
     {
         if (!WaitUntil([] { return !Form1->RegistryRecording(); }, kMaxWaitMs))
             return {};
@@ -170,7 +169,7 @@ private:
         QString error;
         if (!store.Open(error))
             qWarning("%s", qPrintable(error));
-        return store.History({family.Serial, family.Model, {}}, error).value_or(QList<TRegistryRecord>{});
+        return store.History({serial, family.Model, {}}, error).value_or(QList<TRegistryRecord>{});
     }
 
     QByteArray DatabaseBytes() const
@@ -239,10 +238,11 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QByteArray, refused);
         const TFamily family = FamilyNamed(model);
-        const int before = int(History(family).size());
         QString failure;
+        QString serial;
         {
             TBench bench(family);
+            serial = bench.Serial();
             QVERIFY2(bench.Read(), qPrintable(Status()));
             bench.Edit();
             if (!refused.isEmpty())
@@ -250,7 +250,7 @@ private slots:
             QVERIFY2(bench.Write() == refused.isEmpty(), qPrintable(Status()));
             failure = refused.isEmpty() ? QString() : Status();
         }
-        const QList<TRegistryRecord> records = History(family).mid(before);
+        const QList<TRegistryRecord> records = History(family, serial);
         QCOMPARE(records.size(), 2);
         const TRegistryRecord &read = records.at(0);
         const TRegistryRecord &write = records.at(1);
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(write.Status, failure);
         for (const TRegistryRecord &record : records) {
             QCOMPARE(record.Model, model);
-            QCOMPARE(record.Serial, family.Serial);
+            QCOMPARE(record.Serial, serial);
             QVERIFY(!record.Firmware.isEmpty());
             QVERIFY(record.Port.startsWith(QLatin1String("/dev/")));
             QVERIFY(!record.Operator.isEmpty());
@@ -292,8 +292,10 @@ private slots:
         QFETCH(QString, model);
         const TFamily family = FamilyNamed(model);
         QList<QByteArray> recordedWrite;
+        QString firstSerial;
         {
             TBench first(family);
+            firstSerial = first.Serial();
             QVERIFY2(first.Read(), qPrintable(Status()));
             first.Edit();
             QVERIFY2(first.Write(), qPrintable(Status()));
@@ -301,13 +303,15 @@ private slots:
         }
         TBench second(family);
         QVERIFY2(second.Read(), qPrintable(Status()));
-        // The first device's write, then the second device's read.
-        const QList<TRegistryRecord> records = History(family);
-        QVERIFY(records.size() >= 2 && records.at(records.size() - 2).Action == QLatin1String("write"));
+        QVERIFY(second.Serial() != firstSerial);
+        // The first device's read and write; the second's read is its own.
+        const QList<TRegistryRecord> records = History(family, firstSerial);
+        QVERIFY(records.size() == 2 && records.last().Action == QLatin1String("write"));
+        QCOMPARE(History(family, second.Serial()).size(), 1);
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.Before);
         QVERIFY(!Control<QPushButton>(family.WriteButton)->isEnabled());
 
-        QVERIFY(LoadFromRegistryWindow(family.Serial, -2, int(records.size())));
+        QVERIFY(LoadFromRegistryWindow(firstSerial, -1, int(records.size())));
 
         QCOMPARE(LastMessage().section(QLatin1Char('|'), 1), QStringLiteral("Настройки успешно загружены!"));
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.After);
@@ -343,8 +347,10 @@ private slots:
         QFETCH(QByteArray, login);
         QFETCH(QList<QByteArray>, credentials);
         const TFamily family = FamilyNamed(model);
+        QString firstSerial;
         {
             TBench first(family);
+            firstSerial = first.Serial();
             QVERIFY2(first.Read(), qPrintable(Status()));
             first.Edit();
             QVERIFY2(first.Write(), qPrintable(Status()));
@@ -354,7 +360,7 @@ private slots:
         TBench second(family, family.MakeDevice(ownPassword));
         second.Device().SetValue("LOGIN", login);
         Form1->miEnforaClick();
-        QVERIFY(LoadFromRegistryWindow(family.Serial, -1));
+        QVERIFY(LoadFromRegistryWindow(firstSerial, -1));
         auto *write = Control<QPushButton>(family.WriteButton);
         QVERIFY(FindControl<QAction>(Form1, family.Model == QLatin1String("t58") ? "miT58" : "miAssv30")->isChecked());
         QVERIFY(!write->isEnabled());
@@ -395,7 +401,7 @@ private slots:
         const TFamily t58 = FamilyNamed(QStringLiteral("t58"));
         TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("3.3.5"));
         record.Model = t58.Model;
-        record.Serial = t58.Serial;
+        record.Serial = QStringLiteral("358000120000011");
         record.Action = QStringLiteral("write");
         record.Result = QStringLiteral("ok");
         record.Configuration = {{QStringLiteral("Network setting T58"),
@@ -482,8 +488,10 @@ private slots:
         const QString lost = TRegistry::LostText(QString()).trimmed();
         auto *told = Control<QLabel>("StatusPanel3");
         const TFamily family = FamilyNamed(QStringLiteral("t58"));
+        QString serial;
         {
             TBench bench(family);
+            serial = bench.Serial();
             QVERIFY2(bench.Read(), qPrintable(Status()));
             QVERIFY(WaitUntil([&] { return !Form1->RegistryRecording(); }, kMaxWaitMs));
             QVERIFY2(told->text().startsWith(lost), qPrintable(told->text()));
@@ -504,7 +512,7 @@ private slots:
         TRegistryStore store(location);
         QString error;
         QVERIFY2(store.Open(error), qPrintable(error));
-        const auto records = store.History({family.Serial, family.Model, {}}, error);
+        const auto records = store.History({serial, family.Model, {}}, error);
         QVERIFY2(records, qPrintable(error));
         QCOMPARE(records->size(), 1);
         QCOMPARE(records->first().Action, QStringLiteral("write"));

@@ -1,5 +1,7 @@
 #include "sim_assv030.h"
 
+#include "sim_identity.h"
+
 #include <QRegularExpression>
 
 namespace sim {
@@ -8,7 +10,7 @@ namespace {
 QMap<QByteArray, QByteArray> FactoryConfiguration()
 {
     return {
-        {"MDMID", "21004517"},
+        {"MDMID", NumberedSerial("21", NextDeviceNumber())},
         {"VERSION", "2.3 Nov 14 2022"},
         {"PROFILE1", "1"},
         {"PORT1", "9600,8,N,1,200,5000"},

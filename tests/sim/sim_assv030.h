@@ -9,7 +9,8 @@ namespace sim {
 // SaveCount, PowerCycle, SetRawAnswer). Banner "ORTAN-VZLET_ASSV030 READY".
 //
 // Keys and their answers, with the factory values:
-//   MDMID       "MDMID: 21004517"               1 to 8 characters
+//   MDMID       "MDMID: 21000001"               1 to 8 characters; "21" and
+//                                               the device's number
 //   VERSION     "VERSION: 2.3 Nov 14 2022"      query only; five fields at
 //                                               ":" and blanks
 //   PROFILE1    "PROFILE1: 1"                   0 to 99 (99: port set by hand)

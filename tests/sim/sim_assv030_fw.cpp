@@ -1,5 +1,7 @@
 #include "sim_assv030_fw.h"
 
+#include "sim_identity.h"
+
 #include <QSet>
 
 namespace sim {
@@ -24,7 +26,8 @@ bool IsValidValue(const QByteArray &name, const QByteArray &value)
 } // namespace
 
 TSimAssv030Fw::TSimAssv030Fw()
-    : FValues{{"apn", "ORTAN.DV"},  {"login", "gdata"},   {"password", "gdata"},
+    : FSerial(NumberedSerial("80", NextDeviceNumber())),
+      FValues{{"apn", "ORTAN.DV"},  {"login", "gdata"},   {"password", "gdata"},
               {"server1", "010.000.000.001"}, {"baudrate", "9600"}, {"charsize", "8"},
               {"parity", "n"},      {"stop", "1"}}
 {
@@ -39,6 +42,12 @@ void TSimAssv030Fw::SetSerial(const QByteArray &serial)
 {
     std::lock_guard<std::mutex> lock(FLock);
     FSerial = serial;
+}
+
+QByteArray TSimAssv030Fw::SerialNumber() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FSerial;
 }
 
 void TSimAssv030Fw::SetVersion(const QByteArray &version)

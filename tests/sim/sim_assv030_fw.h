@@ -23,8 +23,9 @@ namespace sim {
 class TSimAssv030Fw : public TSimGsmDevice
 {
 public:
-    // Serial number 80012345, version 2.05, APN ORTAN.DV, login and
-    // password gdata, server 010.000.000.001, interface port 9600 8N1.
+    // A serial number of its own ("80" and the device's number, eight
+    // digits), version 2.05, APN ORTAN.DV, login and password gdata,
+    // server 010.000.000.001, interface port 9600 8N1.
     TSimAssv030Fw();
 
     QString Name() const override { return QStringLiteral("assv030fw"); }
@@ -33,6 +34,7 @@ public:
 
     // The workers accept only serial numbers beginning with "8".
     void SetSerial(const QByteArray &serial);
+    QByteArray SerialNumber() const override;
     void SetVersion(const QByteArray &version);
     // A value of "AT$VZLREAD" by its lower-case name: apn, login, password,
     // server1, baudrate, charsize, parity or stop; another name joins the
@@ -49,7 +51,7 @@ private:
     bool WriteLocked(const QByteArray &items);
 
     mutable std::mutex FLock;
-    QByteArray FSerial = "80012345";
+    QByteArray FSerial;
     QByteArray FVersion = "2.05";
     QList<QPair<QByteArray, QByteArray>> FValues;
 };

@@ -27,6 +27,8 @@ public:
     // taken, also one the device's own set command would refuse.
     void SetValue(const QByteArray &key, const QByteArray &value);
     QByteArray Value(const QByteArray &key) const;
+    // The device's "MDMID".
+    QByteArray SerialNumber() const override { return Value("MDMID"); }
     QByteArray StoredValue(const QByteArray &key) const;
     // How often "AT$SAVE" was accepted.
     int SaveCount() const;

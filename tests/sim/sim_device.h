@@ -54,6 +54,9 @@ public:
     virtual QString Name() const = 0;
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
+    // The serial number or IMEI the device reports, one of its own in the
+    // run (sim_identity.h); empty for a device without one.
+    virtual QByteArray SerialNumber() const { return {}; }
     // Whether the device makes out what arrives on a pty as the program set
     // it. A device that does not neither echoes nor answers (only the
     // garbage fault still sends noise). Called with the simulator's lock

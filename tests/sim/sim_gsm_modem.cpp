@@ -1,5 +1,7 @@
 #include "sim_gsm_modem.h"
 
+#include "sim_identity.h"
+
 #include <QSet>
 
 namespace sim {
@@ -72,7 +74,7 @@ bool TSimGsmModem::TNetwork::operator==(const TNetwork &o) const
 
 TSimGsmModem::TSimGsmModem(TVariant variant)
     : FVariant(variant),
-      FImei(variant == TVariant::T47 ? "011526000412345" : "011643000412341")
+      FImei(Imei(variant == TVariant::T47 ? "01152600" : "01164300", NextDeviceNumber()))
 {
 }
 
@@ -152,6 +154,12 @@ void TSimGsmModem::SetImei(const QByteArray &imei)
 {
     std::lock_guard<std::mutex> lock(FLock);
     FImei = imei;
+}
+
+QByteArray TSimGsmModem::SerialNumber() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FImei;
 }
 
 void TSimGsmModem::SetIpAddress(const QByteArray &address)

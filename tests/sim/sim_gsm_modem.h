@@ -57,8 +57,9 @@ public:
     };
 
     // Starts as a factory modem at 115200 baud 8N1 with a fixed speed, an
-    // IMEI of its variant (T47: 011526000412345, Enfora: 011643000412341),
-    // attached with IP address 10.64.12.7.
+    // IMEI of its own with its variant's type code (T47: 01152600, which
+    // the program tells the T47 by; Enfora: 01164300), attached with IP
+    // address 10.64.12.7.
     explicit TSimGsmModem(TVariant variant);
 
     QString Name() const override;
@@ -78,6 +79,7 @@ public:
     void SetNetwork(const TNetwork &network);
     TNetwork Network() const;
     void SetImei(const QByteArray &imei);
+    QByteArray SerialNumber() const override;
     void SetIpAddress(const QByteArray &address);
     // The parameters last set with "AT<name>=" among the settings the
     // program only writes, for example Value("$PADDST") after

@@ -47,6 +47,9 @@ char ParityOf(quint8 code, char current)
     }
 }
 
+// NOTIFY-MODEMSTATE, as the server sends it.
+const quint8 kNotifyModemState = 7 + TTelnetCodec::kServerOffset;
+
 quint8 ParityCode(char parity)
 {
     return parity == 'O' ? 2 : parity == 'E' ? 3 : 1;
@@ -180,12 +183,21 @@ void TSimRfc2217Port::ReadClient(TClock::time_point now, const std::optional<TSi
             FToDevice.push_back({end, FlawlessValuesOf(ReceiveAsUart(data, FLine, receiver))});
             FWireToDeviceFree = end;
         }
+        QByteArray replies;
         for (const TTelnetCodec::TEvent &event : FCodec.TakeEvents()) {
-            if (event.Kind == TTelnetCodec::TEvent::Subnegotiation
-                && event.Option == TTelnetCodec::OptComPort && !event.Payload.isEmpty())
+            replies += FCodec.TakeReplies();
+            if (event.Kind == TTelnetCodec::TEvent::WillOption && event.Option == TTelnetCodec::OptComPort) {
+                // As ser2net does: the modem lines' state once the option
+                // is on, which tells the client it is served.
+                replies += TTelnetCodec::ComPortCommand(kNotifyModemState, QByteArray(1, '\0'));
+            } else if (event.Kind == TTelnetCodec::TEvent::Subnegotiation
+                       && event.Option == TTelnetCodec::OptComPort && !event.Payload.isEmpty()) {
+                SendToClient(replies);
+                replies.clear();
                 ComPortCommand(quint8(event.Payload.at(0)), event.Payload.mid(1), now);
+            }
         }
-        const QByteArray replies = FCodec.TakeReplies();
+        replies += FCodec.TakeReplies();
         if (!replies.isEmpty())
             SendToClient(replies);
         if (FClient < 0)

@@ -1,5 +1,7 @@
 #include "sim_t58.h"
 
+#include "sim_identity.h"
+
 #include <QSet>
 
 namespace sim {
@@ -30,11 +32,12 @@ QByteArray ReferenceFirmware(TSimT58::TVariant variant)
     return {};
 }
 
-// Everything a read asks for, in a plausible factory state.
+// Everything a read asks for, in a plausible factory state. The serial
+// number is the IMEI of the controller's modem, one of the run's own.
 QMap<QByteArray, QByteArray> FactoryConfiguration(TSimT58::TVariant variant)
 {
     QMap<QByteArray, QByteArray> c;
-    c["MDMID"] = "358000123456789";
+    c["MDMID"] = Imei("35800012", NextDeviceNumber());
     c["VERSION"] = variant == TSimT58::TVariant::T58       ? "5.3.4724.26035"
                  : variant == TSimT58::TVariant::T58Lite   ? "1.5.552.2923"
                  : variant == TSimT58::TVariant::T58L      ? "1.2.232.1221"

@@ -1,12 +1,14 @@
 #include "sim_xb64.h"
 
+#include "sim_identity.h"
+
 namespace sim {
 
 namespace {
 QMap<QByteArray, QByteArray> FactoryConfiguration()
 {
     return {
-        {"MDMID", "640012345"},
+        {"MDMID", NumberedSerial("640", NextDeviceNumber())},
         {"VERSION", "1.4.2"},
         {"PORT1", "9600,8,N,1,200,5000"},
         {"MODE", "ROUTER"},

@@ -9,7 +9,8 @@ namespace sim {
 // SetRawAnswer).
 //
 // Keys and their answers, with the factory values:
-//   MDMID    "MDMID: 640012345"              query only
+//   MDMID    "MDMID: 640000001"              query only; nine digits, "640"
+//                                            and the device's number
 //   VERSION  "VERSION: 1.4.2"                query only
 //   PORT1    "PORT1: 9600,8,N,1,200,5000"    the port string as last set
 //   MODE     "MODE: ROUTER"                  ROUTER, CANPROXY or RS485

@@ -276,7 +276,7 @@ private slots:
         f.Link.ConfigurePort(9600, 8, 1, 'N');
         QCOMPARE(Ask(f.Link, QStringLiteral("AT$MDMID?"), 0), kSilent);
         f.Link.ConfigurePort(115200, 8, 1, 'N');
-        QCOMPARE(Ask(f.Link, QStringLiteral("AT$MDMID?"), 0), QStringLiteral("80012345"));
+        QCOMPARE(Ask(f.Link, QStringLiteral("AT$MDMID?"), 0), QString::fromLatin1(f.Model->SerialNumber()));
     }
 
     void firmware_writeThenRead_data()

@@ -69,10 +69,10 @@ private slots:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QByteArray>("command");
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("answer"); // SERIAL: the device's own serial number
         const QString xb = QStringLiteral("xb64");
         QTest::newRow("XB64 link check") << xb << QByteArray("AT") << "OK";
-        QTest::newRow("XB64 serial number") << xb << QByteArray("AT$MDMID?") << "MDMID: 640012345";
+        QTest::newRow("XB64 serial number") << xb << QByteArray("AT$MDMID?") << "MDMID: SERIAL";
         QTest::newRow("XB64 version") << xb << QByteArray("AT$VERSION?") << "VERSION: 1.4.2";
         QTest::newRow("XB64 port") << xb << QByteArray("AT$PORT1?") << "PORT1: 9600,8,N,1,200,5000";
         QTest::newRow("XB64 mode") << xb << QByteArray("AT$MODE?") << "MODE: ROUTER";
@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("XB64 key") << xb << QByteArray("AT$NETKEY?") << "NETKEY: ORTAN-NET-0001";
         const QString as = QStringLiteral("assv030");
         QTest::newRow("ASSV030 link check") << as << QByteArray("AT") << "OK";
-        QTest::newRow("ASSV030 serial number") << as << QByteArray("AT$MDMID?") << "MDMID: 21004517";
+        QTest::newRow("ASSV030 serial number") << as << QByteArray("AT$MDMID?") << "MDMID: SERIAL";
         QTest::newRow("ASSV030 version, five fields")
             << as << QByteArray("AT$VERSION?") << "VERSION: 2.3 Nov 14 2022";
         QTest::newRow("ASSV030 profile") << as << QByteArray("AT$PROFILE1?") << "PROFILE1: 1";
@@ -107,6 +107,7 @@ private slots:
         TRig rig(model);
         QVERIFY(rig.Model);
         QVERIFY(rig.Link.OpenPort());
+        answer.replace(QStringLiteral("SERIAL"), QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Ask(command), answer);
     }
 

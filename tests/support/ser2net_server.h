@@ -14,8 +14,15 @@ class TSer2NetServer
 {
 public:
     enum TProtocol { Rfc2217, RawTcp };
+    // The options the README gives a bench's server, or ser2net's own
+    // defaults, as a server set up without them runs: it holds the port for
+    // one client and answers another with "Port already in use" (no
+    // kickolduser), and holds back what the device says a moment to gather
+    // more (chardelay).
+    enum TOptions { BenchOptions, Defaults };
 
-    TSer2NetServer(const QString &devicePath, TProtocol protocol) : FProtocol(protocol)
+    TSer2NetServer(const QString &devicePath, TProtocol protocol, TOptions options = BenchOptions)
+        : FProtocol(protocol)
     {
         QTcpServer probe;
         if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -29,12 +36,14 @@ public:
         file.write(QStringLiteral("connection: &bench\n"
                                   "  accepter: %1tcp(nodelay),127.0.0.1,%2\n"
                                   "  connector: serialdev,%3,115200n81,local\n"
-                                  "  options:\n"
-                                  "    kickolduser: true\n"
-                                  "    chardelay: false\n")
+                                  "%4")
                        .arg(protocol == Rfc2217 ? QStringLiteral("telnet(rfc2217),") : QString())
                        .arg(FPort)
                        .arg(devicePath)
+                       .arg(options == Defaults ? QString()
+                                                : QStringLiteral("  options:\n"
+                                                                 "    kickolduser: true\n"
+                                                                 "    chardelay: false\n"))
                        .toUtf8());
         file.close();
         // Its complaints about the features a test has no use for (mDNS)
@@ -65,6 +74,7 @@ public:
     TSer2NetServer &operator=(const TSer2NetServer &) = delete;
 
     bool IsReady() const { return FReady; }
+    quint16 Port() const { return FPort; }
     QString PortName() const
     {
         return QStringLiteral("%1://127.0.0.1:%2")

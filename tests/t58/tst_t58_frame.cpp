@@ -206,7 +206,7 @@ private slots:
         ConnectAndRead(TVariant::T58);
         QCOMPARE(Edit("eApnT58")->text(), QStringLiteral("internet"));
         QCOMPARE(Edit("eServer1T58")->text(), QStringLiteral("10.0.0.1"));
-        QCOMPARE(Edit("eImeiT58")->text(), QStringLiteral("358000123456789"));
+        QCOMPARE(Edit("eImeiT58")->text(), QString::fromLatin1(FModel->SerialNumber()));
         QCOMPARE(Choice("cbDevmodeT58")->currentText(), QStringLiteral("клиент"));
         QCOMPARE(Choice("cbActiveportT58")->currentText(), QStringLiteral("1"));
         QCOMPARE(Choice("sDevice1T58")->currentIndex(), 1);

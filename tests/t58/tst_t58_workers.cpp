@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(rig.Reports.Read.Version, QString::fromLatin1(firmware));
         QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("internet"));
         QCOMPARE(rig.Reports.Read.Login, QStringLiteral("gdata"));
-        QCOMPARE(rig.Reports.Read.Mdmid, QStringLiteral("358000123456789"));
+        QCOMPARE(rig.Reports.Read.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
     }
 

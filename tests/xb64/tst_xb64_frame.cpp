@@ -149,7 +149,7 @@ private slots:
     void read_showsTheDeviceUnmarked()
     {
         ConnectAndRead();
-        QCOMPARE(Edit("eImeiXB64")->text(), QStringLiteral("640012345"));
+        QCOMPARE(Edit("eImeiXB64")->text(), QString::fromLatin1(FModel->SerialNumber()));
         QCOMPARE(Edit("eVersionXB64")->text(), QStringLiteral("1.4.2"));
         QCOMPARE(Choice("cbModeXB64")->currentText(), QStringLiteral("ROUTER"));
         QCOMPARE(Choice("cbChannelXB64")->count(), 53);

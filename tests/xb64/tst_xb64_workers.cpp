@@ -27,11 +27,15 @@ const QString kWriteFailed = QStringLiteral("При записи настрое�
 
 using TLinkWorkerHandle = TWorkerHandle<TLinkWorker>;
 
+// Where a modem's own serial number goes in what a read yields: each
+// simulated modem has one of its own, which the test puts in (OfDevice).
+const QString kOwnSerial = QStringLiteral("<own serial number>");
+
 // What a read of the factory-set simulated modem yields.
 TSettingsXB64 FactoryRead()
 {
     TSettingsXB64 read;
-    read.Mdmid = QStringLiteral("640012345");
+    read.Mdmid = kOwnSerial;
     read.Version = QStringLiteral("1.4.2");
     read.Mode = QStringLiteral("ROUTER");
     read.Channel = 5;
@@ -43,6 +47,13 @@ TSettingsXB64 FactoryRead()
     read.StopBits = 1;
     read.Parity = QStringLiteral("N");
     return read;
+}
+
+TSettingsXB64 OfDevice(TSettingsXB64 expected, const sim::TSimXB64 &model)
+{
+    if (expected.Mdmid == kOwnSerial)
+        expected.Mdmid = QString::fromLatin1(model.SerialNumber());
+    return expected;
 }
 
 // One simulated modem on its line, the link the workers use and the fake
@@ -142,11 +153,11 @@ private slots:
         QVERIFY(rig.Stop(*reader));
 
         QCOMPARE(rig.ReadCommands(), Queries("MDMID VERSION PORT1 MODE CHANNEL POWER NETKEY"));
-        QCOMPARE(rig.Frame.Read, FactoryRead());
+        QCOMPARE(rig.Frame.Read, OfDevice(FactoryRead(), *rig.Model));
         // The port line comes first, with the meter on the custom entry;
         // the radio settings are not read yet.
         TSettingsXB64 partial = EmptySettingsXB64;
-        partial.Mdmid = FactoryRead().Mdmid;
+        partial.Mdmid = QString::fromLatin1(rig.Model->SerialNumber());
         partial.Version = FactoryRead().Version;
         partial.MeterIndex = DeviceCount - 1;
         partial.Speed = 9600;
@@ -240,7 +251,7 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         QVERIFY(rig.HasStatus(kReadDone));
-        QCOMPARE(rig.Frame.Read, expected);
+        QCOMPARE(rig.Frame.Read, OfDevice(expected, *rig.Model));
     }
 
     // A failure after the port has been read keeps what the frame was
