@@ -59,9 +59,9 @@ public:
 
     // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2. True when
     // the line now runs exactly these settings: false when the port (a
-    // pseudo-terminal cannot do 7 data bits or parity, an adapter may lack a
-    // speed) or a device server refused them, and on a raw network port,
-    // whose line is the server's.
+    // pseudo-terminal takes no 7 data bits, an adapter may lack a speed) or
+    // a device server refused them, and on a raw network port, whose line
+    // is the server's.
     bool Config(int baud, int bits, char parity, int stopBits);
     void Purge();
 
