@@ -6,45 +6,18 @@
 // not counted: the clock stops from the program's second banner wait until
 // the device announces itself again.
 
+#include "cli_benchmark.h"
 #include "sim_t58.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-const QString kWaiting = QStringLiteral("Установка связи с устройством...");
-// How long after the banner wait has begun the device starts (see
-// bench/read_benchmark.h).
-const int kListenMs = 30;
-
-int Occurrences(const QString &path, const QString &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QString::fromUtf8(file.readAll()).count(text));
-}
-
-// Measuring only: looks every half millisecond.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
+using namespace bench;
+const int kListenMs = kCliListenMs;
 
 // The program records into a registry of the benchmark's own, as a bench's
 // run records into the technician's.
@@ -54,12 +27,6 @@ QProcess *Start(QStringList arguments, const QTemporaryDir &dir)
     auto *process = new QProcess;
     process->start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
     return process;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 } // namespace
 

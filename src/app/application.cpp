@@ -6,6 +6,7 @@
 #include "help/help_settings_unit.h"
 #include "help/help_speed_unit.h"
 #include "ortandesk_version.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -114,6 +115,7 @@ int RunOrtanDesk(int argc, char **argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    TPlatform::PrepareProcess();
     QApplication application(argc, argv);
     SetUpLanguageAndFonts();
     CreateApplicationWindows();

@@ -14,6 +14,7 @@
 #include "link/network_port.h"
 #include "link/time_scale.h"
 #include "ortandesk_version.h"
+#include "platform/platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,8 +22,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <unistd.h>
 
 namespace {
 const char kExitCodes[] =
@@ -207,7 +206,7 @@ void PrintPortHint(const TDeviceCommand &command, const TCliOutcome &outcome)
 // Everything a device command runs on: the link with its display, Ctrl+C.
 struct TCliRig
 {
-    explicit TCliRig(bool quiet) : Display(isatty(STDERR_FILENO) && !quiet), Link(Display)
+    explicit TCliRig(bool quiet) : Display(TPlatform::IsTerminal(TPlatform::TStream::Error) && !quiet), Link(Display)
     {
         Display.SetQuiet(quiet);
         Display.SetLink(&Link);
@@ -442,6 +441,11 @@ int WriteDevices(const QStringList &arguments)
 
 int RunOrtanDeskCli(int argc, char **argv)
 {
+    // A bench of some hundred ports needs more descriptors than a session
+    // starts with.
+    TPlatform::PrepareProcess();
+    TPlatform::RaiseDescriptorLimit();
+    TPlatform::PrepareConsole();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ortandesk-cli"));
     QCoreApplication::setApplicationVersion(QLatin1String(kOrtanDeskVersion));

@@ -1,19 +1,15 @@
 #include "cli/cli_board.h"
 
 #include "cli/cli_display.h"
+#include "platform/platform.h"
 
 #include <QMutexLocker>
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 int TerminalWidth()
 {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
-        return size.ws_col;
-    return 80;
+    const int width = TPlatform::TerminalWidth(80);
+    return width > 20 ? width : 80;
 }
 
 QString Elapsed(qint64 ms)
@@ -24,7 +20,7 @@ QString Elapsed(qint64 ms)
 } // namespace
 
 TCliBoard::TCliBoard(const QStringList &ports, const QStringList &models, bool live, bool quiet)
-    : FLive(live), FQuiet(quiet), FOutputOnTerminal(live && isatty(STDOUT_FILENO))
+    : FLive(live), FQuiet(quiet), FOutputOnTerminal(live && TPlatform::IsTerminal(TPlatform::TStream::Output))
 {
     for (qsizetype i = 0; i < ports.size(); ++i) {
         TRow row;

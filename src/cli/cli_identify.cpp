@@ -9,14 +9,13 @@
 #include "devices/gsm/t47_records.h"
 #include "link/block_serial.h"
 #include "link/network_port.h"
+#include "platform/platform.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <unistd.h>
 
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
@@ -227,7 +226,8 @@ void TPortIdentification::EndWithStatus()
         FResult.Result = TCliResult::PortFailed;
     else
         FResult.Result = TCliResult::NoDevice;
-    FResult.PortDenied = FResult.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
+    if (FResult.Result == TCliResult::PortFailed)
+        FResult.PortFailure = FLink.PortOpenFailure();
     End();
 }
 
@@ -306,7 +306,7 @@ int IdentifyDevices(const QStringList &arguments)
         ports << port;
     }
     // One progress line fits one port only.
-    options.ShowProgress = !all && isatty(STDERR_FILENO) && !options.Quiet;
+    options.ShowProgress = !all && TPlatform::IsTerminal(TPlatform::TStream::Error) && !options.Quiet;
 
     bool prompted = false;
     const auto prompt = [&prompted, &options] {
@@ -351,7 +351,7 @@ int IdentifyDevices(const QStringList &arguments)
             PrintError(result.Port + QStringLiteral(": ") + result.Status + QLatin1Char('\n'));
             TCliOutcome outcome;
             outcome.Result = result.Result;
-            outcome.PortDenied = result.PortDenied;
+            outcome.PortFailure = result.PortFailure;
             const QString hint = PortHint(outcome, result.Port);
             if (!hint.isEmpty())
                 PrintError(hint + QLatin1Char('\n'));

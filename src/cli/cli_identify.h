@@ -21,7 +21,7 @@ struct TIdentified
     // Why nothing was identified, or why the short read that gives the
     // serial number and firmware failed after the model was named.
     QString Status;
-    bool PortDenied = false;
+    TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
 };
 
 // Finds out which device is on one port, on a link of its own, each step

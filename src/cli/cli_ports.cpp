@@ -7,6 +7,7 @@
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_texts.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <unistd.h>
 
 namespace {
 // How one port's work ended, counted per device.
@@ -258,13 +258,30 @@ int ExitOf(const QList<TPortTally> &tallies, bool repeat)
 
 int RunPorts(const TCliPortsJob &job)
 {
+    // Each port holds a few descriptors at once (its thread's and its
+    // worker's wake-ups, its device or socket, its lock). Past the limit a
+    // thread cannot start, and Qt's event dispatcher then ends the program
+    // without a word: a bench the limit cannot hold is refused before any
+    // port starts.
+    const qint64 kDescriptorsBesidesPorts = 32;
+    const qint64 kDescriptorsPerPort = 5;
+    const qint64 limit = TPlatform::DescriptorLimit();
+    const qint64 needed = kDescriptorsBesidesPorts + kDescriptorsPerPort * job.Ports.size();
+    if (limit > 0 && needed > limit) {
+        PrintError(QStringLiteral("Портов больше, чем позволяет предел дескрипторов файлов: %1 портам нужно около %2, "
+                                  "предел %3. Поднимите предел (ulimit -n) или раздайте порты нескольким запускам.\n")
+                       .arg(job.Ports.size())
+                       .arg(needed)
+                       .arg(limit));
+        return ExitStatus(TCliResult::PortFailed);
+    }
     QStringList ports;
     QStringList models;
     for (const TCliPortsJob::TPort &port : job.Ports) {
         ports << port.Name;
         models << port.Model->Name;
     }
-    TCliBoard board(ports, models, isatty(STDERR_FILENO) && !job.Quiet, job.Quiet);
+    TCliBoard board(ports, models, TPlatform::IsTerminal(TPlatform::TStream::Error) && !job.Quiet, job.Quiet);
     TExchangeLog log;
     log.SetProgram(QStringLiteral("ortandesk-cli %1").arg(QCoreApplication::applicationVersion()));
     QString error;

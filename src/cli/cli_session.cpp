@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_settings.h"
+#include "platform/platform.h"
 
 #include <QEventLoop>
 
@@ -37,11 +38,23 @@ int ExitStatus(TCliResult result)
 
 QString PortHint(const TCliOutcome &outcome, const QString &port)
 {
-    if (outcome.Result != TCliResult::PortFailed || !outcome.PortDenied)
+    if (outcome.Result != TCliResult::PortFailed)
         return {};
-    return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
-                          "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
-        .arg(port);
+    switch (outcome.PortFailure) {
+    case TBlockSerial::TOpenFailure::Denied:
+        return QStringLiteral("Нет прав на порт %1: последовательные порты открывают члены группы dialout. "
+                              "Добавьте себя в нее (sudo adduser $USER dialout) и войдите в систему заново.")
+            .arg(port);
+    case TBlockSerial::TOpenFailure::NoDescriptors:
+        return QStringLiteral("Порт %1 не открыт: программе не хватило дескрипторов файлов (предел %2, "
+                              "каждый порт занимает несколько). Поднимите предел (ulimit -n) "
+                              "или раздайте порты нескольким запускам.")
+            .arg(port)
+            .arg(TPlatform::DescriptorLimit());
+    case TBlockSerial::TOpenFailure::Other:
+        break;
+    }
+    return {};
 }
 
 TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
@@ -113,7 +126,8 @@ std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prom
     if (!family->HasRead()) {
         outcome.Status = FLink.StatusText();
         outcome.Result = ResultOfStatus(outcome.Status, *family);
-        outcome.PortDenied = outcome.Result == TCliResult::PortFailed && FLink.PortOpenDenied();
+        if (outcome.Result == TCliResult::PortFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return nullptr;
     }
     outcome.Serial = family->SerialNumber();
@@ -160,7 +174,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
         outcome.Result = FInterrupted ? TCliResult::Interrupted
                          : portFailed ? TCliResult::PortFailed
                                       : TCliResult::Failed;
-        outcome.PortDenied = portFailed && FLink.PortOpenDenied();
+        if (portFailed)
+            outcome.PortFailure = FLink.PortOpenFailure();
         return outcome;
     }
     outcome.WriteDone = true;

@@ -41,12 +41,15 @@ struct TCliOutcome
     QList<TCliSection> Written;
     QList<TCliSection> ReadBack;
     bool WriteDone = false;  // a write sent everything (or had nothing to send)
-    bool PortDenied = false; // the port failed for lack of permission on it
+    // Why the port failed, where the user can mend it (lack of permission
+    // on it, or of descriptors).
+    TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
 };
 
 // What the user can do about a port the system refused them (joining the
-// dialout group), or empty for any other outcome. The window's status text
-// stays as it is; the command line adds this on the standard error.
+// dialout group, raising the descriptor limit), or empty for any other
+// outcome. The window's status text stays as it is; the command line adds
+// this on the standard error.
 QString PortHint(const TCliOutcome &outcome, const QString &port);
 
 // Runs the family's workers for one device after another on the link, as

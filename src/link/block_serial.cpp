@@ -3,8 +3,8 @@
 #include "link/answer_lines.h"
 #include "link/exchange_recorder.h"
 #include "link/network_port.h"
-#include "link/serial_low_latency.h"
 #include "link/time_scale.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,26 +17,7 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#elif defined(Q_OS_UNIX)
-#include <cerrno>
-#include <unistd.h>
-#endif
-
 namespace {
-// Qt reports a port in use by another program as a permission error too;
-// only the file's own rights tell the user's lack of them apart.
-bool MayOpen(const QString &portName)
-{
-#if defined(Q_OS_UNIX)
-    return ::access(QFile::encodeName(portName).constData(), R_OK | W_OK) == 0 || errno != EACCES;
-#else
-    Q_UNUSED(portName);
-    return true;
-#endif
-}
-
 // How long a network port may take to connect, host lookup included.
 const int kConnectTimeoutMs = 5000;
 // How long a device server may take to confirm a line setting.
@@ -75,23 +56,22 @@ void TBlockSerial::Connect(const QString &portName)
 {
     CloseSocket();
     FLastError = ErrNone;
-    FOpenDenied = false;
+    FOpenFailure = TOpenFailure::Other;
     if (TNetworkAddress::IsNetworkName(portName)) {
         ConnectNetwork(portName);
         return;
     }
     auto port = std::make_unique<QSerialPort>();
-#ifdef Q_OS_WIN
-    // "\\.\COMn" reaches ports numbered above 9 as well.
-    port->setPortName(portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
-                          ? QStringLiteral("\\\\.\\") + portName
-                          : portName);
-#else
-    port->setPortName(portName);
-#endif
+    port->setPortName(TPlatform::SerialDevicePath(portName));
     if (!port->open(QIODevice::ReadWrite)) {
         FLastError = ErrOpen;
-        FOpenDenied = port->error() == QSerialPort::PermissionError && !MayOpen(portName);
+        // Qt reports a port in use by another program as a permission
+        // error too; only the device's own rights tell the user's lack of
+        // them apart.
+        if (TPlatform::DescriptorsRanOut())
+            FOpenFailure = TOpenFailure::NoDescriptors;
+        else if (port->error() == QSerialPort::PermissionError && !TPlatform::MayOpenSerialDevice(portName))
+            FOpenFailure = TOpenFailure::Denied;
         if (Recorder)
             Recorder->OpenFailed(portName, port->errorString());
         return;
@@ -106,7 +86,7 @@ void TBlockSerial::Connect(const QString &portName)
     // A USB adapter otherwise holds what it receives up to its latency
     // timer (16 ms is usual) before the computer sees it; a port that has
     // no such setting keeps its own ways.
-    RequestSerialLowLatency(port->handle());
+    TPlatform::RequestSerialLowLatency(port->handle());
     FPort = std::move(port);
     FBroken = false;
     Purge();
@@ -132,6 +112,8 @@ void TBlockSerial::ConnectNetwork(const QString &portName)
     }
     if (!port || !port->Open(TTimeScale::Scaled(kConnectTimeoutMs), error)) {
         FLastError = IsCut() ? ErrCut : ErrOpen;
+        if (port && TPlatform::DescriptorsRanOut())
+            FOpenFailure = TOpenFailure::NoDescriptors;
         if (Recorder)
             Recorder->OpenFailed(portName, error);
         return;
@@ -314,39 +296,19 @@ void TBlockSerial::RecordTakenIn()
 // a device that keeps talking, or a read that fails.
 bool TBlockSerial::DrainIntoRecorder()
 {
-#if defined(Q_OS_UNIX)
     if (FPort->bytesToWrite() > 0)
         return false;
     RecordTakenIn();
     const qsizetype kMostDrained = 64 * 1024;
-    char buffer[1024];
-    for (qsizetype drained = 0; drained < kMostDrained;) {
-        const ssize_t got = ::read(FPort->handle(), buffer, sizeof buffer);
-        if (got > 0) {
-            Recorder->Received(QByteArray(buffer, got));
-            drained += got;
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // Nothing more: the port reads raw with no minimum, so an empty
-            // read is no news (0, or EAGAIN as it is non-blocking). Any
-            // other failure is for the next wait to report.
-            return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
-        }
-    }
-    return false;
-#elif defined(Q_OS_WIN)
-    // Asked directly: a timed-out wait of the port would cost an error
-    // report and its clearing before every exchange.
-    COMSTAT state{};
-    DWORD errors = 0;
-    if (ClearCommError(FPort->handle(), &errors, &state) && state.cbInQue > 0)
+    const TPlatform::TSerialInput input = TPlatform::DrainSerialInput(
+        qintptr(FPort->handle()), kMostDrained, [this](const QByteArray &chunk) { Recorder->Received(chunk); });
+    // Asked without waiting: a timed-out wait of the port would cost an
+    // error report and its clearing before every exchange.
+    if (input == TPlatform::TSerialInput::Waiting) {
         FPort->waitForReadyRead(0);
-    RecordTakenIn();
-    return false;
-#else
-    return false;
-#endif
+        RecordTakenIn();
+    }
+    return input == TPlatform::TSerialInput::Drained;
 }
 
 // Waits until at least one new byte has been taken into FPending, or until

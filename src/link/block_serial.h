@@ -97,10 +97,13 @@ public:
     // pseudo-terminal, a server that dropped the connection): nothing more
     // will pass until it is opened again.
     bool LineLost() const { return FBroken; }
-    // The last Connect failed because the user may not open the port (on
-    // Linux: not in the group that owns the device, dialout for
-    // /dev/ttyUSB*), not because it is missing or in use.
-    bool OpenDenied() const { return FOpenDenied; }
+    // Why the last Connect failed, where the user can mend it: Denied, the
+    // user may not open the port (on Linux: not in the group that owns the
+    // device, dialout for /dev/ttyUSB*), rather than it being missing or
+    // in use; NoDescriptors, the program has opened as many files and
+    // ports as the system lets it.
+    enum class TOpenFailure { Other, Denied, NoDescriptors };
+    TOpenFailure OpenFailure() const { return FOpenFailure; }
     bool ATResult() const { return FATResult; }
     int ATTimeout = 1000;
     std::function<void(TStatusReason)> OnStatus;
@@ -154,6 +157,6 @@ private:
     int FCharBits = 10;  // start, data, parity and stop bits of one character
     bool FBroken = false;     // the line reported a read error: hung up
     int FLastError = ErrNone;
-    bool FOpenDenied = false;
+    TOpenFailure FOpenFailure = TOpenFailure::Other;
     bool FATResult = false;
 };

@@ -68,8 +68,11 @@ TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values)
 {
     TNetworkDefaults defaults = BuiltInNetworkDefaults();
     if (!values.isEmpty()) {
-        // "Default" is how QSettings names a registry key's unnamed value.
-        const QString mode = values.value(QStringLiteral("Default"));
+        // The key's unnamed value: QSettings takes "Default" for it, and an
+        // INI file spells it so, but Windows' registry lists it as ".".
+        const QString mode = values.contains(QStringLiteral("."))
+                                 ? values.value(QStringLiteral("."))
+                                 : values.value(QStringLiteral("Default"));
         if (mode != QLatin1String("ortan") && !mode.isEmpty()) {
             const auto read = [&values](const char *name) {
                 return values.value(QLatin1String(name));

@@ -78,10 +78,10 @@ bool TSerialLink::OpenPort(const TCutCheck &cut)
     return FSerial.LastError() == TBlockSerial::ErrNone && FConnected;
 }
 
-bool TSerialLink::PortOpenDenied() const
+TBlockSerial::TOpenFailure TSerialLink::PortOpenFailure() const
 {
     QMutexLocker lock(&FPortLock);
-    return FSerial.OpenDenied();
+    return FSerial.OpenFailure();
 }
 
 void TSerialLink::ClosePort()

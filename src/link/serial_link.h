@@ -75,8 +75,8 @@ public:
     bool OpenPort(const TBlockSerial::TCutCheck &cut = {});
     void ClosePort();
     bool IsPortOpen() const;
-    // The last OpenPort failed for lack of permission on the port.
-    bool PortOpenDenied() const;
+    // Why the last OpenPort failed, where the user can mend it.
+    TBlockSerial::TOpenFailure PortOpenFailure() const;
     // True when the line now runs these settings; false when the port or
     // its server could not set them (see TBlockSerial::Config), which the
     // exchange log records as well.

@@ -1,6 +1,7 @@
 #include "registry/registry_record.h"
 
 #include "link/secret_table.h"
+#include "platform/platform.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,18 +9,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
-QString UserName()
-{
-    // The account, not $USER, which a shell may have changed.
-    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
 QJsonArray ConfigurationArray(const QList<TRegistryRecord::TSection> &sections)
 {
     QJsonArray array;
@@ -90,7 +80,7 @@ TRegistryRecord TRegistryRecord::Made(const QString &version)
     TRegistryRecord record;
     record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     record.Time = QDateTime::currentDateTimeUtc();
-    record.Operator = UserName();
+    record.Operator = TPlatform::AccountName();
     record.Computer = QSysInfo::machineHostName();
     record.Version = version;
     return record;

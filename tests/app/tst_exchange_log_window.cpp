@@ -40,7 +40,7 @@ QByteArray ModelText(const TExchangeLogModel &model)
 QByteArray FileEntryTexts(const QString &path)
 {
     QByteArray texts;
-    for (const QByteArray &line : ReadAll(path).split('\n')) {
+    for (const QByteArray &line : ReadText(path).split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 4)
             texts += fields.at(3) + '\n';
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(rig.Dialogs.Messages.size(), 1);
         QCOMPARE(rig.Dialogs.Messages.at(0).Caption, QStringLiteral("Информация"));
         QCOMPARE(rig.Dialogs.Messages.at(0).Text, QStringLiteral("Журнал успешно сохранён!"));
-        const QString content = QString::fromUtf8(ReadAll(saved));
+        const QString content = QString::fromUtf8(ReadText(saved));
         QVERIFY(content.startsWith(rig.Log.Header()));
         QCOMPARE(content.count(QStringLiteral("+CSQ: 17,99\\r\\n")), 3);
 
@@ -356,7 +356,7 @@ private slots:
         CreateApplicationWindows();
         qunsetenv("ORTANDESK_LOG_FILE");
         Form1->Link().SetStatusText(QStringLiteral("Проверка сигнала..."));
-        const QString content = QString::fromUtf8(ReadAll(path));
+        const QString content = QString::fromUtf8(ReadText(path));
         DestroyApplicationWindows();
         QVERIFY(content.contains(
             QStringLiteral("Программа: Программа по настройке устойств ООО «НТЦ «ОРТАн» v3.3.5\n")));

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -218,9 +219,11 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The offscreen platform with one small screen.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    // The offscreen platform with one small screen, its file named from the
+    // working folder: the platform's options are separated by ':', which a
+    // Windows path holds after its drive.
+    QTemporaryDir dir(QStringLiteral("screen-XXXXXX"));
+    const QString config = QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screen.json")));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
@@ -232,6 +235,10 @@ int main(int argc, char **argv)
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     QApplication app(argc, argv);
+    // The frames' font as the program has it, where the system lacks it
+    // (Windows under Wine has no Times New Roman, and no fontconfig to
+    // stand in for it).
+    SetUpLanguageAndFonts();
     TestWindowPlacement test;
     return QTest::qExec(&test, argc, argv);
 }

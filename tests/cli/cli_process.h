@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <functional>
 
 // The real ortandesk-cli in a process of its own, its pauses shortened
 // through the time-scale hook (by `timeScale`; 1 leaves them real), while
@@ -19,12 +20,26 @@
 class TCliProcess
 {
 public:
-    explicit TCliProcess(const QStringList &arguments, double timeScale = 0.1)
+    // The program started and the arguments before the command's: the
+    // build's ortandesk-cli, unless a test runs another (the Windows build
+    // under Wine, say).
+    static QStringList &Program()
+    {
+        static QStringList program{QStringLiteral(ORTANDESK_CLI_PATH)};
+        return program;
+    }
+
+    // `inChild` runs in the new process before the program starts (to set
+    // its limits, say).
+    explicit TCliProcess(const QStringList &arguments, double timeScale = 0.1,
+                         const std::function<void()> &inChild = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QString::number(timeScale));
         FProcess.setProcessEnvironment(environment);
-        FProcess.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+        if (inChild)
+            FProcess.setChildProcessModifier(inChild);
+        FProcess.start(Program().constFirst(), Program().mid(1) + arguments);
         FProcess.waitForStarted();
     }
     ~TCliProcess()

@@ -1,7 +1,8 @@
 // A port the user may not open: the command line keeps the window's status
 // text and exit status 3, and adds on the standard error how to get the
-// right (the dialout group); a port that is missing or failing for any
-// other reason gets no such hint.
+// right (the dialout group), or, for a port that failed for lack of
+// descriptors, what limit to raise; a port that is missing or failing for
+// any other reason gets no such hint.
 #include "cli/cli_session.h"
 
 #include <QFile>
@@ -10,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TCliResult)
+Q_DECLARE_METATYPE(TBlockSerial::TOpenFailure)
 
 namespace {
 const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
@@ -43,29 +46,33 @@ private:
     }
 
 private slots:
-    void hint_onlyForAPortRefusedForLackOfRights_data()
+    void hint_onlyForAPortRefusedForLackOfRightsOrDescriptors_data()
     {
+        using F = TBlockSerial::TOpenFailure;
         QTest::addColumn<TCliResult>("result");
-        QTest::addColumn<bool>("denied");
-        QTest::addColumn<bool>("hinted");
-        QTest::newRow("refused for lack of rights") << TCliResult::PortFailed << true << true;
-        QTest::newRow("missing or in use") << TCliResult::PortFailed << false << false;
-        QTest::newRow("no device answered") << TCliResult::NoDevice << false << false;
-        QTest::newRow("read") << TCliResult::Ok << false << false;
+        QTest::addColumn<F>("failure");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("refused for lack of rights") << TCliResult::PortFailed << F::Denied
+                                                    << QStringLiteral("adduser $USER dialout");
+        QTest::newRow("out of descriptors") << TCliResult::PortFailed << F::NoDescriptors
+                                            << QStringLiteral("дескрипторов файлов");
+        QTest::newRow("missing or in use") << TCliResult::PortFailed << F::Other << QString();
+        QTest::newRow("no device answered") << TCliResult::NoDevice << F::Other << QString();
+        QTest::newRow("read") << TCliResult::Ok << F::Other << QString();
     }
-    void hint_onlyForAPortRefusedForLackOfRights()
+    void hint_onlyForAPortRefusedForLackOfRightsOrDescriptors()
     {
         QFETCH(TCliResult, result);
-        QFETCH(bool, denied);
-        QFETCH(bool, hinted);
+        QFETCH(TBlockSerial::TOpenFailure, failure);
+        QFETCH(QString, advice);
         TCliOutcome outcome;
         outcome.Result = result;
-        outcome.PortDenied = denied;
+        outcome.PortFailure = failure;
         const QString hint = PortHint(outcome, QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(!hint.isEmpty(), hinted);
-        if (hinted) {
+        QCOMPARE(hint.isEmpty(), advice.isEmpty());
+        if (!advice.isEmpty()) {
             QVERIFY2(hint.contains(QStringLiteral("/dev/ttyUSB0")), qPrintable(hint));
-            QVERIFY2(hint.contains(QStringLiteral("adduser $USER dialout")), qPrintable(hint));
+            QVERIFY2(hint.contains(advice), qPrintable(hint));
         }
     }
 
@@ -108,6 +115,43 @@ private slots:
         QVERIFY2((output + errors).contains(kPortFailed), qPrintable(output + errors));
         QCOMPARE(errors.contains(kGroup), hinted);
         QVERIFY(!output.contains(kGroup));
+    }
+
+    // A bench more than the descriptor limit can hold (one the program
+    // cannot raise, the hard limit being as low) is refused before any
+    // port starts, naming the limit, rather than ending when a port's
+    // thread cannot start; one it holds runs.
+    void benchBeyondTheHardDescriptorLimit_refusedNamingTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("eight ports, limit 40") << 40 << true;
+        QTest::newRow("eight ports, limit 200") << 200 << false;
+    }
+    void benchBeyondTheHardDescriptorLimit_refusedNamingTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QStringList arguments{QStringLiteral("read"), QStringLiteral("--device"), QStringLiteral("t58"),
+                              QStringLiteral("--quiet")};
+        for (int i = 0; i < 8; ++i)
+            arguments << QStringLiteral("--port") << dir.filePath(QStringLiteral("ttyUSB%1").arg(i));
+        QProcess cli;
+        cli.setChildProcessModifier([limit] {
+            const rlimit low{rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_NOFILE, &low);
+        });
+        cli.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
+        QVERIFY(cli.waitForFinished(30000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        const QString output = QString::fromUtf8(cli.readAllStandardOutput());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 3);
+        QCOMPARE(errors.contains(QStringLiteral("предел %1").arg(limit)), refused);
+        QCOMPARE(errors.contains(QStringLiteral("ulimit -n")), refused);
+        // A bench that runs tries every port.
+        QCOMPARE(output.count(kPortFailed), refused ? 0 : 8);
     }
 };
 

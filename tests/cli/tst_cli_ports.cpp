@@ -1,7 +1,8 @@
 // ortandesk-cli on several ports at once, through its real binary against
 // the simulators: each port's device gets exactly what it gets alone, one
 // port failing or vanishing leaves the others to finish, a bench repeats on
-// every port, and Ctrl+C stops every port's worker and closes every port.
+// every port, and Ctrl+C stops every port's worker and closes every port; a
+// bench beyond the session's soft descriptor limit still opens every port.
 #include "cli_files.h"
 #include "cli_process.h"
 #include "sim_assv030.h"
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/resource.h>
 
 using sim::TSimDevice;
 using sim::TSimModel;
@@ -220,6 +223,29 @@ private slots:
         QVERIFY(entries.size() > 100);
         for (const QStringList &entry : entries)
             QVERIFY2(ports.contains(entry.at(2)), qPrintable(entry.join(QLatin1Char('|'))));
+    }
+
+    // A bench larger than the soft descriptor limit a session starts with
+    // (each port holds a few): the program raises it to the hard limit
+    // first, so every port opens. Here the limit is made small, for a few
+    // ports to pass it.
+    void benchBeyondTheSoftDescriptorLimit_everyPortOpens()
+    {
+        rlimit limit{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 256)
+            QSKIP("the hard descriptor limit here leaves no room above a small soft one");
+        TBench bench = MakeBench({"t58", "e29", "t58", "t58lite"});
+        TCliProcess cli(QStringList{"write"} + PortArguments(bench) + QStringList{"--set", "Apn=bench.apn"}, 0.1, [] {
+            rlimit low{};
+            getrlimit(RLIMIT_NOFILE, &low);
+            low.rlim_cur = 12;
+            setrlimit(RLIMIT_NOFILE, &low);
+        });
+        QVERIFY(Finish(cli, bench));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors() + cli.Output()));
+        for (const auto &port : bench)
+            QCOMPARE(SetCommands(port->Device->Commands()).constLast(), QByteArray("AT$SAVE"));
     }
 
     void oneFailingPort_leavesTheOthersToFinish_data()

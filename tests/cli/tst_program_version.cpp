@@ -30,7 +30,8 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(program, {QStringLiteral("--version")});
+        // Line ends as the system's (CR LF on Windows) read as LF.
+        process.start(program, {QStringLiteral("--version")}, QIODevice::ReadOnly | QIODevice::Text);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);

@@ -27,7 +27,7 @@ QByteArray Joined(const TLogBatch &batch, TLogKind kind)
 QStringList FileTexts(const QString &path)
 {
     QStringList texts;
-    for (const QString &line : QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'))) {
+    for (const QString &line : QString::fromUtf8(ReadText(path)).split(QLatin1Char('\n'))) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() == 4)
             texts << fields.at(3);
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(FileTexts(path), QStringList{QStringLiteral("AT\\r")});
         log.Append(TLogKind::ReceivedText, "OK\r\n");
         QCOMPARE(FileTexts(path), (QStringList{QStringLiteral("AT\\r"), QStringLiteral("OK\\r\\n")}));
-        const QString content = QString::fromUtf8(ReadAll(path));
+        const QString content = QString::fromUtf8(ReadText(path));
         QVERIFY(content.startsWith(QStringLiteral("earlier run\n")));
         QVERIFY(content.contains(QStringLiteral("Программа: Программа v3.3.5\n")));
         QVERIFY(content.contains(QStringLiteral("Система: ")));
@@ -304,7 +304,7 @@ private slots:
             log.Append(TLogKind::SentText, "AT\r");
         QString error;
         QVERIFY(log.SaveTo(path, error));
-        const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(ReadText(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines.at(0).startsWith(QStringLiteral("Журнал обмена")));
         QVERIFY(lines.contains(DroppedEntriesText(log.Dropped())));
         QCOMPARE(FileTexts(path).size(), log.Read().Entries.size());

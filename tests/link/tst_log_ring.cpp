@@ -116,7 +116,7 @@ private slots:
         QVERIFY(LogEntryText(cut).endsWith(QStringLiteral(" …")));
         QVERIFY(log.Bytes() <= 256);
         // The file, which has no bound, holds it whole.
-        QVERIFY(QString::fromUtf8(ReadAll(path)).contains(QString::fromLatin1(large) + QLatin1Char('\n')));
+        QVERIFY(QString::fromUtf8(ReadText(path)).contains(QString::fromLatin1(large) + QLatin1Char('\n')));
 
         // The next entry takes its place.
         log.Append(TLogKind::SentText, "AT\r");
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(entries.at(1).Port, QStringLiteral("/dev/ttyUSB0"));
         QVERIFY(entries.at(2).Port.isEmpty());
         QStringList lines;
-        for (const QString &line : QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n')))
+        for (const QString &line : QString::fromUtf8(ReadText(path)).split(QLatin1Char('\n')))
             if (line.count(QLatin1Char('\t')) >= 3)
                 lines << line.section(QLatin1Char('\t'), 2);
         QCOMPARE(lines, (QStringList{QStringLiteral("/dev/ttyUSB1\t→\tAT\\r"),

@@ -9,14 +9,46 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sim;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
+Q_DECLARE_METATYPE(TBlockSerial::TOpenFailure)
 
 namespace {
+// Holds every descriptor the process may still open, under a soft limit
+// lowered to keep that quick, and gives them all back at the end: what a
+// bench of too many ports leaves for its next one.
+class TDescriptorsTaken
+{
+public:
+    TDescriptorsTaken()
+    {
+        getrlimit(RLIMIT_NOFILE, &FSaved);
+        rlimit lowered = FSaved;
+        lowered.rlim_cur = std::min<rlim_t>(FSaved.rlim_cur, 512);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            FTaken << descriptor;
+    }
+    ~TDescriptorsTaken()
+    {
+        for (int descriptor : std::as_const(FTaken))
+            ::close(descriptor);
+        setrlimit(RLIMIT_NOFILE, &FSaved);
+    }
+
+private:
+    rlimit FSaved{};
+    QList<int> FTaken;
+};
+
 // Runs `exchange` on a thread of its own, which opens and closes the port
 // (a port is used by the thread that opened it), and waits at most
 // `limitMs` for it. An exchange still waiting then is ended by hanging up
@@ -325,6 +357,48 @@ private slots:
         link.PortName = port;
         QVERIFY(!link.OpenPort());
         QCOMPARE(display.PortMenuRebuilds, 0);
+    }
+
+    // A port that fails because the program has no descriptor left says
+    // so, serial or network, so the user is told what to raise; other
+    // failures do not claim it.
+    void openPort_outOfDescriptors_saysSo_data()
+    {
+        QTest::addColumn<bool>("simulated");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("descriptorsLeft");
+        QTest::addColumn<TBlockSerial::TOpenFailure>("failure");
+        const QString refused = QStringLiteral("tcp://127.0.0.1:1");
+        const QString absent = QStringLiteral("/dev/ortandesk-no-such-port");
+        using F = TBlockSerial::TOpenFailure;
+        QTest::newRow("serial, none left") << true << QString() << false << F::NoDescriptors;
+        QTest::newRow("network, none left") << false << refused << false << F::NoDescriptors;
+        QTest::newRow("absent serial, some left") << false << absent << true << F::Other;
+        QTest::newRow("refused network, some left") << false << refused << true << F::Other;
+    }
+    void openPort_outOfDescriptors_saysSo()
+    {
+        QFETCH(bool, simulated);
+        QFETCH(QString, port);
+        QFETCH(bool, descriptorsLeft);
+        QFETCH(TBlockSerial::TOpenFailure, failure);
+        TFixture f;
+        if (!simulated)
+            f.Link.PortName = port;
+        bool opened = false;
+        {
+            std::optional<TDescriptorsTaken> taken;
+            if (!descriptorsLeft)
+                taken.emplace();
+            opened = f.Link.OpenPort();
+        }
+        QVERIFY(!opened);
+        QCOMPARE(f.Link.PortOpenFailure(), failure);
+        // Once descriptors are back, the same port opens.
+        if (simulated) {
+            QVERIFY(f.Link.OpenPort());
+            QCOMPARE(f.Link.PortOpenFailure(), TBlockSerial::TOpenFailure::Other);
+        }
     }
 
     // The open reports itself connected from inside the call: the link

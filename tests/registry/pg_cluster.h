@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/test_platform.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -7,10 +10,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
-
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 // A PostgreSQL server of the tests' own: a fresh cluster in a temporary
 // folder, listening on a loopback port with its socket in that folder,
@@ -39,7 +38,7 @@ public:
         // Another program may hold a port: a few are tried.
         for (int attempt = 0; attempt < 8; ++attempt) {
             if (FPort == 0)
-                FPort = 20000 + int((getpid() * 7 + attempt * 131) % 20000);
+                FPort = 20000 + int((QCoreApplication::applicationPid() * 7 + attempt * 131) % 20000);
             const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
                                                    "-c max_connections=60")
                                         .arg(FPort)
@@ -125,15 +124,11 @@ private:
             reason = QStringLiteral("no temporary folder");
             return false;
         }
-        if (geteuid() == 0) {
-            const passwd *account = getpwnam("postgres");
-            if (!account) {
-                reason = QStringLiteral("running as root without a \"postgres\" user to run the server as");
-                return false;
-            }
+        if (RunningAsRoot()) {
             FRunAs = QStringLiteral("postgres");
-            if (chown(QFile::encodeName(dir->path()).constData(), account->pw_uid, account->pw_gid) != 0) {
-                reason = QStringLiteral("the temporary folder cannot be handed to \"postgres\"");
+            if (!HandToAccount(dir->path(), FRunAs)) {
+                reason = QStringLiteral("running as root, and the temporary folder cannot be handed to a "
+                                        "\"postgres\" user to run the server as");
                 return false;
             }
         }

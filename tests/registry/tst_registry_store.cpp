@@ -5,6 +5,7 @@
 // gone arriving once it is back.
 #include "registry/registry.h"
 #include "registry_backends.h"
+#include "support/test_platform.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -12,8 +13,6 @@
 #include <QtTest>
 
 #include <latch>
-
-#include <sys/stat.h>
 
 namespace {
 TRegistryRecord Record(const QString &serial, const QString &action, const QString &apn, int secondsAgo = 0)
@@ -415,9 +414,7 @@ private slots:
         TRegistryStore store(location);
         QString error;
         QVERIFY2(store.Open(error), qPrintable(error));
-        struct stat info{};
-        QCOMPARE(stat(QFile::encodeName(location.Path).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QVERIFY(OwnerAloneMayUse(location.Path));
         QVERIFY(store.Insert(Record(QStringLiteral("1"), QStringLiteral("read"), QStringLiteral("a")), error));
         QVERIFY(QFile::exists(location.Path + QStringLiteral("-wal")));
     }

@@ -51,7 +51,7 @@ private slots:
             file.WriteString(kSection, QStringLiteral("Apn"), value);
             file.UpdateFile();
         }
-        QCOMPARE(ReadAll(FPath), "[Network setting T58]\nApn=" + value.toUtf8() + "\n");
+        QCOMPARE(ReadText(FPath), "[Network setting T58]\nApn=" + value.toUtf8() + "\n");
         TIniFile again(FPath);
         QCOMPARE(again.ReadString(kSection, QStringLiteral("Apn")), value);
     }
@@ -121,7 +121,7 @@ private slots:
                             {QStringLiteral("SMS"), TNetworkSettingsFile::BoolValue(true)},
                             {QStringLiteral("SIM"), TNetworkSettingsFile::BoolValue(false)}}),
                  TNetworkSettingsFile::TOutcome::Done);
-        QCOMPARE(ReadAll(FPath), QByteArray("[Network setting T58]\nApn=a\nSMS=1\nSIM=0\n"));
+        QCOMPARE(ReadText(FPath), QByteArray("[Network setting T58]\nApn=a\nSMS=1\nSIM=0\n"));
         QVERIFY(dialogs.FileDialogs
                 == (QList<TFileDialogKind>{TFileDialogKind::Save, TFileDialogKind::Save}));
         QCOMPARE(dialogs.Messages.size(), 1);

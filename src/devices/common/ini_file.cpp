@@ -1,5 +1,7 @@
 #include "devices/common/ini_file.h"
 
+#include "platform/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,18 +9,9 @@
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-QByteArray NativeLineBreak()
-{
-#ifdef Q_OS_WIN
-    return QByteArrayLiteral("\r\n");
-#else
-    return QByteArrayLiteral("\n");
-#endif
-}
 } // namespace
 
-TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(NativeLineBreak())
+TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(TPlatform::TextLineBreak())
 {
     QFileInfo info(path);
     if (!info.exists())

@@ -1,4 +1,4 @@
-#include "cli/cli_interrupt.h"
+#include "platform/console_interrupt.h"
 
 #include <QSocketNotifier>
 
@@ -18,24 +18,26 @@ void OnSigint(int)
 }
 } // namespace
 
-TCliInterrupt::TCliInterrupt(QObject *parent) : QObject(parent)
+TConsoleInterrupt::TConsoleInterrupt(QObject *parent) : QObject(parent)
 {
     if (pipe(gPipe) != 0)
         return;
     for (int end : gPipe)
         fcntl(end, F_SETFD, FD_CLOEXEC);
     fcntl(gPipe[1], F_SETFL, O_NONBLOCK);
-    FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, &TCliInterrupt::Take);
+    auto *notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TConsoleInterrupt::Take);
+    FWatch = notifier;
     struct sigaction action = {};
     action.sa_handler = OnSigint;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 }
 
-TCliInterrupt::~TCliInterrupt()
+TConsoleInterrupt::~TConsoleInterrupt()
 {
     std::signal(SIGINT, SIG_DFL);
+    delete FWatch;
     for (int &end : gPipe) {
         if (end >= 0)
             close(end);
@@ -43,7 +45,7 @@ TCliInterrupt::~TCliInterrupt()
     }
 }
 
-void TCliInterrupt::Take()
+void TConsoleInterrupt::Take()
 {
     char byte;
     [[maybe_unused]] const ssize_t taken = read(gPipe[0], &byte, 1);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// What differs by operating system, behind one interface: the build takes
+// platform_unix.cpp or platform_win.cpp, so that no other file asks which
+// system it runs on.
+class TPlatform
+{
+public:
+    // Called first thing by each program, before Qt is used: settings of
+    // the process that the system's build of Qt needs.
+    static void PrepareProcess();
+
+    // --- The console of the command line.
+    enum class TStream { Output, Error };
+    // Makes the console show what the program prints: on Windows the UTF-8
+    // output code page (every text is printed as UTF-8) and the terminal
+    // sequences that redraw a line; nothing to do on Unix.
+    static void PrepareConsole();
+    // The stream is a terminal (a console) that takes the sequences the
+    // progress lines are redrawn with, not a file or a pipe.
+    static bool IsTerminal(TStream stream);
+    // The columns of the terminal the error stream shows in; `fallback`
+    // when it is none or cannot tell.
+    static int TerminalWidth(int fallback);
+
+    // The name of the account the program runs under, as the system has it
+    // (not an environment variable a shell may have changed).
+    static QString AccountName();
+
+    // --- Descriptors: each port holds a few (the device or socket, its
+    // thread's wake-up, a lock), and a bench of some hundred ports passes
+    // the soft limit of 1024 that Unix sessions start with.
+    // Raises the soft limit to the hard one, as servers do at start.
+    static void RaiseDescriptorLimit();
+    // The soft limit in force; 0 where the system has none to speak of.
+    static qint64 DescriptorLimit();
+    // Called right after an open failed: the process has no descriptor
+    // left (the failure's own error said so, or a new one cannot be had).
+    static bool DescriptorsRanOut();
+
+    // How the system's text files end their lines (a new file's, where
+    // none is there to follow).
+    static QByteArray TextLineBreak();
+
+    // --- Serial devices.
+    // The device path a port name opens: on Windows "\\.\COMn", which
+    // reaches the ports numbered above 9 as well; on Unix the name itself.
+    static QString SerialDevicePath(const QString &portName);
+    // False only when the user lacks the rights on the device, which tells
+    // a refused port from one that is missing or in use (the serial
+    // library reports all of them as a permission error).
+    static bool MayOpenSerialDevice(const QString &portName);
+
+    // What a purge may take from an open serial device before it flushes:
+    // input the system holds that the serial library has not read yet.
+    enum class TSerialInput {
+        Drained, // read to the end, each chunk handed over: nothing to flush
+        Waiting, // input waits that only the serial library can read (Windows)
+        Unknown, // not read, or not to the end (too much, a read failed)
+    };
+    static TSerialInput DrainSerialInput(qintptr handle, qsizetype most,
+                                         const std::function<void(const QByteArray &)> &take);
+    // Asks the driver of an open serial device to hand over what it
+    // receives at once: a USB adapter otherwise holds it up to its latency
+    // timer (16 ms is usual). On Linux the driver's ASYNC_LOW_LATENCY
+    // (TIOCGSERIAL/TIOCSSERIAL); elsewhere, and for a device without the
+    // setting (a pseudo-terminal), nothing. True when the driver took it;
+    // false is no failure, the device works as before.
+    static bool RequestSerialLowLatency(qintptr handle);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What the tests do differently by operating system: the build takes
+// test_platform_unix.cpp or test_platform_win.cpp.
+
+// The test runs with the system's full rights (root), which open any file.
+bool RunningAsRoot();
+// Makes `account` the owner of `path`, for a server that refuses to run as
+// root; false where there is no such account.
+bool HandToAccount(const QString &path, const QString &account);
+// Only the file's owner may read or write it.
+bool OwnerAloneMayUse(const QString &path);
+// Where a test keeps settings of its own in the system's native format
+// (QSettings::NativeFormat): a file in `folder` on Unix, a key of the
+// current user's registry on Windows.
+QString NativeSettingsLocation(const QString &folder, const QString &name);
