@@ -167,6 +167,11 @@ int main(int argc, char **argv)
     TRegistryLocation postgresql;
     QString error;
     TRegistryLocation::Parse(server.NewDatabase(reason), postgresql, error);
+    // Set up as its administrator's command does.
+    if (!TRegistryStore(postgresql).Initialize(QLatin1String(TRegistryStore::kTechnicianRole), error)) {
+        std::printf("\nPostgreSQL: not measured: %s\n", qPrintable(error));
+        return 0;
+    }
     Measure("PostgreSQL on loopback", postgresql, folder.filePath(QStringLiteral("spool-postgresql")), sizes);
     return 0;
 }

@@ -204,8 +204,11 @@ void TForm1::FormCreate()
     SetUpExchangeLogItem();
 
     FRecorder = std::make_unique<TRegistryRecorder>();
-    connect(FRecorder.get(), &TRegistryRecorder::Told, this, [this](const QString &text) {
+    // The reason, perhaps a server's long text, is the message's tip: the
+    // status bar keeps its width.
+    connect(FRecorder.get(), &TRegistryRecorder::Told, this, [this](const QString &text, const QString &why) {
         FRegistryPanel->setText(text);
+        FRegistryPanel->setToolTip(why);
         FRegistryPanel->setVisible(!text.isEmpty());
     });
 

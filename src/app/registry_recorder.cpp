@@ -99,11 +99,11 @@ void TRegistryRecorder::Stored(int outcome, const QString &error)
         return;
     case TRegistry::TOutcome::Spooled:
         // A later record kept in the spool does not make up for one lost.
-        Tell(FLost.isEmpty() ? TRegistry::SpooledText() : FLost);
+        Tell(FLost.isEmpty() ? TRegistry::SpooledText() : FLost, error);
         return;
     case TRegistry::TOutcome::Lost:
         FLost = TRegistry::LostText(error);
-        Tell(FLost);
+        Tell(FLost, error);
         return;
     }
 }
@@ -117,7 +117,7 @@ void TRegistryRecorder::Probed(bool reached)
     Tell(QString());
 }
 
-void TRegistryRecorder::Tell(const QString &text)
+void TRegistryRecorder::Tell(const QString &text, const QString &why)
 {
     // While the registry is out of reach it is tried now and then, so that
     // the message goes once it is back, without waiting for a record.
@@ -125,5 +125,5 @@ void TRegistryRecorder::Tell(const QString &text)
         FProbe.stop();
     else if (!FProbe.isActive())
         FProbe.start();
-    emit Told(text);
+    emit Told(text, why);
 }

@@ -53,13 +53,15 @@ public:
     static TRegistryRecord RecordOf(const TDeviceOperation &operation, const QString &port, int deviceKind);
 
 signals:
-    // What the user is told of the last record: empty once it is stored.
-    void Told(const QString &text);
+    // What the user is told of the last record, and why the registry did
+    // not take it (a server down, a role without the right to add records):
+    // empty once it is stored.
+    void Told(const QString &text, const QString &why);
 
 private:
     void Stored(int outcome, const QString &error);
     void Probed(bool reached);
-    void Tell(const QString &text);
+    void Tell(const QString &text, const QString &why = QString());
 
     QThread FThread;
     TRegistryRecordWriter *FWriter = nullptr;

@@ -5,6 +5,7 @@
 #include "cli/cli_interrupt.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_registry.h"
+#include "cli/cli_registry_init.h"
 #include "cli/cli_report.h"
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
@@ -37,7 +38,8 @@ const char kUsage[] =
     "  read     дождаться перезагруженного устройства, прочитать его настройки и вывести как файл настроек\n"
     "  write    прочитать перезагруженное устройство и записать отличающиеся настройки из файла\n"
     "  identify назвать модель на порту (или на каждом порту), её серийный номер и прошивку\n"
-    "  history  реестр устройств: записи чтений и записей, устройства, различия\n\n"
+    "  history  реестр устройств: записи чтений и записей, устройства, различия\n"
+    "  registry init  подготовить реестр на сервере (администратор): схема и роль техников\n\n"
     "ortandesk-cli <команда> --help покажет параметры команды, ortandesk-cli --version — версию.\n";
 
 // A failure of the arguments: exit status 2 with the reason.
@@ -463,16 +465,13 @@ int RunOrtanDeskCli(int argc, char **argv)
             return ReadDevice(rest);
         if (name == QLatin1String("write"))
             return WriteDevices(rest);
-        if (name == QLatin1String("identify")) {
+        // Commands whose refusals of their arguments are settings failures.
+        const QHash<QString, int (*)(const QStringList &)> others{{QStringLiteral("identify"), IdentifyDevices},
+                                                                 {QStringLiteral("history"), ShowRegistryHistory},
+                                                                 {QStringLiteral("registry"), InitializeRegistry}};
+        if (const auto command = others.value(name)) {
             try {
-                return IdentifyDevices(rest);
-            } catch (const TSettingsFileFailure &failure) {
-                throw TArgumentFailure{failure.Text()};
-            }
-        }
-        if (name == QLatin1String("history")) {
-            try {
-                return ShowRegistryHistory(rest);
+                return command(rest);
             } catch (const TSettingsFileFailure &failure) {
                 throw TArgumentFailure{failure.Text()};
             }

@@ -111,6 +111,7 @@ void ShowCliHelp(const QCommandLineParser &parser)
     QString text = parser.helpText();
     text.replace(QStringLiteral("Usage:"), QStringLiteral("Использование:"));
     text.replace(QStringLiteral("Options:"), QStringLiteral("Параметры:"));
+    text.replace(QStringLiteral("Arguments:"), QStringLiteral("Аргументы:"));
     text.replace(QStringLiteral("[options]"), QStringLiteral("[параметры]"));
     PrintOutput(text);
     std::exit(0);

@@ -95,6 +95,7 @@ QString RecordsJson(const QList<TRegistryRecord> &records)
             {QStringLiteral("id"), record.Id},
             {QStringLiteral("time"), record.Time.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("operator"), record.Operator},
+            {QStringLiteral("role"), record.Role},
             {QStringLiteral("computer"), record.Computer},
             {QStringLiteral("version"), record.Version},
             {QStringLiteral("port"), record.Port},
@@ -230,17 +231,23 @@ int ShowRegistryHistory(const QStringList &arguments)
         PrintOutput(RecordsJson(*records));
         return 0;
     }
+    // The role that stored a record stands beside the user name in the
+    // table; CSV keeps its columns where they were and adds it last.
+    const bool table = format == TFormat::Table;
     QList<TRow> rows;
-    for (const TRegistryRecord &record : *records)
-        rows << TRow{LocalTime(record.Time), record.Model,    record.Serial,   record.Firmware,
-                     record.Action,          record.Result,   record.Operator, record.Computer,
-                     record.Port,            record.Id,
-                     record.Status.isEmpty() ? ChangesText(record.Changes) : record.Status};
-    PrintOutput(Rows(format,
-                     {QStringLiteral("time"), QStringLiteral("model"), QStringLiteral("serial"),
-                      QStringLiteral("firmware"), QStringLiteral("action"), QStringLiteral("result"),
-                      QStringLiteral("operator"), QStringLiteral("computer"), QStringLiteral("port"),
-                      QStringLiteral("id"), QStringLiteral("details")},
-                     rows));
+    for (const TRegistryRecord &record : *records) {
+        TRow row{LocalTime(record.Time), record.Model,    record.Serial,   record.Firmware,
+                 record.Action,          record.Result,   record.Operator, record.Computer,
+                 record.Port,            record.Id,
+                 record.Status.isEmpty() ? ChangesText(record.Changes) : record.Status};
+        row.insert(table ? 7 : row.size(), record.Role);
+        rows << row;
+    }
+    TRow header{QStringLiteral("time"),     QStringLiteral("model"),    QStringLiteral("serial"),
+                QStringLiteral("firmware"), QStringLiteral("action"),   QStringLiteral("result"),
+                QStringLiteral("operator"), QStringLiteral("computer"), QStringLiteral("port"),
+                QStringLiteral("id"),       QStringLiteral("details")};
+    header.insert(table ? 7 : header.size(), QStringLiteral("role"));
+    PrintOutput(Rows(format, header, rows));
     return 0;
 }

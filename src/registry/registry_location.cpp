@@ -5,6 +5,64 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+const char kPasswordRefused[] = "Пароль в адресе реестра не принимается: задайте его в PGPASSWORD или ~/.pgpass";
+
+// The parameters of a server's address, checked: false with `error` for
+// one not taken, given twice, empty, or with a character the driver's
+// options would not carry.
+bool ParseParameters(const QUrl &url, TRegistryLocation &location, QString &error)
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"),   QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"),
+                                   QStringLiteral("verify-full")};
+    const auto allowed = TRegistryLocation::ParameterNames();
+    for (const auto &[name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (name == QLatin1String("password")) {
+            error = QString::fromUtf8(kPasswordRefused);
+            return false;
+        }
+        if (!allowed.contains(name)) {
+            error = QStringLiteral("Параметр адреса реестра \"%1\" не принимается: допустимы %2")
+                        .arg(name, allowed.join(QStringLiteral(", ")));
+            return false;
+        }
+        for (const auto &given : std::as_const(location.Parameters))
+            if (given.first == name) {
+                error = QStringLiteral("Параметр адреса реестра %1 указан дважды").arg(name);
+                return false;
+            }
+        if (value.isEmpty()) {
+            error = QStringLiteral("Параметр адреса реестра %1 указан без значения").arg(name);
+            return false;
+        }
+        // Qt's driver reads ";" in its options as a separator.
+        for (const QChar c : value)
+            if (c == QLatin1Char(';') || c.category() == QChar::Other_Control) {
+                error = QStringLiteral("Параметр адреса реестра %1: точка с запятой и управляющие символы не "
+                                       "допускаются")
+                            .arg(name);
+                return false;
+            }
+        if (name == QLatin1String("sslmode") && !modes.contains(value)) {
+            error = QStringLiteral("sslmode: %1 недопустимо, допустимо %2")
+                        .arg(value, modes.join(QStringLiteral(", ")));
+            return false;
+        }
+        location.Parameters.append({name, value});
+    }
+    return true;
+}
+} // namespace
+
+const QStringList &TRegistryLocation::ParameterNames()
+{
+    static const QStringList names{QStringLiteral("sslmode"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
+                                   QStringLiteral("sslkey"), QStringLiteral("application_name")};
+    return names;
+}
 
 bool TRegistryLocation::Parse(const QString &text, TRegistryLocation &location, QString &error)
 {
@@ -30,9 +88,11 @@ bool TRegistryLocation::Parse(const QString &text, TRegistryLocation &location, 
         return false;
     }
     if (!url.password().isEmpty()) {
-        error = QStringLiteral("Пароль в адресе реестра не принимается: задайте его в PGPASSWORD или ~/.pgpass");
+        error = QString::fromUtf8(kPasswordRefused);
         return false;
     }
+    if (!ParseParameters(url, location, error))
+        return false;
     location.Kind = TKind::PostgreSQL;
     location.User = url.userName();
     location.Host = url.host();

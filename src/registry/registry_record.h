@@ -44,6 +44,9 @@ struct TRegistryRecord
     QString Status;      // the failing status text
     QList<TSection> Configuration;
     QList<TChange> Changes;
+    // The database role that stored it, set by a server (SQLite has none):
+    // what a program sends does not name it.
+    QString Role;
 
     bool operator==(const TRegistryRecord &) const = default;
 

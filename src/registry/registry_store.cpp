@@ -17,14 +17,30 @@ const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(7170021)";
 const char kTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz'Z'";
 // How long an SQLite statement waits for another program's lock.
 const int kBusyTimeoutMs = 15000;
+// What a program gives of a record; the role that stored it is the server's.
+const char kInsertColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
+                              "status, configuration, changes";
 const char kColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, result, "
-                        "status, configuration, changes";
+                        "status, configuration, changes, role";
 // The same without the configuration, for what does not print it.
 const char kSummaryColumns[] = "id, time, operator, computer, version, port, model, serial, firmware, action, "
-                               "result, status, '' AS configuration, changes";
+                               "result, status, '' AS configuration, changes, role";
+// The server's answer to a statement the role has no right to.
+const char kNoRight[] = "42501";
 
-// Each step brings the schema from the version before it to its own.
-const QStringList &StepStatements(int version)
+// The device list follows each record that arrives, in the same statement:
+// the body of a trigger on either database. A record older than the
+// device's last leaves it alone.
+const char kKeepDeviceList[] =
+    "INSERT INTO devices (model, serial, last_id, last_time, firmware, action, result) "
+    "VALUES (NEW.model, NEW.serial, NEW.id, NEW.time, NEW.firmware, NEW.action, NEW.result) "
+    "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time, "
+    "firmware = excluded.firmware, action = excluded.action, result = excluded.result "
+    "WHERE excluded.last_time >= devices.last_time;";
+
+// Each step brings the schema from the version before it to its own; the
+// fourth differs between the two databases.
+const QStringList &StepStatements(int version, bool sqlite)
 {
     static const QStringList steps[] = {
         {},
@@ -59,7 +75,34 @@ const QStringList &StepStatements(int version)
             "WHERE EXISTS (SELECT 1 FROM records r WHERE r.id = devices.last_id)",
         },
     };
-    return steps[version];
+    // Each record names the role that stored it, and the device list is
+    // kept by the database itself: a technician's role may insert records
+    // and read, but neither change nor delete anything, the device list
+    // included. On a server the role is the one logged in, set whatever the
+    // program sends (a SET ROLE does not change it), and the device list is
+    // kept with its owner's rights. SQLite, one user's file, has no roles.
+    static const QStringList roleOnSQLite{
+        "ALTER TABLE records ADD COLUMN role TEXT NOT NULL DEFAULT ''",
+        QStringLiteral("CREATE TRIGGER records_keep_devices AFTER INSERT ON records BEGIN %1 END")
+            .arg(QLatin1String(kKeepDeviceList)),
+    };
+    static const QStringList roleOnServer{
+        "ALTER TABLE records ADD COLUMN role TEXT NOT NULL DEFAULT ''",
+        "CREATE FUNCTION records_set_role() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN NEW.role := session_user; RETURN NEW; END$$",
+        "CREATE TRIGGER records_set_role BEFORE INSERT ON records FOR EACH ROW EXECUTE FUNCTION records_set_role()",
+        QStringLiteral("CREATE FUNCTION records_keep_devices() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+                       "$$BEGIN %1 RETURN NULL; END$$")
+            .arg(QLatin1String(kKeepDeviceList)),
+        // Run with its owner's rights, it finds only the registry's own
+        // tables: no schema of another role's comes first.
+        "DO $$BEGIN EXECUTE format('ALTER FUNCTION records_keep_devices() SET search_path = %I, pg_temp', "
+        "current_schema()); END$$",
+        "REVOKE ALL ON FUNCTION records_set_role(), records_keep_devices() FROM PUBLIC",
+        "CREATE TRIGGER records_keep_devices AFTER INSERT ON records FOR EACH ROW "
+        "EXECUTE FUNCTION records_keep_devices()",
+    };
+    return version < 4 ? steps[version] : sqlite ? roleOnSQLite : roleOnServer;
 }
 
 // The first line of the driver's text: a server's hints follow on others.
@@ -67,6 +110,29 @@ QString ErrorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     return text.isEmpty() ? QStringLiteral("ошибка базы данных") : text;
+}
+
+// A value as libpq's connection string takes it: in single quotes, with
+// backslashes and quotes escaped.
+QString ConnectionValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QString Parameter(const TRegistryLocation &location, const QString &name)
+{
+    for (const auto &[given, value] : location.Parameters)
+        if (given == name)
+            return value;
+    return QString();
+}
+
+// Whether the connection checks the server's certificate.
+bool VerifiesServer(const TRegistryLocation &location)
+{
+    const QString mode = Parameter(location, QStringLiteral("sslmode"));
+    return mode == QLatin1String("verify-ca") || mode == QLatin1String("verify-full");
 }
 
 // SQLite's answer when another connection holds the lock wanted.
@@ -128,6 +194,7 @@ TRegistryRecord RecordOf(const QSqlQuery &query)
     record.Status = text(11);
     record.Configuration = TRegistryRecord::ConfigurationFromJson(text(12));
     record.Changes = TRegistryRecord::ChangesFromJson(text(13));
+    record.Role = text(14);
     return record;
 }
 } // namespace
@@ -171,10 +238,106 @@ bool TRegistryStore::Open(QString &error)
 {
     Close();
     // The connection is closed once the handles made while opening are gone.
-    if (Connect(error) && SetUp(error))
+    if (Connect(error) && (IsSQLite() ? SetUp(error) : CheckSchema(error)))
         return true;
     Close();
     return false;
+}
+
+bool TRegistryStore::Initialize(const QString &technicians, QString &error)
+{
+    Close();
+    if (Connect(error) && (IsSQLite() ? SetUp(error) : Migrate(error, technicians)))
+        return true;
+    Close();
+    return false;
+}
+
+QString TRegistryStore::FailureText(const QSqlError &failure, const QString &right) const
+{
+    if (failure.nativeErrorCode() != QLatin1String(kNoRight))
+        return ErrorText(failure);
+    return QStringLiteral("у роли %1 нет права %2: его дает администратор реестра (GRANT %3 TO %1)")
+        .arg(FLocation.User.isEmpty() ? QStringLiteral("этого пользователя") : FLocation.User, right,
+             QLatin1String(kTechnicianRole));
+}
+
+bool TRegistryStore::CheckSchema(QString &error)
+{
+    // Reading alone: a technician's role may neither create nor alter.
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    const QString right = QStringLiteral("читать реестр");
+    if (!query.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL")) || !query.next()) {
+        error = FailureText(query.lastError(), right);
+        return false;
+    }
+    const QString administrator =
+        QStringLiteral("ortandesk-cli registry init --registry postgresql://АДМИНИСТРАТОР@%1:%2/%3")
+            .arg(FLocation.Host)
+            .arg(FLocation.Port)
+            .arg(FLocation.Database);
+    if (!query.value(0).toBool()) {
+        error = QStringLiteral("в базе %1 нет реестра: его создает администратор командой %2")
+                    .arg(FLocation.Database, administrator);
+        return false;
+    }
+    if (!query.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")) || !query.next()) {
+        error = FailureText(query.lastError(), right);
+        return false;
+    }
+    const int stored = query.value(0).toInt();
+    if (stored > SchemaVersion) {
+        error = QStringLiteral("реестр создан более новой версией программы (схема %1, известна %2)")
+                    .arg(stored)
+                    .arg(SchemaVersion);
+        return false;
+    }
+    if (stored < SchemaVersion) {
+        error = QStringLiteral("схема реестра (версия %1) старше программы (версия %2): обновить ее может только "
+                               "администратор командой %3")
+                    .arg(stored)
+                    .arg(SchemaVersion)
+                    .arg(administrator);
+        return false;
+    }
+    return true;
+}
+
+bool TRegistryStore::Grant(const QString &technicians, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    // Names go into statements that take no parameters: the server quotes
+    // them.
+    query.prepare(QStringLiteral("SELECT quote_ident(?), quote_ident(current_schema()), "
+                                 "EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?), ? = current_user"));
+    for (int i = 0; i < 3; ++i)
+        query.addBindValue(technicians);
+    if (!query.exec() || !query.next()) {
+        error = ErrorText(query.lastError());
+        return false;
+    }
+    const QString role = query.value(0).toString();
+    const QString schema = query.value(1).toString();
+    const bool exists = query.value(2).toBool();
+    if (query.value(3).toBool()) {
+        error = QStringLiteral("роль техников %1 не может быть ролью администратора, которая владеет реестром")
+                    .arg(technicians);
+        return false;
+    }
+    QStringList statements;
+    if (!exists)
+        statements << QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role);
+    statements << QStringLiteral("REVOKE ALL ON records, devices, schema_version FROM PUBLIC")
+               << QStringLiteral("REVOKE ALL ON records, devices, schema_version FROM %1").arg(role)
+               << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role)
+               << QStringLiteral("GRANT SELECT ON records, devices, schema_version TO %1").arg(role)
+               << QStringLiteral("GRANT INSERT ON records TO %1").arg(role);
+    for (const QString &statement : std::as_const(statements))
+        if (!query.exec(statement)) {
+            error = ErrorText(query.lastError());
+            return false;
+        }
+    return true;
 }
 
 bool TRegistryStore::SetUp(QString &error)
@@ -246,10 +409,20 @@ bool TRegistryStore::Connect(QString &error)
         database.setUserName(FLocation.User);
         database.setDatabaseName(FLocation.Database);
         // The password, if any, libpq takes from PGPASSWORD or ~/.pgpass.
-        database.setConnectOptions(QStringLiteral("connect_timeout=3"));
+        // The driver hands its options to libpq as they are: each value is
+        // quoted as libpq's connection string quotes.
+        QString options = QStringLiteral("connect_timeout=3");
+        for (const auto &[name, value] : std::as_const(FLocation.Parameters))
+            options += QStringLiteral(" %1=%2").arg(name, ConnectionValue(value));
+        database.setConnectOptions(options);
     }
     if (!database.open()) {
         error = ErrorText(database.lastError());
+        if (!IsSQLite() && VerifiesServer(FLocation)
+            && (error.contains(QLatin1String("certificate")) || error.contains(QStringLiteral("сертификат"))))
+            error = QStringLiteral("подлинность сервера не подтверждена: его сертификат не заверен корневым "
+                                   "(sslrootcert) или выдан на другое имя (sslmode=%1): %2")
+                        .arg(Parameter(FLocation, QStringLiteral("sslmode")), error);
         return false;
     }
     return true;
@@ -328,7 +501,7 @@ bool TRegistryStore::SetVersion(int version, QString &error)
 bool TRegistryStore::Step(int version, QString &error)
 {
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
-    for (const QString &statement : StepStatements(version)) {
+    for (const QString &statement : StepStatements(version, IsSQLite())) {
         if (!query.exec(statement)) {
             error = ErrorText(query.lastError());
             return false;
@@ -337,7 +510,7 @@ bool TRegistryStore::Step(int version, QString &error)
     return true;
 }
 
-bool TRegistryStore::Migrate(QString &error)
+bool TRegistryStore::Migrate(QString &error, const QString &technicians)
 {
     if (!Begin(error))
         return false;
@@ -372,6 +545,10 @@ bool TRegistryStore::Migrate(QString &error)
         Rollback();
         return false;
     }
+    if (!technicians.isEmpty() && !Grant(technicians, error)) {
+        Rollback();
+        return false;
+    }
     return Commit(error);
 }
 
@@ -396,36 +573,20 @@ bool TRegistryStore::InsertOnce(const QList<TRegistryRecord> &records, QString &
     if (!Begin(error))
         return false;
     QSqlQuery query(QSqlDatabase::database(FConnection, false));
+    // The database keeps the device list as each record arrives; a record
+    // already there (sent before) is not inserted and leaves it alone.
     query.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                  "ON CONFLICT (id) DO NOTHING")
-                      .arg(QLatin1String(kColumns)));
-    QSqlQuery device(QSqlDatabase::database(FConnection, false));
-    device.prepare(QStringLiteral(
-        "INSERT INTO devices (model, serial, last_id, last_time, firmware, action, result) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (model, serial) DO UPDATE SET last_id = excluded.last_id, last_time = excluded.last_time, "
-        "firmware = excluded.firmware, action = excluded.action, result = excluded.result "
-        "WHERE excluded.last_time >= devices.last_time"));
-    const auto bind = [](QSqlQuery &statement, const QStringList &values) {
-        for (int i = 0; i < values.size(); ++i)
-            statement.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
-    };
+                      .arg(QLatin1String(kInsertColumns)));
     for (const TRegistryRecord &record : records) {
-        const QString time = TimeText(record.Time);
-        bind(query, {record.Id, time, record.Operator, record.Computer, record.Version, record.Port, record.Model,
-                     record.Serial, record.Firmware, record.Action, record.Result, record.Status,
-                     record.ConfigurationJson(), record.ChangesJson()});
+        const QStringList values{record.Id,       TimeText(record.Time), record.Operator, record.Computer,
+                                 record.Version,  record.Port,           record.Model,    record.Serial,
+                                 record.Firmware, record.Action,         record.Result,   record.Status,
+                                 record.ConfigurationJson(), record.ChangesJson()};
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i).isNull() ? QStringLiteral("") : values.at(i));
         if (!query.exec()) {
-            error = ErrorText(query.lastError());
-            Rollback();
-            return false;
-        }
-        // A record already there (sent before) leaves the device list alone.
-        if (query.numRowsAffected() != 1)
-            continue;
-        bind(device, {record.Model, record.Serial, record.Id, time, record.Firmware, record.Action, record.Result});
-        if (!device.exec()) {
-            error = ErrorText(device.lastError());
+            error = FailureText(query.lastError(), QStringLiteral("добавлять записи в реестр"));
             Rollback();
             return false;
         }
@@ -453,7 +614,7 @@ std::optional<QList<TRegistryStore::TDevice>> TRegistryStore::Devices(const QStr
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        error = ErrorText(query.lastError());
+        error = FailureText(query.lastError(), QStringLiteral("читать реестр"));
         return std::nullopt;
     }
     QList<TDevice> devices;
@@ -477,7 +638,7 @@ std::optional<QList<TRegistryRecord>> TRegistryStore::Records(const QString &whe
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        error = ErrorText(query.lastError());
+        error = FailureText(query.lastError(), QStringLiteral("читать реестр"));
         return std::nullopt;
     }
     QList<TRegistryRecord> records;

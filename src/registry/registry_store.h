@@ -9,23 +9,38 @@
 
 // The registry's database through Qt SQL, SQLite or PostgreSQL with one
 // schema: the records, and the device list (each device's last record, what
-// the list shows of it) kept beside them in the same transaction so that
-// listing the devices never reads the history. Every value is bound; the SQL text is the program's own.
-// Not for the GUI thread: a call may wait on a lock or a server.
+// the list shows of it) kept beside them by the database as each record
+// arrives, so that listing the devices never reads the history. Every value
+// is bound; the SQL text is the program's own. On a server the schema and
+// its rights are its administrator's (Initialize()): the program itself
+// only reads the schema's version, inserts and reads, which is all a
+// technician's role may do. Not for the GUI thread: a call may wait on a
+// lock or a server.
 class TRegistryStore
 {
 public:
     // The schema this program makes and reads.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
+    // The role Initialize() gives the technicians' rights unless told
+    // another.
+    static constexpr char kTechnicianRole[] = "ortandesk_technician";
 
     explicit TRegistryStore(const TRegistryLocation &location);
     ~TRegistryStore();
     TRegistryStore(const TRegistryStore &) = delete;
     TRegistryStore &operator=(const TRegistryStore &) = delete;
 
-    // Connects, creating the SQLite file (owner only) or the schema as
-    // needed and bringing an older schema up to date in one transaction.
+    // Connects. An SQLite file (owner only) and its schema are created as
+    // needed and an older schema brought up to date in one transaction; a
+    // server's schema must be this program's: anything else is refused,
+    // saying who can set it up.
     bool Open(QString &error);
+    // Sets the registry up as its administrator and leaves it open: on a
+    // server the schema, created or brought up to date, and the role
+    // `technicians` (made if need be, without a login) with the right to
+    // insert records and read, nothing more, others having none; in one
+    // transaction. An SQLite file is only opened: it has no roles.
+    bool Initialize(const QString &technicians, QString &error);
     bool IsOpen() const;
     void Close();
 
@@ -74,12 +89,18 @@ public:
 private:
     bool Connect(QString &error);
     bool SetUp(QString &error);
+    // A server's schema checked as it is, nothing changed.
+    bool CheckSchema(QString &error);
+    bool Grant(const QString &technicians, QString &error);
+    // What a failed statement says, a missing right in the user's words.
+    QString FailureText(const QSqlError &failure, const QString &right) const;
     // `work` as long as SQLite answers that another connection holds the
     // lock, within the busy time-out.
     bool RetriedWhileLocked(QString &error, const std::function<bool()> &work);
     bool SetJournalMode(QString &error);
     bool InsertOnce(const QList<TRegistryRecord> &records, QString &error);
-    bool Migrate(QString &error);
+    // `technicians` non-empty: a server's rights are given too.
+    bool Migrate(QString &error, const QString &technicians = QString());
     bool Begin(QString &error);
     bool Commit(QString &error);
     void Rollback();

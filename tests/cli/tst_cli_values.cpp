@@ -475,6 +475,7 @@ private slots:
         QTest::newRow("identify") << QStringLiteral("identify")
                                   << QStringList{"--help", "--port", "--timeout", "--gsm", "--format"};
         QTest::newRow("history") << QStringLiteral("history") << QStringList{"--help", "--serial", "--model"};
+        QTest::newRow("registry") << QStringLiteral("registry") << QStringList{"--help", "--registry", "--role"};
     }
 
     void help_describesTheOptionsInRussian()
@@ -492,7 +493,7 @@ private slots:
             const QString description = help.mid(at).section(QLatin1Char('\n'), 0, 0);
             QVERIFY2(description.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(description));
         }
-        for (const char *english : {"Displays", "Usage:", "Options:", "[options]"})
+        for (const char *english : {"Displays", "Usage:", "Options:", "Arguments:", "[options]"})
             QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
     }
 };

@@ -382,6 +382,12 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, descriptorsLeft);
         QFETCH(TBlockSerial::TOpenFailure, failure);
+#ifdef ORTAN_SANITIZED
+        // The sanitizer's first check of a socket's virtual call opens a pipe,
+        // and reports the call as undefined when no descriptor is left for it.
+        if (!simulated && !descriptorsLeft)
+            QSKIP("the sanitizer's own checks need descriptors; the plain build runs this row");
+#endif
         TFixture f;
         if (!simulated)
             f.Link.PortName = port;

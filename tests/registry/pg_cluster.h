@@ -4,22 +4,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <memory>
+#include <utility>
+
 // A PostgreSQL server of the tests' own: a fresh cluster in a temporary
 // folder, listening on a loopback port with its socket in that folder,
-// trusting its one user, and removed with everything in it at the end. The
+// trusting its users, and removed with everything in it at the end. The
 // server refuses to run as root, so under root (CI) it runs as the system's
-// "postgres" user.
+// "postgres" user. With TLS it also speaks TLS, its certificate (for the
+// name "localhost") signed by a root of its own, and the members of the
+// role kCertified log in by a client certificate alone.
 class TPgCluster
 {
 public:
-    TPgCluster() = default;
+    // `tls`: certificates are made with openssl when the cluster is; where
+    // that fails the server runs without (TlsReason() says why).
+    explicit TPgCluster(bool tls = false) : FTls(tls) {}
     ~TPgCluster()
     {
         Stop();
@@ -39,10 +48,14 @@ public:
         for (int attempt = 0; attempt < 8; ++attempt) {
             if (FPort == 0)
                 FPort = 20000 + int((QCoreApplication::applicationPid() * 7 + attempt * 131) % 20000);
-            const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                                   "-c max_connections=60")
-                                        .arg(FPort)
-                                        .arg(FDir->path());
+            QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                             "-c max_connections=60")
+                                  .arg(FPort)
+                                  .arg(FDir->path());
+            if (FTls && FTlsReason.isEmpty())
+                options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2 -c ssl_ca_file=%3")
+                               .arg(File(QStringLiteral("server.crt")), File(QStringLiteral("server.key")),
+                                    RootCertificate());
             if (Run({Binary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), Data(), QStringLiteral("-l"),
                      FDir->path() + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
                      options, QStringLiteral("start")},
@@ -69,32 +82,64 @@ public:
     QString NewDatabase(QString &reason)
     {
         const QString name = QStringLiteral("r") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        const QString connection = QStringLiteral("pg-admin-") + name;
+        // The name is the test's own, not outside input.
+        if (!Execute(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)}, reason))
+            return QString();
+        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(QLatin1String(kUser)).arg(FPort).arg(name);
+    }
+
+    // Runs `statements` on `database` as the cluster's own user, each in a
+    // transaction of its own; false with the first failure's text. The
+    // statements are the test's own.
+    bool Execute(const QString &database, const QStringList &statements, QString &reason)
+    {
+        const QString connection = QStringLiteral("pg-admin-") + QUuid::createUuid().toString(QUuid::Id128);
         bool ok = false;
         {
             QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
             admin.setHostName(QStringLiteral("127.0.0.1"));
             admin.setPort(FPort);
             admin.setUserName(QString::fromLatin1(kUser));
-            admin.setDatabaseName(QStringLiteral("postgres"));
+            admin.setDatabaseName(database);
             ok = admin.open();
             if (ok) {
                 QSqlQuery query(admin);
-                // The name is the test's own, not outside input.
-                ok = query.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-                if (!ok)
-                    reason = query.lastError().text();
+                for (const QString &statement : statements) {
+                    ok = query.exec(statement);
+                    if (!ok) {
+                        reason = query.lastError().text();
+                        break;
+                    }
+                }
             } else {
                 reason = admin.lastError().text();
             }
             admin.close();
         }
         QSqlDatabase::removeDatabase(connection);
-        return ok ? QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(QLatin1String(kUser)).arg(FPort).arg(name)
-                  : QString();
+        return ok;
+    }
+
+    // Why the server speaks no TLS although asked to (empty when it does).
+    QString TlsReason() const { return FTls ? FTlsReason : QStringLiteral("not asked for"); }
+    // The root that signed the server's certificate and the clients'.
+    QString RootCertificate() const { return File(QStringLiteral("root.crt")); }
+    // A root that signed nothing of this server's.
+    QString OtherRootCertificate() const { return File(QStringLiteral("other.crt")); }
+    // A client certificate for `role`, signed by the root, and its key
+    // (the caller's alone, as libpq wants it); empty where openssl failed.
+    std::pair<QString, QString> ClientCertificate(const QString &role, QString &reason)
+    {
+        const QString name = QStringLiteral("client-") + role;
+        if (!Certificate(name, role, false, QString(), reason)
+            || !QFile::setPermissions(File(name + QStringLiteral(".key")), QFile::ReadOwner | QFile::WriteOwner))
+            return {};
+        return {File(name + QStringLiteral(".crt")), File(name + QStringLiteral(".key"))};
     }
 
     static constexpr char kUser[] = "ortan";
+    // Its members log in over TLS by a certificate naming them.
+    static constexpr char kCertified[] = "ortan_certified";
 
 private:
     static QString Binary(const QString &name)
@@ -108,6 +153,91 @@ private:
         return QString();
     }
     QString Data() const { return FDir->path() + QStringLiteral("/data"); }
+    QString File(const QString &name) const { return FDir ? FDir->filePath(name) : QString(); }
+
+    // openssl with `arguments` in the cluster's folder, as the test's user.
+    bool OpenSsl(const QStringList &arguments, QString &reason)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(FDir->path());
+        process.start(QStringLiteral("openssl"), arguments);
+        const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+                        && process.exitCode() == 0;
+        if (!ok)
+            reason = QStringLiteral("openssl %1: %2")
+                         .arg(arguments.value(0), QString::fromLocal8Bit(process.readAll()));
+        return ok;
+    }
+    // A new key `name`.key for `subject`, and its certificate `name`.crt:
+    // signed by itself (a root), or by the root with `alternative` as its
+    // subjectAltName when not empty.
+    bool Certificate(const QString &name, const QString &subject, bool root, const QString &alternative,
+                     QString &reason)
+    {
+        const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                              QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                              QStringLiteral("-subj"), QStringLiteral("/CN=") + subject};
+        if (root)
+            return OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-days"),
+                                       QStringLiteral("2"), QStringLiteral("-out"), name + QStringLiteral(".crt")}
+                               + key,
+                           reason);
+        if (!OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-out"), name + QStringLiteral(".csr")} + key,
+                     reason))
+            return false;
+        QStringList sign{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                         name + QStringLiteral(".csr"), QStringLiteral("-CA"), QStringLiteral("root.crt"),
+                         QStringLiteral("-CAkey"), QStringLiteral("root.key"), QStringLiteral("-CAcreateserial"),
+                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-out"),
+                         name + QStringLiteral(".crt")};
+        if (!alternative.isEmpty()) {
+            QFile extension(File(name + QStringLiteral(".ext")));
+            if (!extension.open(QIODevice::WriteOnly)) {
+                reason = extension.errorString();
+                return false;
+            }
+            extension.write("subjectAltName=" + alternative.toLatin1() + "\n");
+            extension.close();
+            sign << QStringLiteral("-extfile") << extension.fileName();
+        }
+        return OpenSsl(sign, reason);
+    }
+    // The server's certificate and the roots, and the rule that
+    // kCertified's members log in by certificate over TLS.
+    bool MakeTls(QString &reason)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+            reason = QStringLiteral("no openssl to make certificates with");
+            return false;
+        }
+        if (!Certificate(QStringLiteral("root"), QStringLiteral("registry tests root"), true, QString(), reason)
+            || !Certificate(QStringLiteral("other"), QStringLiteral("another root"), true, QString(), reason)
+            || !Certificate(QStringLiteral("server"), QStringLiteral("localhost"), false,
+                            QStringLiteral("DNS:localhost"), reason))
+            return false;
+        // The server's key is its own user's alone, or it does not start.
+        const QString key = File(QStringLiteral("server.key"));
+        if (!QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner)
+            || (!FRunAs.isEmpty() && !HandToAccount(key, FRunAs))) {
+            reason = QStringLiteral("the server's key cannot be handed to its user");
+            return false;
+        }
+        // The file keeps its owner when rewritten in place.
+        QFile rules(Data() + QStringLiteral("/pg_hba.conf"));
+        if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            reason = rules.errorString();
+            return false;
+        }
+        rules.write(QStringLiteral("hostssl all +%1 127.0.0.1/32 cert\n"
+                                   "hostnossl all +%1 127.0.0.1/32 reject\n"
+                                   "local all all trust\n"
+                                   "host all all 127.0.0.1/32 trust\n")
+                        .arg(QLatin1String(kCertified))
+                        .toLatin1());
+        return true;
+    }
 
     bool Make(QString &reason)
     {
@@ -140,6 +270,8 @@ private:
             reason = QStringLiteral("initdb failed: ") + reason;
             return false;
         }
+        if (FTls && !MakeTls(FTlsReason) && FTlsReason.isEmpty())
+            FTlsReason = QStringLiteral("no certificates made");
         return true;
     }
 
@@ -164,6 +296,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> FDir;
+    bool FTls = false;
+    QString FTlsReason;
     QString FRunAs;
     int FPort = 0;
     bool FRunning = false;

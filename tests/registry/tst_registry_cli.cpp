@@ -4,7 +4,9 @@
 // four programs recording at once, records spooled while the server is down
 // arriving once it is back, a record that can be neither stored nor spooled
 // ending the program with a status of its own, and a recorded configuration
-// written onto another device as a settings file of the same values is.
+// written onto another device as a settings file of the same values is;
+// a server's registry set up by its administrator's command, technicians
+// recording through their own roles, the role named in the history.
 #include "cli/cli_files.h"
 #include "cli/cli_process.h"
 #include "ortandesk_version.h"
@@ -17,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <QtTest>
 
 using sim::TD16Model;
@@ -86,6 +89,14 @@ QJsonArray History(const QString &registry, const QStringList &filter = {})
     if (run.Exit != 0)
         qWarning("history: %s", qPrintable(run.Errors));
     return QJsonDocument::fromJson(run.Output.toUtf8()).array();
+}
+
+// The registry at `where` reached as `role`.
+QString AsRole(const QString &where, QString role)
+{
+    QUrl url(where);
+    url.setUserName(role);
+    return url.toString();
 }
 
 QString Value(const QJsonObject &record, const QString &key)
@@ -385,6 +396,120 @@ private slots:
         if (situation == QLatin1String("written") || situation == QLatin1String("not opened"))
             QCOMPARE(device.Model->Value("APN"), QByteArray("lost.apn"));
         QVERIFY(QFileInfo(spool).isFile());
+    }
+
+    // The administrator sets the server's registry up; until then a
+    // technician's record waits in the spool, told why. A technician then
+    // records through a role of their own, which the history names; a role
+    // that may only read is told so and its record kept in the spool.
+    void serverRegistry_setUpByItsAdministrator_technicianRecordsAsTheirRole()
+    {
+        REGISTRY_LOCATION_OF(FBackends, QStringLiteral("postgresql"), administrator, false);
+        const QString database = FBackends.Location(administrator).Database;
+        QString reason;
+        QVERIFY2(FBackends.Server().Execute(database, {QStringLiteral("CREATE ROLE cli_tech LOGIN"),
+                                                       QStringLiteral("CREATE ROLE cli_reader LOGIN")},
+                                            reason),
+                 qPrintable(reason));
+        const QString technician = AsRole(administrator, QStringLiteral("cli_tech"));
+        TSwitch device;
+        const QString port = device.Device.PortPath();
+        TRun run = Cli(Device(QStringLiteral("read"), port, QStringLiteral("d16"), technician));
+        QCOMPARE(run.Exit, 0);
+        QVERIFY2(run.Errors.contains(QString::fromUtf8(kSpooled)) && run.Errors.contains(QStringLiteral("нет реестра"))
+                     && run.Errors.contains(QStringLiteral("ortandesk-cli registry init --registry postgresql://")),
+                 qPrintable(run.Errors));
+
+        run = Cli({QStringLiteral("registry"), QStringLiteral("init"), QStringLiteral("--registry"), administrator});
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        QVERIFY2(run.Output.contains(QStringLiteral("Роль ortandesk_technician может добавлять и читать записи")),
+                 qPrintable(run.Output));
+        const QStringList grants{QStringLiteral("GRANT ortandesk_technician TO cli_tech"),
+                                 QStringLiteral("GRANT SELECT ON records, devices, schema_version TO cli_reader")};
+        QVERIFY2(FBackends.Server().Execute(database, grants, reason), qPrintable(reason));
+
+        // The technician's next run sends the waiting record with its own.
+        run = Cli(Device(QStringLiteral("write"), port, QStringLiteral("d16"), technician)
+                  << QStringLiteral("--set") << QStringLiteral("port2=19200,8,E,1"));
+        QVERIFY2(run.Exit == 0, qPrintable(run.Errors));
+        QVERIFY2(!run.Errors.contains(QString::fromUtf8(kSpooled)), qPrintable(run.Errors));
+        const QJsonArray records = History(technician);
+        QCOMPARE(Actions(records), (QStringList{"read ok", "write ok"}));
+        for (const QJsonValue &record : records) {
+            QCOMPARE(record[QStringLiteral("role")].toString(), QStringLiteral("cli_tech"));
+            QVERIFY(!record[QStringLiteral("operator")].toString().isEmpty());
+        }
+        // CSV keeps its columns and adds the role last; the table shows it
+        // beside the user name.
+        run = Cli({QStringLiteral("history"), QStringLiteral("--registry"), technician, QStringLiteral("--format"),
+                   QStringLiteral("csv")});
+        const QStringList lines = run.Output.split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.value(0).startsWith(QStringLiteral("\"time\",\"model\",\"serial\",\"firmware\",\"action\","
+                                                          "\"result\",\"operator\",\"computer\",\"port\",\"id\","
+                                                          "\"details\",\"role\"")),
+                 qPrintable(lines.value(0)));
+        QVERIFY2(lines.value(1).endsWith(QStringLiteral(",\"cli_tech\"")), qPrintable(lines.value(1)));
+        run = Cli({QStringLiteral("history"), QStringLiteral("--registry"), technician});
+        const QStringList table = run.Output.split(QLatin1Char('\n'));
+        QVERIFY2(table.value(0).contains(QRegularExpression(QStringLiteral("operator +role +computer"))),
+                 qPrintable(run.Output));
+        QVERIFY2(table.value(1).contains(QStringLiteral("cli_tech")), qPrintable(run.Output));
+
+        // A role that may only read: the device is written, the record
+        // waits, the program says why and ends as the device work did.
+        const QString reader = AsRole(administrator, QStringLiteral("cli_reader"));
+        run = Cli(Device(QStringLiteral("write"), port, QStringLiteral("d16"), reader)
+                  << QStringLiteral("--set") << QStringLiteral("port2=4800,8,E,1"));
+        QCOMPARE(run.Exit, 0);
+        QVERIFY2(run.Errors.contains(QString::fromUtf8(kSpooled))
+                     && run.Errors.contains(QStringLiteral("у роли cli_reader нет права добавлять записи в реестр")),
+                 qPrintable(run.Errors));
+        QCOMPARE(TRegistrySpool(TRegistrySpool::FolderFor(FBackends.Location(reader).SpoolName())).Count(), 1);
+        QCOMPARE(Actions(History(reader)), (QStringList{"read ok", "write ok"}));
+    }
+
+    // The administrator's command refuses what it cannot do as asked; an
+    // address with a password or a parameter not taken is refused by every
+    // command, the password never repeated.
+    void registryArguments_refusedClearly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        const QString file = QStringLiteral("%FILE%");
+        QTest::newRow("init on a file") << QStringList{"registry", "init", "--registry", file} << 0
+                                        << "файл SQLite одного пользователя, ролей у него нет";
+        QTest::newRow("a role for a file") << QStringList{"registry", "init", "--registry", file, "--role", "techs"}
+                                           << 2 << "--role: у файла SQLite нет ролей";
+        QTest::newRow("a role's name not plain")
+            << QStringList{"registry", "init", "--registry", "postgresql://admin@db.local/r", "--role", "t\"; DROP"}
+            << 2 << "--role: t\"; DROP недопустимо";
+        QTest::newRow("no registry command") << QStringList{"registry"} << 2 << "Не указана команда реестра";
+        QTest::newRow("another registry command") << QStringList{"registry", "drop"} << 2
+                                                  << "Неизвестная команда реестра \"drop\"";
+        QTest::newRow("init with the registry off") << QStringList{"registry", "init", "--registry", "off"} << 2
+                                                    << "Реестр отключен";
+        QTest::newRow("a password in the history's address")
+            << QStringList{"history", "--registry", "postgresql://tech@db.local/r?password=hunter2"} << 2
+            << "Пароль в адресе реестра не принимается: задайте его в PGPASSWORD или ~/.pgpass";
+        QTest::newRow("a parameter not taken by a read's address")
+            << QStringList{"read", "--port", "/dev/null", "--device", "d16", "--registry",
+                           "postgresql://tech@db.local/r?sslmode=require&sslcompression=1"}
+            << 2 << "Параметр адреса реестра \"sslcompression\" не принимается";
+    }
+    void registryArguments_refusedClearly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        const QString file = FBackends.Folder() + QStringLiteral("/init-%1.sqlite").arg(QTest::currentDataTag());
+        arguments.replaceInStrings(QStringLiteral("%FILE%"), file);
+        const TRun run = Cli(arguments);
+        QVERIFY2(run.Exit == exitCode, qPrintable(QString::number(run.Exit) + run.Errors + run.Output));
+        QVERIFY2((run.Output + run.Errors).contains(says), qPrintable(run.Errors + run.Output));
+        QVERIFY(!(run.Output + run.Errors).contains(QStringLiteral("hunter2")));
+        if (exitCode == 0)
+            QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
     }
 
     void fromRegistry_withoutSuchARecord_isRefusedBeforeTheDevice_data()

@@ -447,6 +447,8 @@ private slots:
             QVERIFY2(bench.Read(), qPrintable(Status()));
             QVERIFY(WaitUntil([&] { return !Form1->RegistryRecording(); }, kMaxWaitMs));
             QCOMPARE(told->text(), TRegistry::SpooledText());
+            // Why, as the registry said it.
+            QVERIFY2(told->toolTip().contains(QStringLiteral("registry.sqlite")), qPrintable(told->toolTip()));
             QVERIFY(told->isVisibleTo(Form1));
             QCOMPARE(Status(), kReadDone);
             bench.Edit();

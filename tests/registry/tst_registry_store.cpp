@@ -8,7 +8,10 @@
 #include "support/test_platform.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -32,6 +35,55 @@ TRegistryRecord Record(const QString &serial, const QString &action, const QStri
         record.Changes = {{QStringLiteral("Apn"), QStringLiteral("internet"), apn}};
     return record;
 }
+
+// `record` as the registry at `location` gives it back: naming the role
+// that stored it on a server.
+TRegistryRecord Stored(TRegistryRecord record, const TRegistryLocation &location)
+{
+    record.Role = location.Kind == TRegistryLocation::TKind::PostgreSQL ? location.User : QString();
+    return record;
+}
+
+// The registry at `where` reached as `role` on the same server, with the
+// address's `parameters`.
+QString AsRole(const QString &where, const QString &role, const QString &host = QStringLiteral("127.0.0.1"),
+               const QList<std::pair<QString, QString>> &parameters = {})
+{
+    QUrl url(where);
+    url.setUserName(role);
+    url.setHost(host);
+    QUrlQuery query;
+    for (const auto &[name, value] : parameters)
+        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// A connection of the test's own to a server's registry, as its location's
+// role, closed with it.
+class TConnection
+{
+public:
+    explicit TConnection(const TRegistryLocation &location)
+        : FName(QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
+        database.setHostName(location.Host);
+        database.setPort(location.Port);
+        database.setUserName(location.User);
+        database.setDatabaseName(location.Database);
+        database.open();
+    }
+    ~TConnection()
+    {
+        QSqlDatabase::database(FName, false).close();
+        QSqlDatabase::removeDatabase(FName);
+    }
+    QSqlDatabase Database() const { return QSqlDatabase::database(FName, false); }
+
+private:
+    QString FName;
+};
 
 QStringList Ids(const QList<TRegistryRecord> &records)
 {
@@ -80,7 +132,46 @@ class TRegistryStoreTest : public QObject
     Q_OBJECT
 
 private:
-    TRegistryBackends FBackends;
+    // The server speaks TLS too, for the cases of its certificates.
+    TRegistryBackends FBackends{true};
+    // The roles made on the server so far (they are the whole server's).
+    QSet<QString> FRoles;
+    // A registry on the server holding one record of the technician's.
+    QString FTechnicianRegistry;
+
+    // Makes the login role `role` once, in the technicians' role when
+    // `technician`, in `groups` besides.
+    bool MakeRole(const QString &role, bool technician, const QString &groups = QString())
+    {
+        if (FRoles.contains(role))
+            return true;
+        QStringList in;
+        if (technician)
+            in << QLatin1String(TRegistryStore::kTechnicianRole);
+        if (!groups.isEmpty())
+            in << groups;
+        // The names are the test's own.
+        QString statement = QStringLiteral("CREATE ROLE %1 LOGIN").arg(role);
+        if (!in.isEmpty())
+            statement += QStringLiteral(" IN ROLE ") + in.join(QLatin1Char(','));
+        QString reason;
+        const bool made = FBackends.Server().Execute(QStringLiteral("postgres"), {statement}, reason);
+        if (!made)
+            qWarning("role %s not made: %s", qPrintable(role), qPrintable(reason));
+        if (made)
+            FRoles << role;
+        return made;
+    }
+    // Statements of the test's own on the registry at `where`, as the
+    // server's administrator.
+    bool AsAdministrator(const QString &where, const QStringList &statements)
+    {
+        QString reason;
+        const bool done = FBackends.Server().Execute(FBackends.Location(where).Database, statements, reason);
+        if (!done)
+            qWarning("%s", qPrintable(reason));
+        return done;
+    }
 
     static void BackendRows()
     {
@@ -90,21 +181,54 @@ private:
     }
 
 private slots:
+    // A server's address takes the client library's parameters that secure
+    // the connection, and refuses a password and what it would not pass on.
     void location_isUnderstoodOrRefused_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("display");
+        // Accepted: the parameters as name=value, space-separated; refused:
+        // what the message says.
+        QTest::addColumn<QString>("expected");
         using K = TRegistryLocation::TKind;
-        QTest::newRow("off") << "OFF" << true << int(K::Off) << "off";
-        QTest::newRow("a file") << "/srv/bench/registry.sqlite" << true << int(K::SQLite) << "/srv/bench/registry.sqlite";
+        QTest::newRow("off") << "OFF" << true << int(K::Off) << "off" << "";
+        QTest::newRow("a file") << "/srv/bench/registry.sqlite" << true << int(K::SQLite)
+                                << "/srv/bench/registry.sqlite" << "";
         QTest::newRow("a server") << "postgresql://tech@db.local:5433/registry" << true << int(K::PostgreSQL)
-                                  << "postgresql://tech@db.local:5433/registry";
+                                  << "postgresql://tech@db.local:5433/registry" << "";
         QTest::newRow("a server on its default port") << "postgresql://tech@db.local/registry" << true
-                                                      << int(K::PostgreSQL) << "postgresql://tech@db.local:5432/registry";
-        QTest::newRow("a password in the URL") << "postgresql://tech:hunter2@db.local/registry" << false << 0 << "";
-        QTest::newRow("no database") << "postgresql://tech@db.local" << false << 0 << "";
+                                                      << int(K::PostgreSQL) << "postgresql://tech@db.local:5432/registry"
+                                                      << "";
+        QTest::newRow("verify-full with its certificates")
+            << "postgresql://tech@db.local/registry?sslmode=verify-full&sslrootcert=/etc/ortan/root.crt"
+               "&sslcert=/home/t/.pg/t.crt&sslkey=/home/t/.pg/t.key&application_name=bench%207"
+            << true << int(K::PostgreSQL) << "postgresql://tech@db.local:5432/registry"
+            << "sslmode=verify-full sslrootcert=/etc/ortan/root.crt sslcert=/home/t/.pg/t.crt "
+               "sslkey=/home/t/.pg/t.key application_name=bench 7";
+        QTest::newRow("a path with a quote") << "postgresql://tech@db.local/registry?sslrootcert=/srv/o'brien/r.crt"
+                                             << true << int(K::PostgreSQL) << "postgresql://tech@db.local:5432/registry"
+                                             << "sslrootcert=/srv/o'brien/r.crt";
+        QTest::newRow("a password in the URL") << "postgresql://tech:hunter2@db.local/registry" << false << 0 << ""
+                                               << "PGPASSWORD";
+        QTest::newRow("a password as a parameter") << "postgresql://tech@db.local/registry?password=hunter2" << false
+                                                   << 0 << "" << "PGPASSWORD";
+        QTest::newRow("a parameter not taken") << "postgresql://tech@db.local/registry?host=evil.example" << false
+                                               << 0 << "" << "\"host\" не принимается: допустимы sslmode";
+        QTest::newRow("a parameter's name in capitals") << "postgresql://tech@db.local/registry?SSLMODE=require"
+                                                        << false << 0 << "" << "\"SSLMODE\" не принимается";
+        QTest::newRow("a mode libpq does not know") << "postgresql://tech@db.local/registry?sslmode=verify"
+                                                    << false << 0 << ""
+                                                    << "sslmode: verify недопустимо, допустимо disable";
+        QTest::newRow("a parameter twice") << "postgresql://tech@db.local/registry?sslmode=require&sslmode=disable"
+                                           << false << 0 << "" << "sslmode указан дважды";
+        QTest::newRow("a parameter without a value") << "postgresql://tech@db.local/registry?sslrootcert=" << false
+                                                     << 0 << "" << "sslrootcert указан без значения";
+        QTest::newRow("a semicolon in a value")
+            << "postgresql://tech@db.local/registry?application_name=a%3Bhost%3Devil" << false << 0 << ""
+            << "application_name: точка с запятой";
+        QTest::newRow("no database") << "postgresql://tech@db.local" << false << 0 << "" << "Адрес реестра не понят";
     }
     void location_isUnderstoodOrRefused()
     {
@@ -112,16 +236,21 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, kind);
         QFETCH(QString, display);
+        QFETCH(QString, expected);
         TRegistryLocation location;
         QString error;
         QCOMPARE(TRegistryLocation::Parse(text, location, error), accepted);
         if (!accepted) {
-            QVERIFY(!error.isEmpty());
+            QVERIFY2(error.contains(expected), qPrintable(error));
             QVERIFY2(!error.contains(QStringLiteral("hunter2")), qPrintable(error));
             return;
         }
         QCOMPARE(int(location.Kind), kind);
         QCOMPARE(location.Display(), display);
+        QStringList parameters;
+        for (const auto &[name, value] : location.Parameters)
+            parameters << name + QLatin1Char('=') + value;
+        QCOMPARE(parameters.join(QLatin1Char(' ')), expected);
     }
 
     void records_areKeptAndFoundExactly_data()
@@ -166,10 +295,12 @@ private slots:
         const TRegistryRecord elsewhere = Record(other, QStringLiteral("read"), apn);
         for (const TRegistryRecord &record : {write, elsewhere, failed, read})
             QVERIFY2(store.Insert(record, error), qPrintable(error));
+        const TRegistryLocation location = FBackends.Location(where);
 
         const auto history = store.History({serial, QStringLiteral("t58"), {}}, error);
         QVERIFY2(history, qPrintable(error));
-        QCOMPARE(*history, (QList<TRegistryRecord>{read, write, failed}));
+        QCOMPARE(*history, (QList<TRegistryRecord>{Stored(read, location), Stored(write, location),
+                                                   Stored(failed, location)}));
         const auto recent = store.History({serial, {}, write.Time}, error);
         QCOMPARE(Ids(*recent), (QStringList{write.Id, failed.Id}));
         QCOMPARE(store.History({serial, QStringLiteral("e29"), {}}, error)->size(), 0);
@@ -186,8 +317,8 @@ private slots:
         // A restore takes the last good configuration, not the failed write.
         const auto good = store.LastGood(serial, QStringLiteral("t58"), error);
         QVERIFY(good);
-        QCOMPARE(*good, write);
-        QCOMPARE(*store.Record(read.Id, error), read);
+        QCOMPARE(*good, Stored(write, location));
+        QCOMPARE(*store.Record(read.Id, error), Stored(read, location));
     }
 
     void record_sentTwice_isKeptOnce_data() { BackendRows(); }
@@ -204,7 +335,7 @@ private slots:
         again.Result = QStringLiteral("failed");
         QVERIFY2(store.Insert(again, error), qPrintable(error));
         const auto history = store.History({QStringLiteral("111"), {}, {}}, error);
-        QCOMPARE(*history, QList<TRegistryRecord>{record});
+        QCOMPARE(*history, QList<TRegistryRecord>{Stored(record, FBackends.Location(where))});
     }
 
     void differences_nameEveryChangedKey_data()
@@ -277,16 +408,18 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("version");
         for (const QString &backend : TRegistryBackends::Names()) {
-            // The records alone; then the device list naming each last record.
+            // The records alone; then the device list naming each last
+            // record; then showing what it says.
             QTest::newRow(qPrintable(backend + QStringLiteral(", version 1"))) << backend << 1;
             QTest::newRow(qPrintable(backend + QStringLiteral(", version 2"))) << backend << 2;
+            QTest::newRow(qPrintable(backend + QStringLiteral(", version 3"))) << backend << 3;
         }
     }
     void olderSchema_isBroughtUpToDate()
     {
         QFETCH(QString, backend);
         QFETCH(int, version);
-        REGISTRY_LOCATION(FBackends, backend, where);
+        REGISTRY_LOCATION_OF(FBackends, backend, where, false);
         const TRegistryLocation location = FBackends.Location(where);
         const TRegistryRecord first = Record(QStringLiteral("A1"), QStringLiteral("read"), QStringLiteral("x"), 30);
         const TRegistryRecord last = Record(QStringLiteral("A1"), QStringLiteral("write"), QStringLiteral("y"), 10);
@@ -316,7 +449,7 @@ private slots:
                     query.addBindValue(value.isNull() ? QStringLiteral("") : value);
                 QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
             }
-            if (version == 2) {
+            if (version >= 2) {
                 QVERIFY(query.exec(QStringLiteral(
                     "CREATE TABLE devices (model TEXT NOT NULL, serial TEXT NOT NULL, last_id TEXT NOT NULL, "
                     "last_time TEXT NOT NULL, PRIMARY KEY (model, serial))")));
@@ -327,6 +460,14 @@ private slots:
                         query.addBindValue(value);
                     QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
                 }
+            }
+            if (version >= 3) {
+                for (const char *column : {"firmware", "action", "result"})
+                    QVERIFY(query.exec(
+                        QStringLiteral("ALTER TABLE devices ADD COLUMN %1 TEXT NOT NULL DEFAULT ''").arg(column)));
+                QVERIFY(query.exec(QStringLiteral(
+                    "UPDATE devices SET (firmware, action, result) = "
+                    "(SELECT r.firmware, r.action, r.result FROM records r WHERE r.id = devices.last_id)")));
             }
             if (backend == QLatin1String("sqlite")) {
                 QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
@@ -341,6 +482,17 @@ private slots:
 
         TRegistryStore store(location);
         QString error;
+        if (backend == QLatin1String("postgresql")) {
+            // On a server only its administrator's command changes the
+            // schema; the program says so, and the schema stays as it was.
+            QVERIFY(!store.Open(error));
+            QVERIFY2(error.contains(QStringLiteral("версия %1) старше программы").arg(version))
+                         && error.contains(QStringLiteral("ortandesk-cli registry init --registry postgresql://")),
+                     qPrintable(error));
+            QVERIFY(!store.Open(error));
+            QVERIFY2(store.Initialize(QLatin1String(TRegistryStore::kTechnicianRole), error), qPrintable(error));
+            store.Close();
+        }
         QVERIFY2(store.Open(error), qPrintable(error));
         const auto devices = store.Devices(QString(), QString(), error);
         QVERIFY2(devices, qPrintable(error));
@@ -359,7 +511,9 @@ private slots:
         QVERIFY2(store.Insert(failed, error), qPrintable(error));
         const TRegistryStore::TDevice moved = store.Devices(QStringLiteral("B2"), QString(), error)->value(0);
         QCOMPARE((QStringList{moved.Firmware, moved.Action, moved.Result}), (QStringList{"5.4", "write", "failed"}));
+        // The records from before the roles name none.
         QCOMPARE(*store.History({QStringLiteral("A1"), {}, {}}, error), (QList<TRegistryRecord>{first, last}));
+        QCOMPARE(store.History({QStringLiteral("B2"), {}, {}}, error)->value(1), Stored(failed, location));
         store.Close();
         // Opened again, the schema is current and nothing is done twice.
         QVERIFY2(store.Open(error), qPrintable(error));
@@ -380,10 +534,10 @@ private slots:
         QVERIFY2(store.Insert(write, error), qPrintable(error));
         const auto summary = store.History({QStringLiteral("C3"), {}, {}, false}, error);
         QVERIFY2(summary && summary->size() == 1, qPrintable(error));
-        TRegistryRecord expected = write;
+        TRegistryRecord expected = Stored(write, FBackends.Location(where));
+        QCOMPARE(store.History({QStringLiteral("C3"), {}, {}}, error)->first(), expected);
         expected.Configuration.clear();
         QCOMPARE(summary->first(), expected);
-        QCOMPARE(store.History({QStringLiteral("C3"), {}, {}}, error)->first(), write);
     }
 
     void newerSchema_isRefusedUntouched()
@@ -520,6 +674,209 @@ private slots:
         const auto history = registry.Store(error)->History({QStringLiteral("S1"), {}, {}}, error);
         QVERIFY2(history, qPrintable(error));
         QCOMPARE(Ids(*history), Ids(QList<TRegistryRecord>{before} + meanwhile + QList<TRegistryRecord>{after}));
+    }
+
+    // A technician's role records and reads the registry as its
+    // administrator set it up: its first opening only reads the schema's
+    // version, and each record names the role that stored it, whatever the
+    // program sends and whichever role it takes on.
+    void technician_recordsAndReads_asItsOwnRole()
+    {
+        REGISTRY_LOCATION(FBackends, QStringLiteral("postgresql"), where);
+        QVERIFY(MakeRole(QStringLiteral("tech_a"), true));
+        const QString technician = AsRole(where, QStringLiteral("tech_a"));
+        TRegistry registry(FBackends.Location(technician), FBackends.Folder() + QStringLiteral("/spool-tech-a"));
+        const TRegistryRecord record = Record(QStringLiteral("T1"), QStringLiteral("write"), QStringLiteral("a"), 10);
+        QString error;
+        QCOMPARE(registry.Add(record, error), TRegistry::TOutcome::Stored);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        TRegistryStore *store = registry.Store(error);
+        QVERIFY2(store, qPrintable(error));
+        QCOMPARE(*store->History({QStringLiteral("T1"), {}, {}}, error),
+                 QList<TRegistryRecord>{Stored(record, FBackends.Location(technician))});
+        QCOMPARE(store->Devices(QStringLiteral("T1"), QString(), error)->value(0).Action, QStringLiteral("write"));
+
+        // A statement of its own naming another role, and one after taking on
+        // the technicians' role, name the technician still.
+        {
+            TConnection connection(FBackends.Location(technician));
+            QSqlQuery query(connection.Database());
+            const QString insert = QStringLiteral(
+                "INSERT INTO records (id, time, operator, computer, version, port, model, serial, firmware, action, "
+                "result, status, configuration, changes, role) VALUES ('%1', '2030-01-01T00:00:00.000Z', 'boss', '', "
+                "'', '', 't58', 'T1', '', 'read', 'ok', '', '[]', '[]', 'ortan')");
+            QVERIFY2(query.exec(insert.arg(QStringLiteral("forged-1"))), qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(QStringLiteral("SET ROLE %1").arg(QLatin1String(TRegistryStore::kTechnicianRole))));
+            QVERIFY2(query.exec(insert.arg(QStringLiteral("forged-2"))), qPrintable(query.lastError().text()));
+        }
+        for (const QString &id : {QStringLiteral("forged-1"), QStringLiteral("forged-2")}) {
+            const auto forged = store->Record(id, error);
+            QVERIFY2(forged, qPrintable(error));
+            QCOMPARE(forged->Role, QStringLiteral("tech_a"));
+            QCOMPARE(forged->Operator, QStringLiteral("boss")); // the user name is anyone's to give
+        }
+        // The device list follows the technician's records too.
+        QCOMPARE(store->Devices(QStringLiteral("T1"), QString(), error)->value(0).Action, QStringLiteral("read"));
+
+        // Set up again, the registry keeps its records and its rights.
+        TRegistryStore administrator(FBackends.Location(where));
+        QVERIFY2(administrator.Initialize(QLatin1String(TRegistryStore::kTechnicianRole), error), qPrintable(error));
+        QCOMPARE(registry.Add(Record(QStringLiteral("T1"), QStringLiteral("read"), QStringLiteral("b")), error),
+                 TRegistry::TOutcome::Stored);
+        QCOMPARE(administrator.History({QStringLiteral("T1"), {}, {}}, error)->size(), 4);
+    }
+
+    // Whatever a technician's role sends, the server refuses what would
+    // change or delete a record, the device list or the schema.
+    void technician_cannotChangeOrDelete_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("a record changed") << "UPDATE records SET result = 'ok', status = ''";
+        QTest::newRow("a record deleted") << "DELETE FROM records WHERE serial = 'T2'";
+        QTest::newRow("every record at once") << "TRUNCATE records";
+        QTest::newRow("the device list changed") << "UPDATE devices SET result = 'ok'";
+        QTest::newRow("the device list emptied") << "DELETE FROM devices";
+        QTest::newRow("a device put on the list")
+            << "INSERT INTO devices VALUES ('t58', 'T9', 'x', '2030-01-01T00:00:00.000Z', '', 'write', 'ok')";
+        QTest::newRow("the schema's version changed") << "UPDATE schema_version SET version = 1";
+        QTest::newRow("the records' triggers off") << "ALTER TABLE records DISABLE TRIGGER USER";
+        QTest::newRow("the records dropped") << "DROP TABLE records";
+    }
+    void technician_cannotChangeOrDelete()
+    {
+        QFETCH(QString, statement);
+        if (FTechnicianRegistry.isEmpty()) {
+            REGISTRY_LOCATION(FBackends, QStringLiteral("postgresql"), where);
+            QVERIFY(MakeRole(QStringLiteral("tech_b"), true));
+            TRegistryRecord failed = Record(QStringLiteral("T2"), QStringLiteral("write"), QStringLiteral("a"));
+            failed.Result = QStringLiteral("failed");
+            failed.Status = QStringLiteral("Нет ответа");
+            TRegistry registry(FBackends.Location(AsRole(where, QStringLiteral("tech_b"))),
+                               FBackends.Folder() + QStringLiteral("/spool-tech-b"));
+            QString error;
+            QCOMPARE(registry.Add(failed, error), TRegistry::TOutcome::Stored);
+            FTechnicianRegistry = where;
+        }
+        const TRegistryLocation administrator = FBackends.Location(FTechnicianRegistry);
+        const QByteArray before = StoredBytes(administrator);
+        QVERIFY(before.contains("failed"));
+        {
+            TConnection connection(FBackends.Location(AsRole(FTechnicianRegistry, QStringLiteral("tech_b"))));
+            QVERIFY(connection.Database().isOpen());
+            QSqlQuery query(connection.Database());
+            QVERIFY2(!query.exec(statement), "the server took it");
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        }
+        QCOMPARE(StoredBytes(administrator), before);
+        TRegistryStore store(administrator);
+        QString error;
+        QVERIFY2(store.Open(error), qPrintable(error));
+        QCOMPARE(store.History({QStringLiteral("T2"), {}, {}}, error)->value(0).Result, QStringLiteral("failed"));
+    }
+
+    // A role that may not record is told why, in the user's words, and its
+    // record waits in the spool until the administrator gives the right.
+    void roleWithoutTheRightToRecord_isToldAndTheRecordKept_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("grants");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("reads only") << "reader_c"
+                                    << QStringList{"GRANT SELECT ON records, devices, schema_version TO reader_c"}
+                                    << "у роли reader_c нет права добавлять записи в реестр";
+        QTest::newRow("no right at all") << "stranger_c" << QStringList{}
+                                         << "у роли stranger_c нет права читать реестр";
+    }
+    void roleWithoutTheRightToRecord_isToldAndTheRecordKept()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, grants);
+        QFETCH(QString, says);
+        REGISTRY_LOCATION(FBackends, QStringLiteral("postgresql"), where);
+        QVERIFY(MakeRole(role, false));
+        QVERIFY(grants.isEmpty() || AsAdministrator(where, grants));
+        const QString grant = QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(TRegistryStore::kTechnicianRole), role);
+        TRegistry registry(FBackends.Location(AsRole(where, role)),
+                           FBackends.Folder() + QStringLiteral("/spool-") + role);
+        const TRegistryRecord refused = Record(QStringLiteral("R1"), QStringLiteral("write"), QStringLiteral("a"), 10);
+        QString error;
+        QCOMPARE(registry.Add(refused, error), TRegistry::TOutcome::Spooled);
+        QVERIFY2(error.contains(says), qPrintable(error));
+        QVERIFY2(error.contains(grant), qPrintable(error));
+        QCOMPARE(registry.Spool().Count(), 1);
+
+        QVERIFY(AsAdministrator(where, {grant}));
+        const TRegistryRecord later = Record(QStringLiteral("R1"), QStringLiteral("read"), QStringLiteral("a"));
+        QCOMPARE(registry.Add(later, error), TRegistry::TOutcome::Stored);
+        QCOMPARE(registry.Spool().Count(), 0);
+        const TRegistryLocation location = FBackends.Location(AsRole(where, role));
+        QCOMPARE(*registry.Store(error)->History({QStringLiteral("R1"), {}, {}}, error),
+                 (QList<TRegistryRecord>{Stored(refused, location), Stored(later, location)}));
+    }
+
+    // A server reached over TLS as its address says: the server's
+    // certificate checked against the root named, a client certificate for
+    // a role that logs in by it; a server not proven is refused, clearly,
+    // and the record waits in the spool.
+    void server_overTls_asTheAddressSays_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("ownRoot");
+        QTest::addColumn<QString>("says"); // empty: the record is stored
+        QTest::newRow("verify-full, the server's root") << "localhost" << "verify-full" << true << "";
+        QTest::newRow("verify-full, another root")
+            << "localhost" << "verify-full" << false << "подлинность сервера не подтверждена: его сертификат";
+        QTest::newRow("verify-full, a name the certificate does not hold")
+            << "127.0.0.1" << "verify-full" << true << "подлинность сервера не подтверждена: его сертификат";
+        QTest::newRow("verify-ca, any name") << "127.0.0.1" << "verify-ca" << true << "";
+        QTest::newRow("TLS off, which the server refuses this role") << "localhost" << "disable" << true
+                                                                    << "pg_hba.conf";
+    }
+    void server_overTls_asTheAddressSays()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, mode);
+        QFETCH(bool, ownRoot);
+        QFETCH(QString, says);
+        REGISTRY_LOCATION(FBackends, QStringLiteral("postgresql"), where);
+        if (!FBackends.Server().TlsReason().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no TLS: ") + FBackends.Server().TlsReason()));
+        const QString role = QStringLiteral("tls_tech");
+        const QString certified = QLatin1String(TPgCluster::kCertified);
+        QString reason;
+        if (!FRoles.contains(certified)) {
+            QVERIFY2(FBackends.Server().Execute(QStringLiteral("postgres"),
+                                                {QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(certified)}, reason),
+                     qPrintable(reason));
+            FRoles << certified;
+        }
+        QVERIFY(MakeRole(role, true, certified));
+        const auto [certificate, key] = FBackends.Server().ClientCertificate(role, reason);
+        QVERIFY2(!certificate.isEmpty(), qPrintable(reason));
+
+        const QString address = AsRole(where, role, host,
+                                       {{QStringLiteral("sslmode"), mode},
+                                        {QStringLiteral("sslrootcert"), ownRoot ? FBackends.Server().RootCertificate()
+                                                                                : FBackends.Server().OtherRootCertificate()},
+                                        {QStringLiteral("sslcert"), certificate},
+                                        {QStringLiteral("sslkey"), key},
+                                        {QStringLiteral("application_name"), QStringLiteral("ortandesk tests")}});
+        TRegistryLocation location;
+        QString error;
+        QVERIFY2(TRegistryLocation::Parse(address, location, error), qPrintable(error));
+        TRegistry registry(location,
+                           FBackends.Folder() + QStringLiteral("/spool-tls-") + QString::number(qHash(address)));
+        const TRegistryRecord record = Record(QStringLiteral("L1"), QStringLiteral("read"), QStringLiteral("a"));
+        const TRegistry::TOutcome outcome = registry.Add(record, error);
+        if (says.isEmpty()) {
+            QVERIFY2(outcome == TRegistry::TOutcome::Stored, qPrintable(error));
+            QCOMPARE(registry.Store(error)->Record(record.Id, error)->Role, role);
+            return;
+        }
+        QCOMPARE(outcome, TRegistry::TOutcome::Spooled);
+        QVERIFY2(error.contains(says), qPrintable(error));
+        QCOMPARE(registry.Spool().Count(), 1);
     }
 
     void spool_setsABrokenFileAsideAndSendsTheRest()
