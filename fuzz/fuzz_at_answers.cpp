@@ -5,9 +5,11 @@
 
 #include "link/answer_fields.h"
 #include "link/answer_lines.h"
+#include "link/device_text.h"
 #include "link/meter_catalogue.h"
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -131,16 +133,18 @@ void CheckFields(const QString &text, QChar separator)
 {
     const QStringList fields = AnswerFields(text, separator);
     FUZZ_CHECK(fields.size() <= text.size() + 1);
+    for (const QString &field : fields)
+        FUZZ_CHECK(std::none_of(field.cbegin(), field.cend(), IsInvisibleCharacter));
     const int index = text.size() % (fields.size() + 1);
     FUZZ_CHECK(AnswerField(text, separator, index) == fields.value(index));
     if (!text.contains(QLatin1Char('"'))) {
         // Without quotes a field is what lies between separators, blanks and
-        // control characters dropped.
+        // control characters dropped, the other invisible ones shown.
         QString kept;
         for (const QChar c : text)
             if (c != separator && c.unicode() > 0x20)
                 kept += c;
-        FUZZ_CHECK(fields.join(QString()) == kept);
+        FUZZ_CHECK(fields.join(QString()) == VisibleText(kept));
         for (const QString &field : fields)
             FUZZ_CHECK(!field.contains(separator));
     }

@@ -17,6 +17,7 @@
 #include "link/setting_rules.h"
 #include "support/test_catalogue.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -161,9 +162,11 @@ void CheckGsm(const QString &line)
     const QString trimmed = line.trimmed();
     FUZZ_CHECK(IsFormatAnswer(line) == (!trimmed.isEmpty() && trimmed != QLatin1String("OK")));
     FUZZ_CHECK(!IsAutoSpeedAnswer(line) || IsFormatAnswer(line));
+    // Shown as the modem sent them, without what a terminal acts on.
     for (const QString &quoted : {OperatorFromAnswer(line), IpAddressFromAnswer(line),
                                   ApnFromAnswer(line), ServerFromAnswer(line)})
-        FUZZ_CHECK(!quoted.contains(QLatin1Char('"')) && quoted.size() <= line.size());
+        FUZZ_CHECK(!quoted.contains(QLatin1Char('"')) && quoted.size() <= VisibleText(line).size()
+                   && std::none_of(quoted.cbegin(), quoted.cend(), IsInvisibleCharacter));
 
     // A measurement that cannot be read leaves the last one as it was; one
     // that can shows 0 for no measurement.

@@ -60,7 +60,8 @@ QString WriteInput(const QString &name, const QByteArray &bytes)
 }
 
 // A load takes the keys in order and stops at the first value no control
-// may take; what it took before stays taken. The XB64 power must be a
+// may take (a line end in it, or bytes that are no UTF-8); what it took
+// before stays taken. The XB64 power must be a
 // number, and what the frame shows of it stays within the modem's range.
 void CheckLoad(const TIniFile &ini, const QString &path, const TFamilyFile &family)
 {
@@ -101,7 +102,8 @@ void CheckLoad(const TIniFile &ini, const QString &path, const TFamilyFile &fami
     bool failed = false;
     for (const char *key : family.Keys) {
         const QString raw = ini.ReadString(section, QLatin1String(key));
-        const bool refused = HasControlCharacters(raw)
+        // A line end, or bytes that are no UTF-8, refuse the key.
+        const bool refused = HoldsLineEnd(raw) || !ini.HoldsText(section, QLatin1String(key))
                           || (IsPower(section, key) && !TDecimal::Parse(raw).IsNumber());
         if (failed || refused) {
             // Nothing from the refused key on reaches the frame.

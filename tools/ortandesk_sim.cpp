@@ -129,6 +129,11 @@ int main(int argc, char **argv)
                        "number or IMEI is made from its number in its model's own form, so that "
                        "simulators run side by side give different ones."),
         QStringLiteral("number"));
+    QCommandLineOption hostileIdentity(
+        QStringLiteral("hostile-identity"),
+        QStringLiteral("Every device names itself as a hostile one would: a serial number or IMEI that "
+                       "would end the command it is written back into, a firmware version with terminal "
+                       "escape sequences."));
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
     parser.addOption(serialFrom);
@@ -136,6 +141,7 @@ int main(int argc, char **argv)
     parser.addOption(answerDelay);
     parser.addOption(latency);
     parser.addOption(record);
+    parser.addOption(hostileIdentity);
     parser.process(app);
 
     if (parser.isSet(serialFrom)) {
@@ -173,6 +179,8 @@ int main(int argc, char **argv)
                     qPrintable(ModelList()));
             return 2;
         }
+        if (parser.isSet(hostileIdentity))
+            model->PresentHostileIdentity();
         std::unique_ptr<sim::TSimDevice> device;
         try {
             if (parser.isSet(rfc2217)) {

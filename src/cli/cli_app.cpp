@@ -218,6 +218,18 @@ struct TCliRig
     TCliInterrupt Interrupt;
 };
 
+// What --set-stdin is given, up to its end; a little more than a settings
+// file may hold tells that it is too large without reading all of it.
+QByteArray ReadStandardInput(bool quiet)
+{
+    if (TPlatform::IsInputTerminal() && !quiet)
+        PrintError(QStringLiteral("Введите строки KEY=VALUE, в конце Ctrl+D:\n"));
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(input.errorString()));
+    return input.read(TIniFile::MaxFileSize + 1);
+}
+
 int ListPorts(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -318,8 +330,13 @@ int WriteDevices(const QStringList &arguments)
          QStringLiteral("FILE")},
         {QStringLiteral("set"), QStringLiteral("Задать KEY значение VALUE поверх файла (без файла — поверх "
                                                "настроек самого устройства); можно повторять, например "
-                                               "Apn=internet."),
+                                               "Apn=internet. Пароли, PIN-коды и ключи сети так видны другим "
+                                               "пользователям в списке процессов: их передают через --set-stdin."),
          QStringLiteral("KEY=VALUE")},
+        {QStringLiteral("set-stdin"),
+         QStringLiteral("Прочитать со стандартного ввода (до его конца) строки KEY=VALUE и задать их, как --set, "
+                        "после значений --set; так пароли и PIN-коды не попадают в аргументы программы, "
+                        "например printf 'Password=%s\\n' \"$PASS\" | ortandesk-cli write ... --set-stdin.")},
         {QStringLiteral("verify"), QStringLiteral("После записи прочитать устройство снова (перезагрузите его) "
                                                   "и сообщить о каждой отличающейся настройке.")},
         {QStringLiteral("repeat"), QStringLiteral("После каждого устройства ждать следующее на том же порту и "
@@ -332,10 +349,23 @@ int WriteDevices(const QStringList &arguments)
     });
     command.Parse(arguments);
     const QString path = command.Parser().value(QStringLiteral("settings"));
-    const QStringList sets = command.Parser().values(QStringLiteral("set"));
+    QStringList sets = command.Parser().values(QStringLiteral("set"));
+    // A secret in the arguments is there for every local user to see in
+    // the process list while the program runs.
+    if (const QStringList secrets = SecretKeysOf(sets); !secrets.isEmpty())
+        PrintError(QStringLiteral("Внимание: секреты в командной строке (--set %1) видны другим пользователям "
+                                  "в списке процессов; передавайте их через стандартный ввод (--set-stdin).\n")
+                       .arg(secrets.join(QStringLiteral(", "))));
+    if (command.Parser().isSet(QStringLiteral("set-stdin"))) {
+        try {
+            sets += SetsFromText(ReadStandardInput(command.Quiet()));
+        } catch (const TSettingsFileFailure &failure) {
+            throw TArgumentFailure{failure.Text()};
+        }
+    }
     const bool restore = command.Parser().isSet(QStringLiteral("from-registry"));
     if (path.isEmpty() && sets.isEmpty() && !restore)
-        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings, --set или --from-registry")};
+        throw TArgumentFailure{QStringLiteral("Нечего записывать: укажите --settings, --set, --set-stdin или --from-registry")};
     if (restore && !path.isEmpty())
         throw TArgumentFailure{QStringLiteral("--settings и --from-registry вместе не указываются")};
     const bool verify = command.Parser().isSet(QStringLiteral("verify"));
@@ -389,7 +419,7 @@ int WriteDevices(const QStringList &arguments)
         }
         for (const QString &set : sets)
             if (!taken.contains(set))
-                throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(set)};
+                throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(ShownSet(set))};
         QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
         for (TCliPortsJob::TPort &port : job.Ports) {
             if (!judged.contains(port.Model))

@@ -2,6 +2,7 @@
 
 #include "cli/cli_display.h"
 #include "cli/cli_registry.h"
+#include "link/device_text.h"
 #include "registry/registry_csv.h"
 
 #include <QCommandLineParser>
@@ -14,8 +15,13 @@ using TRow = QStringList;
 
 enum class TFormat { Table, Json, Csv };
 
-QString Table(const TRow &header, const QList<TRow> &rows)
+// The cells in their visible form: a record may hold what a device said
+// before its answers were kept visible, and a terminal would act on it.
+QString Table(const TRow &header, QList<TRow> rows)
 {
+    for (TRow &row : rows)
+        for (QString &cell : row)
+            cell = VisibleText(cell);
     QList<qsizetype> widths;
     for (const QString &name : header)
         widths << name.size();

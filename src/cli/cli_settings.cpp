@@ -1,6 +1,45 @@
 #include "cli/cli_settings.h"
 
+#include "link/device_text.h"
+#include "link/secret_table.h"
+
 #include <QFileInfo>
+#include <QStringDecoder>
+
+QStringList SetsFromText(const QByteArray &text)
+{
+    if (text.size() > TIniFile::MaxFileSize)
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод слишком велик для значений настроек"));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    if (decoder.hasError())
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не является текстом UTF-8"));
+    QStringList sets;
+    for (QString line : decoded.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            sets << line;
+    }
+    return sets;
+}
+
+QString ShownSet(const QString &set)
+{
+    const qsizetype equals = set.indexOf(QLatin1Char('='));
+    return VisibleText(equals > 0 ? set.left(equals).trimmed() : set);
+}
+
+QStringList SecretKeysOf(const QStringList &sets)
+{
+    QStringList keys;
+    for (const QString &set : sets) {
+        const QString key = set.left(set.indexOf(QLatin1Char('='))).trimmed();
+        if (TSecretTable::IsSecretKey(key) && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
+    return keys;
+}
 
 TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys)
 {
@@ -26,7 +65,7 @@ void TCliSettings::AddSets(const QStringList &sets, const TCliFamily &keys)
         const QString key = set.left(equals).trimmed();
         const QString section = equals > 0 ? keys.SectionOfKey(key) : QString();
         if (section.isEmpty())
-            throw TSettingsFileFailure(QStringLiteral("Неизвестная настройка: %1").arg(set));
+            throw TSettingsFileFailure(QStringLiteral("Неизвестная настройка: %1").arg(ShownSet(set)));
         FSets << TSet{section, key, set.mid(equals + 1)};
     }
 }

@@ -6,6 +6,19 @@
 #include <QPair>
 #include <optional>
 
+// The KEY=VALUE lines of `text` (what --set-stdin reads from the standard
+// input) as --set takes them: empty lines skipped, a CR before the line
+// break dropped. Raises TSettingsFileFailure for text that is no UTF-8 or
+// larger than a settings file may be.
+QStringList SetsFromText(const QByteArray &text);
+// What a refusal shows of a KEY=VALUE given: the key alone, since the value
+// may be a secret; the whole text when it has no "=".
+QString ShownSet(const QString &set);
+// The keys of `sets` that name secrets (TSecretTable::IsSecretKey), each
+// once: given with --set they stand in the process list for every local
+// user while the program runs.
+QStringList SecretKeysOf(const QStringList &sets);
+
 // What a write is to set: a settings file (--settings) and single values
 // (--set KEY=VALUE) over it. Without a file the values go over the device's
 // own settings as read, so that --set alone changes just those.

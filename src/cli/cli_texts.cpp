@@ -2,7 +2,7 @@
 
 #include "devices/common/ini_file.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QJsonObject>
 
 QString DeviceText(const QString &port, const QString &model, const TCliOutcome &outcome)
@@ -62,8 +62,11 @@ QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOu
 void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
 {
     if (json) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jsonText) != jsonText.size())
+        // Passwords and PINs are in it, as in the INI file.
+        QSaveFile file(path);
+        file.setDirectWriteFallback(true);
+        if (!file.open(QIODevice::WriteOnly) || !KeepForOwner(file, path) || file.write(jsonText) != jsonText.size()
+            || !file.commit())
             throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
         return;
     }

@@ -1,5 +1,7 @@
 #include "link/answer_fields.h"
 
+#include "link/device_text.h"
+
 namespace {
 bool IsSeparator(QChar c, QChar separator)
 {
@@ -38,7 +40,9 @@ QStringList AnswerFields(const QString &line, QChar separator)
             while (pos < length && !IsSeparator(line.at(pos), separator))
                 field += line.at(pos++);
         }
-        fields << field;
+        // What a device says goes on to the window, the terminal, files and
+        // the registry: nothing invisible goes with it.
+        fields << VisibleText(field);
         if (pos >= length)
             break;
         // One field ends at its separator; blanks around it belong to it.

@@ -8,6 +8,8 @@
 // characters separate fields too and are dropped, leading separators are
 // skipped, a double-quoted run is one field (a doubled quote inside stands
 // for one quote), and a separator at the very end yields a final empty field.
+// Any other invisible character in a field (127, the C1 codes, format
+// characters, also inside quotes) is given in its visible form (VisibleText).
 QStringList AnswerFields(const QString &line, QChar separator);
 
 // Field `index` (from 0) of the line, or an empty string when there are fewer.

@@ -30,6 +30,14 @@ void TAtWorker::QueryText(const QString &command, const QString &prefix, QString
         target = Field(line, QLatin1Char(':'), index);
 }
 
+bool TAtWorker::AcceptIdentity(TIdentityKind kind, const QString &text)
+{
+    if (HasIdentityForm(kind, text))
+        return true;
+    ReportStatus(IdentityFailure(kind, text));
+    return false;
+}
+
 void TAtWorker::SendSetting(const QString &command, const QString &argument, bool secret,
                             int pauseMs)
 {
@@ -43,7 +51,7 @@ bool TAtWorker::SendSetting(const QString &command, const QString &argument, boo
     // The exchange log blanks what its sender calls secret, too.
     if (secret)
         TSecretTable::AddCommand(command);
-    if (HasControlCharacters(argument)) {
+    if (HoldsValueEnd(argument, false)) {
         if (options.Raise)
             throw TExchangeFailure(shown);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/device_text.h"
 #include "link/link_worker.h"
 
 #include <QString>
@@ -43,10 +44,15 @@ protected:
     // taken only when the answer carries the prefix.
     void QueryText(const QString &command, const QString &prefix, QString &target,
                    int index = 1);
+    // Whether an identity the device reported has its form; if not, the
+    // status names it in its visible form and the sequence must end, having
+    // used it nowhere.
+    bool AcceptIdentity(TIdentityKind kind, const QString &text);
 
     // One set command. A failure shows the command with a secret argument
-    // blanked; an argument with a control character, which would end the
-    // command line early and start another, is refused unsent.
+    // blanked; an argument that would end the command line early and start
+    // another (a control character, a ";": see EndsValue) is refused unsent.
+    // The rules refuse such values long before; this is the last guard.
     void SendSetting(const QString &command, const QString &argument, bool secret = false,
                      int pauseMs = 100);
     // The same with its own exchange settings; true when it succeeded (a

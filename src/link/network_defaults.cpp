@@ -92,6 +92,29 @@ TNetworkDefaults NetworkDefaultsFrom(const TProfileValues &values)
     return defaults;
 }
 
+std::optional<TValueVerdict> JudgeNetworkDefaults(const TNetworkDefaults &defaults)
+{
+    const TEditRule quoted{.Quoted = true};
+    const struct
+    {
+        const char *Name;
+        const QString &Value;
+        const TEditRule &Rule;
+    } values[] = {
+        {"APN", defaults.Apn, quoted},         {"Server1", defaults.Server1, quoted},
+        {"Server2", defaults.Server2, quoted}, {"Login", defaults.Login, quoted},
+        {"Password", defaults.Password, quoted}, {"TcpPort", defaults.TcpPort, EditRule::None},
+    };
+    for (const auto &value : values) {
+        std::optional<TValueVerdict> verdict = JudgeRule(QLatin1String(value.Name), value.Rule, value.Value);
+        if (verdict) {
+            verdict->Secret = &value.Value == &defaults.Password;
+            return verdict;
+        }
+    }
+    return std::nullopt;
+}
+
 TNetworkDefaults LoadNetworkDefaults(QSettings &profile)
 {
     return NetworkDefaultsFrom(ReadProfileValues(profile));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "link/setting_rules.h"
+
 #include <QMap>
 #include <QString>
+#include <optional>
 
 class QSettings;
 
@@ -33,6 +36,11 @@ TNetworkDefaults BuiltInNetworkDefaults();
 // The profile of this installation (the system's "OrtanDesk/System" key),
 // as the window and the command line read it at start.
 TNetworkDefaults SystemNetworkDefaults();
+// The refusal of a profile value that the GSM modems' write could not send
+// as one value: the APN, the servers, the login and the password go between
+// double quotes, the TCP port as it is (the password's refusal does not show
+// it). None when every value fits.
+std::optional<TValueVerdict> JudgeNetworkDefaults(const TNetworkDefaults &defaults);
 // 10.1.20.5 becomes 010.001.020.005; anything but four decimal parts
 // (a host name, say) is kept as it is.
 QString NormaliseServer(const QString &server);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QReadWriteLock>
+#include <QStringList>
 
 #include <atomic>
 
@@ -33,6 +34,10 @@ const TSecretRule kSecretRules[] = {
     // SIM card PIN (T58 family, ASSV030 core) and SMS command PIN (T58 family).
     Rule("AT$SIMPIN=", TValueShape::ToLineEnd),
     Rule("AT$SMSPIN=", TValueShape::ToLineEnd),
+    // The XB64's network access key, a secret of the radio network like a
+    // password, and the answer to AT$NETKEY? that repeats it.
+    Rule("AT$NETKEY=", TValueShape::ToLineEnd),
+    Rule("NETKEY:", TValueShape::ToLineEnd),
     // The GSM modems' PPP credentials: AT%CGPCO=1,"login,password",1, and
     // the answer to a query of them.
     Rule("AT%CGPCO=", TValueShape::Quoted),
@@ -239,6 +244,15 @@ QByteArray TSecretTable::Blank(const QByteArray &text, bool *openAtEnd)
 QString TSecretTable::Blank(const QString &text)
 {
     return QString::fromUtf8(Blank(text.toUtf8()));
+}
+
+bool TSecretTable::IsSecretKey(const QString &key)
+{
+    // The settings files' keys of the values the table blanks on the line.
+    static const QStringList secrets{QStringLiteral("password"), QStringLiteral("passw"),
+                                     QStringLiteral("simpin"),   QStringLiteral("smspin"),
+                                     QStringLiteral("accesskey")};
+    return secrets.contains(key.trimmed().toLower());
 }
 
 bool TSecretTable::Covers(const QString &command)

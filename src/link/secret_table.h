@@ -18,6 +18,11 @@ public:
     static QByteArray Blank(const QByteArray &text, bool *openAtEnd = nullptr);
     static QString Blank(const QString &text);
 
+    // Whether `key` of a settings file (or --set) names one of these
+    // secrets: Password, SIMPin, SMSPin, the XB64's AccessKey, whatever the
+    // section and letter case. The registry, the restores and the command
+    // line's warnings go by it.
+    static bool IsSecretKey(const QString &key);
     // Whether the table blanks what follows `command` (a set command such as
     // "AT$PASSW=").
     static bool Covers(const QString &command);

@@ -53,8 +53,9 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
         return {true};
     if (rule.Required && text.isEmpty())
         return {true};
+    // A number holds digits alone, which end nothing.
     if (!rule.Decimal)
-        return {};
+        return {HoldsValueEnd(text, rule.Quoted)};
     const TDecimal value = TDecimal::Parse(text);
     if (!value.IsNumber()) {
         // Invalid either way: a write must never send it.
@@ -63,6 +64,11 @@ TRuleCheck CheckRule(const TEditRule &rule, const QString &text)
         return {true, TEvaluation::NotANumber(value)};
     }
     return {!value.Within(rule.Low, rule.High) || (rule.ZeroRefused && value.Value() == 0)};
+}
+
+bool UnchangedInvalid(const TEditRule &rule, const QString &text)
+{
+    return rule.Resent && HoldsValueEnd(text, rule.Quoted);
 }
 
 QString TValueVerdict::Text() const
@@ -74,9 +80,7 @@ QString TValueVerdict::ShownValue() const
 {
     if (Secret)
         return QStringLiteral("***");
-    if (Value.size() <= kShownValueLength)
-        return Value;
-    return QStringLiteral("%1… (%2 символов)").arg(Value.left(kShownValueLength)).arg(Value.size());
+    return ShownText(Value);
 }
 
 QString LengthText(int maxLength)
@@ -101,10 +105,17 @@ QString AllowedText(const TEditRule &rule, const QString &text)
         const QString range = RangeText(low, rule.High);
         return IsTooLong(rule, text) ? range + QStringLiteral(", ") + LengthText(rule.MaxLength) : range;
     }
+    QString allowed;
     if (rule.MaxLength <= 0)
-        return QStringLiteral("непустое значение");
-    return rule.Required ? QStringLiteral("непустое значение ") + LengthText(rule.MaxLength)
-                         : LengthText(rule.MaxLength);
+        allowed = rule.Required || !HoldsValueEnd(text, rule.Quoted) ? QStringLiteral("непустое значение") : QString();
+    else
+        allowed = rule.Required ? QStringLiteral("непустое значение ") + LengthText(rule.MaxLength)
+                                : LengthText(rule.MaxLength);
+    if (!HoldsValueEnd(text, rule.Quoted))
+        return allowed;
+    const QString without = rule.Quoted ? QStringLiteral("без «;», «\"» и управляющих символов")
+                                        : QStringLiteral("без «;» и управляющих символов");
+    return allowed.isEmpty() ? QStringLiteral("значение ") + without : allowed + QStringLiteral(", ") + without;
 }
 
 std::optional<TValueVerdict> JudgeRule(const QString &key, const TEditRule &rule, const QString &text)
@@ -134,6 +145,8 @@ TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRu
     if (verdict.Changed) {
         verdict.Pending = text;
         verdict.Check = CheckRule(rule, text);
+    } else {
+        verdict.Check.Invalid = UnchangedInvalid(rule, text);
     }
     return verdict;
 }
@@ -143,9 +156,26 @@ bool IsControlCharacter(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
-bool HasControlCharacters(const QString &text)
+bool EndsLine(QChar c)
 {
-    return std::any_of(text.cbegin(), text.cend(), IsControlCharacter);
+    const ushort code = c.unicode();
+    return IsControlCharacter(c) || (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+}
+
+bool HoldsLineEnd(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), EndsLine);
+}
+
+bool EndsValue(QChar c, bool quoted)
+{
+    return EndsLine(c) || c == QLatin1Char(';') || (quoted && c == QLatin1Char('"'))
+        || c == QChar::ReplacementCharacter;
+}
+
+bool HoldsValueEnd(const QString &text, bool quoted)
+{
+    return std::any_of(text.cbegin(), text.cend(), [quoted](QChar c) { return EndsValue(c, quoted); });
 }
 
 bool IsPinEnabled(const QString &state)

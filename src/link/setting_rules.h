@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/device_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <limits>
@@ -57,7 +59,9 @@ inline constexpr int kMaxNumberLength = 5;
 
 // What the text of a changed edit must be. A text longer than `MaxLength`
 // (where it is not 0) is invalid whatever it holds: the device's field
-// takes no more, and every text setting goes to the line whole. Empty text
+// takes no more, and every text setting goes to the line whole. A text that
+// would end its value early on the line is invalid too (see EndsValue; a
+// double quote where the command sends the value `Quoted`). Empty text
 // breaks `Required`; a `Decimal` text must be a number from `Low` to `High`,
 // and not 0 where `ZeroRefused`. A text that is no number is invalid, and
 // either the user is also told so (`Fails`) or it is simply invalid.
@@ -73,6 +77,11 @@ struct TEditRule
     bool ZeroRefused = false;
     TNonNumber NonNumber = TNonNumber::Fails;
     int MaxLength = 0;
+    bool Quoted = false; // the command sends the value between double quotes
+    // Every write sends the value again as read, changed or not (the GPRS
+    // login and password): one that would end its command early is invalid
+    // unchanged too (see UnchangedInvalid).
+    bool Resent = false;
 };
 
 // The rules of the controllers' edits. The devices keep these numbers
@@ -95,6 +104,10 @@ struct TRuleCheck
     TEvaluation Evaluation = TEvaluation::Done();
 };
 TRuleCheck CheckRule(const TEditRule &rule, const QString &text);
+// Whether a text as read is invalid unchanged: only a `Resent` one, and only
+// for what would end its value on the line. A longer one than the field
+// takes stays as the device holds it.
+bool UnchangedInvalid(const TEditRule &rule, const QString &text);
 
 // A value refused, told the same way wherever it came from (typed, a
 // settings file, the command line): the key, the value given and what is
@@ -110,11 +123,10 @@ struct TValueVerdict
     QString Text() const;
     QString ShownValue() const;
 };
-// How much of a refused value its refusal shows.
-inline constexpr int kShownValueLength = 40;
 // What a rule allows, as a refusal names it: "0…65535", "1…65535" (zero
 // refused), "непустое значение", "непустое значение до 128 символов", "до
-// 32 символов"; for a number `text` too long for the rule, its length too.
+// 32 символов"; for a number `text` too long for the rule, its length too,
+// and for a text that would end its value, the characters it may not hold.
 QString AllowedText(const TEditRule &rule, const QString &text = QString());
 QString LengthText(int maxLength);
 QString RangeText(qint64 low, qint64 high);
@@ -124,7 +136,7 @@ std::optional<TValueVerdict> JudgeRule(const QString &key, const TEditRule &rule
 
 // The verdict on an edit's text against the value read (compared exactly):
 // a difference is a change, kept as pending, and only a change is judged by
-// the rule.
+// the rule (an unchanged text by UnchangedInvalid).
 struct TEditVerdict
 {
     bool Changed = false;
@@ -133,12 +145,22 @@ struct TEditVerdict
 };
 TEditVerdict EditVerdict(const QString &text, const QString &read, const TEditRule &rule);
 
-// Codes below 32, and 127: the editing keys of the key filters, and what no
-// text setting may hold. Every text setting reaches its device inside an AT
-// command line, which such a character would end early, turning the rest
-// into a command of its own.
+// Codes below 32, and 127: the editing keys of the key filters.
 bool IsControlCharacter(QChar c);
-bool HasControlCharacters(const QString &text);
+
+// Every text setting reaches its device inside an AT command line. A
+// character that ends the line (a control character, also one of the C1
+// codes such as U+0085, or a Unicode line or paragraph separator) would end
+// the command early and turn the rest into a command of its own: no value
+// from the keyboard, a file or the command line may hold one.
+bool EndsLine(QChar c);
+bool HoldsLineEnd(const QString &text);
+// What also ends a value on the line: ";", which chains the next command,
+// and, where the command sends the value between double quotes, a double
+// quote. The replacement character stands for bytes that were no UTF-8 (in
+// a file, an argument): no device is meant to get it.
+bool EndsValue(QChar c, bool quoted);
+bool HoldsValueEnd(const QString &text, bool quoted);
 
 // A PIN is four digits: a SIM card takes nothing else, and a PIN it
 // refuses uses up its tries. "0000" is refused too.

@@ -25,6 +25,9 @@ public:
     // The stream is a terminal (a console) that takes the sequences the
     // progress lines are redrawn with, not a file or a pipe.
     static bool IsTerminal(TStream stream);
+    // The standard input is a terminal (a console) a user types into, not
+    // a file or a pipe.
+    static bool IsInputTerminal();
     // The columns of the terminal the error stream shows in; `fallback`
     // when it is none or cannot tell.
     static int TerminalWidth(int fallback);

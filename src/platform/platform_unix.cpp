@@ -25,6 +25,11 @@ bool TPlatform::IsTerminal(TStream stream)
     return isatty(stream == TStream::Output ? STDOUT_FILENO : STDERR_FILENO);
 }
 
+bool TPlatform::IsInputTerminal()
+{
+    return isatty(STDIN_FILENO);
+}
+
 int TPlatform::TerminalWidth(int fallback)
 {
     winsize size{};

@@ -47,6 +47,12 @@ bool TPlatform::IsTerminal(TStream stream)
     return TakesSequences(StreamHandle(stream));
 }
 
+bool TPlatform::IsInputTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
 int TPlatform::TerminalWidth(int fallback)
 {
     // The visible window's width: the buffer may be wider, and a line as

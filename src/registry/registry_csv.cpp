@@ -1,9 +1,13 @@
 #include "registry/registry_csv.h"
 
+#include "link/device_text.h"
+
 namespace {
 QString CsvCell(const QString &text)
 {
-    QString cell = text;
+    // Records made before device answers were kept visible may hold
+    // control characters; a cell shows none.
+    QString cell = VisibleText(text);
     if (!cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.at(0)))
         cell.prepend(QLatin1Char('\''));
     cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));

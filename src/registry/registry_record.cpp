@@ -88,9 +88,7 @@ TRegistryRecord TRegistryRecord::Made(const QString &version)
 
 bool TRegistryRecord::IsSecretKey(const QString &key)
 {
-    static const QStringList secrets{QStringLiteral("password"), QStringLiteral("passw"),
-                                     QStringLiteral("simpin"), QStringLiteral("smspin")};
-    return secrets.contains(key.trimmed().toLower());
+    return TSecretTable::IsSecretKey(key);
 }
 
 TRegistryRecord TRegistryRecord::Blanked() const

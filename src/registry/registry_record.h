@@ -53,8 +53,8 @@ struct TRegistryRecord
     // A record of now by this user on this computer with a fresh id.
     static TRegistryRecord Made(const QString &version);
 
-    // Whether `key` names a secret setting (passwords, PINs), whatever its
-    // section and letter case.
+    // Whether `key` names a secret setting (passwords, PINs, the XB64's
+    // access key), whatever its section and letter case (TSecretTable).
     static bool IsSecretKey(const QString &key);
     // The record with every secret value read as "***": by key, and by the
     // exchange log's table of secrets for values that carry a command.

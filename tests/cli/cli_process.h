@@ -72,6 +72,13 @@ public:
         }
     }
     void Interrupt() { ::kill(pid_t(FProcess.processId()), SIGINT); }
+    // What the program reads on its standard input, which then ends.
+    void Input(const QByteArray &bytes)
+    {
+        FProcess.write(bytes);
+        FProcess.closeWriteChannel();
+    }
+    qint64 ProcessId() const { return FProcess.processId(); }
 
     int ExitCode() const { return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1; }
     QString Output() { return FOutput += QString::fromUtf8(FProcess.readAllStandardOutput()); }

@@ -83,6 +83,8 @@ TIniFile FileOf(const QString &section, const QList<TNetworkSettingsFile::TValue
     return file;
 }
 
+const QString kSecretWarning = QStringLiteral("Внимание: секреты в командной строке");
+
 // The verdict of the command line on the values: its refusal (exit 2), or
 // empty when it went on to the port, which does not exist (exit 3).
 QString CliVerdict(const QString &device, const QString &port, const TKeyValues &values)
@@ -95,10 +97,31 @@ QString CliVerdict(const QString &device, const QString &port, const TKeyValues 
     cli.start(QStringLiteral(ORTANDESK_CLI_PATH), arguments);
     if (!cli.waitForFinished(20000))
         return QStringLiteral("no end");
-    const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    // A secret given so draws a warning first (secrets_onTheCommandLine_areWarnedOf).
+    if (errors.startsWith(kSecretWarning))
+        errors = errors.section(QLatin1Char('\n'), 1).trimmed();
     if (cli.exitCode() == 3)
         return QString();
     return cli.exitCode() == 2 ? errors : QStringLiteral("exit %1: %2").arg(cli.exitCode()).arg(errors);
+}
+// A settings file of one value, as `bytes` hold it, written to `path`; the
+// command line's exit status with what it says on the standard error.
+QPair<int, QString> FileVerdict(const QString &device, const QString &path, const QString &section,
+                                const QString &key, const QByteArray &bytes, const QString &port)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {-1, file.errorString()};
+    file.write("[" + section.toUtf8() + "]\n" + key.toUtf8() + "=" + bytes + "\n");
+    file.close();
+    QProcess cli;
+    cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
+              {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), port,
+               QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
+    if (!cli.waitForFinished(20000))
+        return {-1, QStringLiteral("no end")};
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()).trimmed()};
 }
 } // namespace
 
@@ -180,6 +203,19 @@ private slots:
         row("keep-alive with leading zeros", {{"Keepalive", "000060"}},
             "Keepalive: 000060 недопустимо, допустимо 0…65535, до 5 символов");
         row("keep-alive of five digits", {{"Keepalive", "00060"}}, "");
+        // A value is one value on the line: a ";" would chain a command of
+        // the file's own choosing, a control character end the line.
+        row("server chaining a command", {{"eServer", "1.2.3.4;$SAVE"}},
+            "eServer: 1.2.3.4;$SAVE недопустимо, допустимо непустое значение до 32 символов, "
+            "без «;» и управляющих символов");
+        row("APN chaining a command", {{"Apn", "a;$PPPCLR"}},
+            "Apn: a;$PPPCLR недопустимо, допустимо непустое значение до 128 символов, "
+            "без «;» и управляющих символов");
+        row("login chaining a command", {{"Login", "gdata;AT$SAVE"}},
+            "Login: gdata;AT$SAVE недопустимо, допустимо до 32 символов, без «;» и управляющих символов");
+        row("password chaining a command", {{"Password", "pw;AT$SAVE"}},
+            "Password: *** недопустимо, допустимо до 32 символов, без «;» и управляющих символов");
+        row("server with a double quote", {{"eServer", "10.0.0.1\"x"}}, "");
     }
     void t58_sameVerdictEveryWay()
     {
@@ -252,6 +288,11 @@ private slots:
             "Channel: 3 недопустимо, допустимо 16…53");
         row("channel beyond the last", {{"Mode", "ROUTER"}, {"Channel", "54"}},
             "Channel: 54 недопустимо, допустимо 1…53");
+        // The access key is a secret: its refusal does not show it.
+        row("access key chaining a command", {{"AccessKey", "KEY;AT$SAVE"}},
+            "AccessKey: *** недопустимо, допустимо непустое значение до 60 символов, "
+            "без «;» и управляющих символов");
+        row("access key", {{"AccessKey", "ORTAN-NET-0002"}}, "");
     }
     void xb64_sameVerdictEveryWay()
     {
@@ -281,6 +322,12 @@ private slots:
             auto *power = Control<QSpinBox>(frame, QStringLiteral("ePowerXB64"));
             const int number = value.toInt();
             refused = number < power->minimum() || number > power->maximum();
+        } else if (key == QLatin1String("AccessKey")) {
+            auto *edit = Control<QLineEdit>(frame, QStringLiteral("eAccessKeyXB64"));
+            edit->setText(value);
+            refused = LooksInvalid(edit);
+            if (refused)
+                QVERIFY(!Control<QPushButton>(frame, QStringLiteral("bWriteSetXB64"))->isEnabled());
         } else {
             auto *mode = Control<QComboBox>(frame, QStringLiteral("cbModeXB64"));
             refused = ChoiceRefuses(mode, values.first().second);
@@ -344,6 +391,17 @@ private slots:
         lengthRow("password of 65", "Password", of65, "Password: *** недопустимо, допустимо до 64 символов");
         row("call time with leading zeros", {{"AbonentTime", "000005"}}, "000005",
             "AbonentTime: 000005 недопустимо, допустимо 2…30, до 5 символов");
+        // One value on the line, as for the controllers.
+        row("server chaining a command", {{"Server", "1.2.3.4;$SAVE"}}, "1.2.3.4;$SAVE",
+            "Server: 1.2.3.4;$SAVE недопустимо, допустимо непустое значение до 64 символов, "
+            "без «;» и управляющих символов");
+        row("APN chaining a command", {{"Apn", "a;$PPPCLR"}}, "a;$PPPCLR",
+            "Apn: a;$PPPCLR недопустимо, допустимо непустое значение до 64 символов, "
+            "без «;» и управляющих символов");
+        row("login chaining a command", {{"Login", "gdata;AT$SAVE"}}, "gdata;AT$SAVE",
+            "Login: gdata;AT$SAVE недопустимо, допустимо до 64 символов, без «;» и управляющих символов");
+        row("password chaining a command", {{"Password", "pw;AT$SAVE"}}, "pw;AT$SAVE",
+            "Password: *** недопустимо, допустимо до 64 символов, без «;» и управляющих символов");
     }
     void assv030_sameVerdictEveryWay()
     {
@@ -397,18 +455,21 @@ private slots:
     }
 
     // A value far longer than any field, from a settings file: refused by
-    // its key before the port is opened, shown by its start and length.
+    // its key before the port is opened, shown by its start and length (a
+    // secret, the XB64's network key, not at all).
     void overLongValueFromAFile_isRefusedBeforeThePort_data()
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("allowed");
+        QTest::addColumn<bool>("secret");
         QTest::newRow("T58 APN") << "t58" << "Network setting T58" << "Apn"
-                                 << "непустое значение до 128 символов";
-        QTest::newRow("XB64 access key") << "xb64" << "Network setting XB64" << "AccessKey" << "до 60 символов";
+                                 << "непустое значение до 128 символов" << false;
+        QTest::newRow("XB64 access key") << "xb64" << "Network setting XB64" << "AccessKey"
+                                         << "непустое значение до 60 символов" << true;
         QTest::newRow("ASSV030 server") << "assv030" << "Network setting ASSV030" << "Server"
-                                        << "непустое значение до 64 символов";
+                                        << "непустое значение до 64 символов" << false;
     }
     void overLongValueFromAFile_isRefusedBeforeThePort()
     {
@@ -416,23 +477,87 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, allowed);
+        QFETCH(bool, secret);
         const int length = 900 * 1024;
-        const QString path = FilePath("long.ini");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("[%1]\n%2=").arg(section, key).toUtf8() + QByteArray(length, 'c') + "\n");
-        file.close();
-        QProcess cli;
-        cli.start(QStringLiteral(ORTANDESK_CLI_PATH),
-                  {QStringLiteral("write"), QStringLiteral("--device"), device, QStringLiteral("--port"), NoPort(),
-                   QStringLiteral("--settings"), path, QStringLiteral("--quiet")});
-        QVERIFY(cli.waitForFinished(20000));
-        const QString errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
-        QCOMPARE(cli.exitCode(), 2);
-        QCOMPARE(errors, QStringLiteral("%1: %2… (%3 символов) недопустимо, допустимо %4")
-                             .arg(key, QString(kShownValueLength, QLatin1Char('c')))
-                             .arg(length)
-                             .arg(allowed));
+        const auto [exitCode, errors] =
+            FileVerdict(device, FilePath("long.ini"), section, key, QByteArray(length, 'c'), NoPort());
+        QCOMPARE(exitCode, 2);
+        const QString shown = secret ? QStringLiteral("***")
+                                     : QStringLiteral("%1… (%2 символов)")
+                                           .arg(QString(kShownValueLength, QLatin1Char('c')))
+                                           .arg(length);
+        QCOMPARE(errors, QStringLiteral("%1: %2 недопустимо, допустимо %3").arg(key, shown, allowed));
+    }
+
+    // A value with a line end in a settings file (a control character, the
+    // Unicode line separators) or bytes that are no UTF-8 never reaches the
+    // line. The command line refuses it before the port, by the rule of its
+    // key as any value that would end its command (shown without what a
+    // terminal acts on), from the file as from --set; the window's load
+    // fails at its key. Bytes that are no UTF-8 fail both alike.
+    void lineEndsAndBytesThatAreNoText_areRefusedByKey_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("bytes"); // the value as the file holds it
+        QTest::addColumn<QString>("cliRefusal");
+        QTest::addColumn<QString>("loadRefusal");
+        const QString controls = QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено");
+        const QString noText = QStringLiteral("Значение %1 не является текстом UTF-8 и не может быть загружено");
+        const QString server = QStringLiteral(" недопустимо, допустимо непустое значение до 32 символов, "
+                                              "без «;» и управляющих символов");
+        QTest::newRow("T58 server, escape sequence")
+            << "t58" << "Network setting T58" << "eServer" << QByteArray("10.0.0.1\x1b[2J")
+            << QStringLiteral("eServer: 10.0.0.1\\x1B[2J") + server << controls.arg("eServer");
+        QTest::newRow("T58 server, next line U+0085")
+            << "t58" << "Network setting T58" << "eServer" << QByteArray("10.0.0.1\xC2\x85$SAVE")
+            << QStringLiteral("eServer: 10.0.0.1\\x85$SAVE") + server << controls.arg("eServer");
+        QTest::newRow("T58 server, line separator U+2028")
+            << "t58" << "Network setting T58" << "eServer" << QByteArray("10.0.0.1\xE2\x80\xA8$SAVE")
+            << QStringLiteral("eServer: 10.0.0.1\\u2028$SAVE") + server << controls.arg("eServer");
+        QTest::newRow("T58 APN, no UTF-8") << "t58" << "Network setting T58" << "Apn" << QByteArray("inter\xFF\xFEnet")
+                                           << noText.arg("Apn") << noText.arg("Apn");
+        QTest::newRow("XB64 access key, no UTF-8")
+            << "xb64" << "Network setting XB64" << "AccessKey" << QByteArray("KEY\xC3") << noText.arg("AccessKey")
+            << noText.arg("AccessKey");
+        QTest::newRow("ASSV030 server, paragraph separator U+2029")
+            << "assv030" << "Network setting ASSV030" << "Server" << QByteArray("a\xE2\x80\xA9" "b")
+            << QStringLiteral("Server: a\\u2029b недопустимо, допустимо непустое значение до 64 символов, "
+                              "без «;» и управляющих символов")
+            << controls.arg("Server");
+        QTest::newRow("ASSV030 login, no UTF-8")
+            << "assv030" << "Network setting ASSV030" << "Login" << QByteArray("\x80gdata") << noText.arg("Login")
+            << noText.arg("Login");
+    }
+    void lineEndsAndBytesThatAreNoText_areRefusedByKey()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cliRefusal);
+        QFETCH(QString, loadRefusal);
+        const QString path = FilePath("line-ends.ini");
+        const auto [exitCode, errors] = FileVerdict(device, path, section, key, bytes, NoPort());
+        QCOMPARE(exitCode, 2);
+        QCOMPARE(errors, cliRefusal);
+        // Text that is UTF-8 is refused the same given with --set.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            QCOMPARE(CliVerdict(device, NoPort(), {{key, text}}), cliRefusal);
+
+        // The window's load reads the file through the same source.
+        const TIniFile ini(path);
+        const TNetworkSettingsFile::TSource source(ini, section);
+        QString failure;
+        try {
+            (void)source.Text(key);
+        } catch (const TSettingsFileFailure &refused) {
+            failure = refused.Text();
+        }
+        QCOMPARE(failure, loadRefusal);
     }
 
     // What the command line says before any value is judged.

@@ -245,6 +245,75 @@ private slots:
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
     }
 
+    // The IMEI goes back into AT$MDMID="...": one that would end the value
+    // there and chain commands of its own (or that a terminal would act on)
+    // is not used; the status names it visibly and nothing more is sent.
+    void write_hostileImei_isWrittenNowhere_data()
+    {
+        QTest::addColumn<QByteArray>("imei");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("commands of its own") << sim::Hostile::kImei
+                                             << QStringLiteral("01152600\";$SAVE;AT+CFUN=0;\"");
+        QTest::newRow("escape sequences") << QByteArray("0116\x1b]0;owned\x07") << QStringLiteral("0116\\x1B]0;owned\\x07");
+    }
+    void write_hostileImei_isWrittenNowhere()
+    {
+        QFETCH(QByteArray, imei);
+        QFETCH(QString, shown);
+        TScopedTimeScale scale(0.02);
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkT47);
+        rig.Model->SetImei(imei);
+        TWriteInputT47 input = Input(msOtherNetwork, Codes(115200, 8, 'N', 1), Codes(115200, 8, 'N', 1));
+        input.DeviceKind = dkT47;
+        Write(rig, input);
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Недопустимый IMEI модема: ") + shown);
+        QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QVERIFY(rig.Frame.SerialText.isEmpty());
+    }
+
+    // The default profile goes into the commands between double quotes: a
+    // value with a quote or a ";" would end it, and the write sends nothing.
+    void write_profileThatWouldEndItsCommands_sendsNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("allowed");
+        const QString quoted = QStringLiteral("без «;», «\"» и управляющих символов");
+        QTest::newRow("APN with a quote") << "APN" << "ORTAN.DV\";AT&F;\"" << "ORTAN.DV\";AT&F;\""
+                                          << QStringLiteral("значение ") + quoted;
+        QTest::newRow("server with a quote") << "Server1" << "10.0.0.1\",0" << "10.0.0.1\",0"
+                                             << QStringLiteral("значение ") + quoted;
+        QTest::newRow("password with a quote, not shown") << "Password" << "p\"w" << "***"
+                                                          << QStringLiteral("значение ") + quoted;
+        QTest::newRow("TCP port chaining a command") << "TcpPort" << "6502;AT&F" << "6502;AT&F"
+                                                     << QStringLiteral("значение без «;» и управляющих символов");
+    }
+    void write_profileThatWouldEndItsCommands_sendsNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, allowed);
+        TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
+        TWriteInputT47 input = Input(msOtherNetwork, Codes(115200, 8, 'N', 1), Codes(115200, 8, 'N', 1));
+        input.Network = CustomNetwork();
+        input.Network.Login = QStringLiteral("gdata");
+        input.Network.Password = QStringLiteral("gdata");
+        QString *field = key == QLatin1String("APN")        ? &input.Network.Apn
+                         : key == QLatin1String("Server1")  ? &input.Network.Server1
+                         : key == QLatin1String("Password") ? &input.Network.Password
+                                                            : &input.Network.TcpPort;
+        *field = value;
+        Write(rig, input);
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Профиль сети по умолчанию не может быть записан: %1: %2 "
+                                                          "недопустимо, допустимо %3")
+                                               .arg(key, shown, allowed));
+        QVERIFY(rig.Device.Commands().isEmpty());
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+    }
+
     void write_refusedFormatCommandDoesNotStopTheWrite()
     {
         TScopedTimeScale scale(0.02);

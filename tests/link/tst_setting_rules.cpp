@@ -146,27 +146,50 @@ private slots:
         QCOMPARE(check.Evaluation.Ok(), failure.isEmpty());
     }
 
-    void controlCharacters_areCodesBelow32And127_data()
+    // What ends a line ends the command there; ";" chains the next one, and
+    // a double quote ends a value sent between quotes.
+    void lineAndValueEnds_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("plain") << "internet.mts.ru" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("blanks") << " a b " << false;
-        QTest::newRow("cyrillic") << "клиент" << false;
-        QTest::newRow("line feed") << "gd\nata" << true;
-        QTest::newRow("carriage return at the end") << "gdata\r" << true;
-        QTest::newRow("tab") << "gd\tata" << true;
-        QTest::newRow("NUL") << QString(QChar(0)) << true;
-        QTest::newRow("unit separator 31") << QString(QChar(0x1F)) << true;
-        QTest::newRow("DEL 127") << QString(QChar(0x7F)) << true;
-        QTest::newRow("tilde 126") << "~" << false;
+        QTest::addColumn<bool>("endsLine");
+        QTest::addColumn<bool>("endsValue");       // sent as it is
+        QTest::addColumn<bool>("endsQuotedValue"); // sent between double quotes
+        const auto row = [](const char *name, const QString &text, bool line, bool value, bool quoted) {
+            QTest::newRow(name) << text << line << value << quoted;
+        };
+        row("plain", "internet.mts.ru", false, false, false);
+        row("empty", "", false, false, false);
+        row("blanks", " a b ", false, false, false);
+        row("cyrillic", "клиент", false, false, false);
+        row("line feed", "gd\nata", true, true, true);
+        row("carriage return at the end", "gdata\r", true, true, true);
+        row("tab", "gd\tata", true, true, true);
+        row("NUL", QString(QChar(0)), true, true, true);
+        row("unit separator 31", QString(QChar(0x1F)), true, true, true);
+        row("ESC", "a\x1b[31m", true, true, true);
+        row("DEL 127", QString(QChar(0x7F)), true, true, true);
+        row("next line U+0085", QStringLiteral("a\u0085b"), true, true, true);
+        row("C1 CSI U+009B", QStringLiteral("a\u009Bb"), true, true, true);
+        row("line separator U+2028", QStringLiteral("a\u2028b"), true, true, true);
+        row("paragraph separator U+2029", QStringLiteral("a\u2029b"), true, true, true);
+        row("non-breaking space U+00A0", QStringLiteral("a\u00A0b"), false, false, false);
+        row("tilde 126", "~", false, false, false);
+        row("semicolon", "1.2.3.4;$SAVE", false, true, true);
+        row("double quote", "a\"b", false, false, true);
+        row("replacement character", QStringLiteral("a\uFFFDb"), false, true, true);
     }
-    void controlCharacters_areCodesBelow32And127()
+    void lineAndValueEnds()
     {
         QFETCH(QString, text);
-        QFETCH(bool, refused);
-        QCOMPARE(HasControlCharacters(text), refused);
+        QFETCH(bool, endsLine);
+        QFETCH(bool, endsValue);
+        QFETCH(bool, endsQuotedValue);
+        QCOMPARE(HoldsLineEnd(text), endsLine);
+        QCOMPARE(HoldsValueEnd(text, false), endsValue);
+        QCOMPARE(HoldsValueEnd(text, true), endsQuotedValue);
+        // A text setting is judged by the same: one value on the line.
+        QCOMPARE(CheckRule(EditRule::None, text).Invalid, endsValue);
+        QCOMPARE(CheckRule(TEditRule{.Quoted = true}, text).Invalid, endsQuotedValue);
     }
 
     void pin_changeValidityAndPendingValue_data()
@@ -235,6 +258,18 @@ private slots:
         QTest::newRow("far too long") << kUpToEight << QString(100000, QLatin1Char('x'))
                                       << "Keepalive: " + QString(kShownValueLength, QLatin1Char('x'))
                                              + "… (100000 символов) недопустимо, допустимо до 8 символов";
+        // A value that would end its command early names what it may not
+        // hold, and is shown without the characters a terminal acts on.
+        QTest::newRow("a command chained") << kUpToEight << "1;$SAVE"
+                                           << "Keepalive: 1;$SAVE недопустимо, допустимо до 8 символов, "
+                                              "без «;» и управляющих символов";
+        QTest::newRow("a quote in a quoted value") << TEditRule{.Required = true, .Quoted = true} << "a\",\"b"
+                                                   << "Keepalive: a\",\"b недопустимо, допустимо непустое значение, "
+                                                      "без «;», «\"» и управляющих символов";
+        QTest::newRow("a quote unquoted") << kUpToEight << "a\"b" << "";
+        QTest::newRow("an escape") << EditRule::None << "a\x1b]0;x\x07"
+                                   << "Keepalive: a\\x1B]0;x\\x07 недопустимо, допустимо значение "
+                                      "без «;» и управляющих символов";
     }
     void refusal_namesKeyValueAndWhatIsAllowed()
     {

@@ -27,8 +27,10 @@ const int kMaxWaitMs = 20000;
 const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
 const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка");
-// The PPP password the T58 reports: it must never reach the registry.
-const QByteArray kPassword = "Pw-7%kq;Z";
+// The PPP password the T58 reports: it must never reach the registry. (A
+// ";" would end its command when the write sends it again as read: such a
+// password is refused, see tst_t58_workers.)
+const QByteArray kPassword = "Pw-7%kq#Z";
 
 QString Status() { return Form1->Link().StatusText(); }
 
@@ -48,6 +50,13 @@ struct TFamily
     QString Key;
     QString Before;
     QString After;
+
+    // What the registry keeps of a value of the edited setting: a secret
+    // (the XB64's access key) never.
+    QString Recorded(const QString &value) const
+    {
+        return TRegistryRecord::IsSecretKey(Key) ? QString::fromLatin1(kRegistryBlanked) : value;
+    }
 
     // A device of the family; the T58 and the ASSV030 with `password` as
     // their GPRS password.
@@ -267,29 +276,40 @@ private slots:
             QVERIFY(!record.Operator.isEmpty());
             QCOMPARE(record.Configuration.size(), 2); // the network section and the port
         }
-        QCOMPARE(ValueIn(read.Configuration, family.Key), family.Before);
+        QCOMPARE(ValueIn(read.Configuration, family.Key), family.Recorded(family.Before));
         // A failed write leaves the device as known before it.
-        QCOMPARE(ValueIn(write.Configuration, family.Key), refused.isEmpty() ? family.After : family.Before);
-        QCOMPARE(write.Changes, (QList<TRegistryRecord::TChange>{{family.Key, family.Before, family.After}}));
+        QCOMPARE(ValueIn(write.Configuration, family.Key),
+                 family.Recorded(refused.isEmpty() ? family.After : family.Before));
+        QCOMPARE(write.Changes, (QList<TRegistryRecord::TChange>{
+                                    {family.Key, family.Recorded(family.Before), family.Recorded(family.After)}}));
         QVERIFY(read.Changes.isEmpty());
-        // The password read is blanked, and found nowhere in the file.
+        // The password read is blanked, and found nowhere in the file; so
+        // is the XB64's network key, before and after.
         if (model == QLatin1String("t58"))
             QCOMPARE(ValueIn(read.Configuration, QStringLiteral("Password")), QString::fromLatin1(kRegistryBlanked));
         QVERIFY(!DatabaseBytes().contains(kPassword));
+        if (model == QLatin1String("xb64")) {
+            QVERIFY(!DatabaseBytes().contains(family.Before.toLatin1()));
+            QVERIFY(!DatabaseBytes().contains(family.After.toLatin1()));
+        }
         QVERIFY(Control<QLabel>("StatusPanel3")->text().isEmpty());
     }
 
     // The write of a device, loaded back from its record into the window
-    // that has read a second device as it came, sends the same commands.
+    // that has read a second device as it came, sends the same commands. A
+    // secret (the XB64's access key) was never recorded: the second device
+    // keeps its own, and there is nothing to write.
     void loadToWindow_thenWrite_sendsWhatTheRecordedWriteSent_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("T58") << "t58";
-        QTest::newRow("XB64") << "xb64";
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("T58") << "t58" << true;
+        QTest::newRow("XB64, its secret kept") << "xb64" << false;
     }
     void loadToWindow_thenWrite_sendsWhatTheRecordedWriteSent()
     {
         QFETCH(QString, model);
+        QFETCH(bool, restored);
         const TFamily family = FamilyNamed(model);
         QList<QByteArray> recordedWrite;
         QString firstSerial;
@@ -314,6 +334,11 @@ private slots:
         QVERIFY(LoadFromRegistryWindow(firstSerial, -1, int(records.size())));
 
         QCOMPARE(LastMessage().section(QLatin1Char('|'), 1), QStringLiteral("Настройки успешно загружены!"));
+        if (!restored) {
+            QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.Before);
+            QVERIFY(!Control<QPushButton>(family.WriteButton)->isEnabled());
+            return;
+        }
         QCOMPARE(Control<QLineEdit>(family.Edit)->text(), family.After);
         QVERIFY(Control<QPushButton>(family.WriteButton)->isEnabled());
         QVERIFY2(second.Write(), qPrintable(Status()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim_gsm_device.h"
+#include "sim_identity.h"
 
 #include <mutex>
 
@@ -36,6 +37,12 @@ public:
     void SetSerial(const QByteArray &serial);
     QByteArray SerialNumber() const override;
     void SetVersion(const QByteArray &version);
+    // The serial number and the version become Hostile's.
+    void PresentHostileIdentity() override
+    {
+        SetSerial(Hostile::kSerial);
+        SetVersion(Hostile::kFirmware);
+    }
     // A value of "AT$VZLREAD" by its lower-case name: apn, login, password,
     // server1, baudrate, charsize, parity or stop; another name joins the
     // answer at its end.

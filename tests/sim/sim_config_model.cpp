@@ -1,5 +1,7 @@
 #include "sim_config_model.h"
 
+#include "sim_identity.h"
+
 #include <QRegularExpression>
 
 namespace sim {
@@ -14,6 +16,12 @@ void TSimConfigModel::SetValue(const QByteArray &key, const QByteArray &value)
     std::lock_guard<std::mutex> lock(FLock);
     FWorking[key] = value;
     FStored[key] = value;
+}
+
+void TSimConfigModel::PresentHostileIdentity()
+{
+    SetValue("MDMID", Hostile::kSerial);
+    SetValue("VERSION", Hostile::kFirmware);
 }
 
 QByteArray TSimConfigModel::Value(const QByteArray &key) const

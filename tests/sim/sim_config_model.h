@@ -30,6 +30,8 @@ public:
     // The device's "MDMID".
     QByteArray SerialNumber() const override { return Value("MDMID"); }
     QByteArray StoredValue(const QByteArray &key) const;
+    // MDMID and VERSION become Hostile's.
+    void PresentHostileIdentity() override;
     // How often "AT$SAVE" was accepted.
     int SaveCount() const;
     // The device restarts: unsaved changes are lost. (The banner goes out

@@ -52,6 +52,9 @@ class TSimModel
 public:
     virtual ~TSimModel() = default;
     virtual QString Name() const = 0;
+    // From now on the device names itself as a hostile one would: the
+    // model's serial number or IMEI, and its firmware, become Hostile's.
+    virtual void PresentHostileIdentity() {}
     // What the device announces when it starts; empty for none.
     virtual QByteArray Banner() const { return {}; }
     // The serial number or IMEI the device reports, one of its own in the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim_gsm_device.h"
+#include "sim_identity.h"
 
 #include <QMap>
 
@@ -80,6 +81,8 @@ public:
     TNetwork Network() const;
     void SetImei(const QByteArray &imei);
     QByteArray SerialNumber() const override;
+    // The IMEI becomes Hostile's.
+    void PresentHostileIdentity() override { SetImei(Hostile::kImei); }
     void SetIpAddress(const QByteArray &address);
     // The parameters last set with "AT<name>=" among the settings the
     // program only writes, for example Value("$PADDST") after

@@ -21,4 +21,16 @@ QByteArray NumberedSerial(const QByteArray &prefix, int number);
 // Whether `imei` is fifteen digits whose last is their Luhn check digit.
 bool IsValidImei(const QByteArray &imei);
 
+// What a hostile device says of itself (ortandesk-sim --hostile-identity,
+// and the tests): an IMEI that ends the value of AT$MDMID="..." it is
+// written back into and chains commands of its own, a serial number that
+// does the same unquoted (it begins with the "8" of the ASSV030 second
+// firmware's), and a firmware version that recolours and retitles a
+// terminal.
+namespace Hostile {
+inline const QByteArray kImei = "01152600\";$SAVE;AT+CFUN=0;\"";
+inline const QByteArray kSerial = "80012345\";$SAVE;AT$PPPCLR";
+inline const QByteArray kFirmware = "5.3.4724.26035\x1b[31m\x1b]0;owned\x07";
+} // namespace Hostile
+
 } // namespace sim

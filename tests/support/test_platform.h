@@ -12,6 +12,11 @@ bool RunningAsRoot();
 bool HandToAccount(const QString &path, const QString &account);
 // Only the file's owner may read or write it.
 bool OwnerAloneMayUse(const QString &path);
+// Gives `path` the Unix permission bits `mode` (0644: all may read); where
+// there are none (Windows), does nothing.
+bool SetUnixMode(const QString &path, int mode);
+// The Unix permission bits of `path`; -1 where there are none.
+int UnixMode(const QString &path);
 // Where a test keeps settings of its own in the system's native format
 // (QSettings::NativeFormat): a file in `folder` on Unix, a key of the
 // current user's registry on Windows.

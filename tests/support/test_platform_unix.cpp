@@ -27,3 +27,14 @@ bool OwnerAloneMayUse(const QString &path)
     struct stat info{};
     return stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 0777) == 0600;
 }
+
+bool SetUnixMode(const QString &path, int mode)
+{
+    return chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+int UnixMode(const QString &path)
+{
+    struct stat info{};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}

@@ -25,3 +25,13 @@ bool OwnerAloneMayUse(const QString &path)
 {
     return QFileInfo(path).isFile();
 }
+
+bool SetUnixMode(const QString &, int)
+{
+    return true;
+}
+
+int UnixMode(const QString &)
+{
+    return -1;
+}

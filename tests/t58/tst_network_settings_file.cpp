@@ -5,6 +5,7 @@
 #include "devices/common/network_settings_file.h"
 #include "devices/common/scripted_user_dialogs.h"
 #include "support/test_files.h"
+#include "support/test_platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,6 +128,35 @@ private slots:
         QCOMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages.at(0).Caption, QStringLiteral("Информация"));
         QCOMPARE(dialogs.Messages.at(0).Text, QStringLiteral("Настройки успешно сохранены!"));
+    }
+
+    // A settings file holds the passwords and PINs as typed: the window's
+    // save makes it its owner's alone, and over an existing file keeps what
+    // is stricter and takes away what is beyond its owner's.
+    void saveFlow_fileIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::newRow("new file") << -1;
+        QTest::newRow("readable by all") << 0644;
+        QTest::newRow("group may read and write") << 0660;
+        QTest::newRow("owner's already") << 0600;
+    }
+    void saveFlow_fileIsItsOwnersAlone()
+    {
+        QFETCH(int, before);
+        if (before >= 0) {
+            QFile file(FPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Other]\nKey=1\n");
+            file.close();
+            QVERIFY(SetUnixMode(FPath, before));
+        }
+        TScriptedUserDialogs dialogs;
+        TNetworkSettingsFile flow(kSection, dialogs);
+        QCOMPARE(flow.SaveTo(FPath, {{QStringLiteral("Password"), QStringLiteral("Pw-5k")}}),
+                 TNetworkSettingsFile::TOutcome::Done);
+        QVERIFY(OwnerAloneMayUse(FPath));
+        QVERIFY(ReadAll(FPath).contains("Password=Pw-5k"));
     }
 
     void saveFlow_unwritableOrUnreadableFile_showsTheError()

@@ -34,7 +34,7 @@ bool IsAbonServerInvalid(const QString &text)
 
 bool BreaksRule(const TEditRule &rule, const QString &text, bool changed)
 {
-    return changed && CheckRule(rule, text).Invalid;
+    return changed ? CheckRule(rule, text).Invalid : UnchangedInvalid(rule, text);
 }
 } // namespace
 

@@ -50,7 +50,8 @@ namespace Assv030Rule {
 inline constexpr int kTextLength = 64;
 inline constexpr TEditRule Mdmid{.MaxLength = 8};
 inline constexpr TEditRule Text{.Required = true, .MaxLength = kTextLength}; // APN, server
-inline constexpr TEditRule Credential{.MaxLength = kTextLength};             // login, password
+// The login and password, which every write sends again as read.
+inline constexpr TEditRule Credential{.MaxLength = kTextLength, .Resent = true};
 inline constexpr TEditRule Keepalive{.Required = true, .Decimal = true, .Low = 0,
                                      .High = kMaxSettingValue,
                                      .NonNumber = TEditRule::TNonNumber::Invalid,

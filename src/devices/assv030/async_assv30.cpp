@@ -120,11 +120,15 @@ void TReadConfAssv30Thread::Execute()
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReportProgress(14, 0);
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
+    if (!AcceptIdentity(TIdentityKind::Serial, settings.Mdmid))
+        return;
 
     QString line;
     if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line)) {
         settings.Version = VersionFromDevice(line);
     }
+    if (!AcceptIdentity(TIdentityKind::Firmware, settings.Version))
+        return;
     const int profile = ReadProfile(settings);
     QueryPortLine(settings);
     HandOverPort(profile, settings);

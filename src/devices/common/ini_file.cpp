@@ -9,7 +9,31 @@
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The value of a key line. It is read as it was written: a plain UTF-8
+// decoding would take a byte-order mark at its start for the text's own and
+// drop it. The line ends with the value: a sequence cut short there is no
+// text either (a decoder that waits for more would drop it unseen).
+QString Decoded(const QByteArray &raw, bool *isText = nullptr)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString value = decoder.decode(QByteArrayView(raw).sliced(raw.indexOf('=') + 1));
+    if (isText)
+        *isText = !decoder.hasError();
+    return value;
+}
 } // namespace
+
+bool KeepForOwner(QFileDevice &file, const QString &path)
+{
+    const QFileInfo existing(path);
+    const QFileDevice::Permissions permissions =
+        existing.exists() ? existing.permissions() & kOwnerOnly : kOwnerOnly;
+    return file.setPermissions(permissions);
+}
 
 TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(TPlatform::TextLineBreak())
 {
@@ -115,10 +139,17 @@ QString TIniFile::ReadString(const QString &section, const QString &key,
     if (index < 0)
         return fallback;
     const QByteArray &raw = FLines.at(index).Raw;
-    // A value is read as it was written: a plain UTF-8 decoding would take a
-    // byte-order mark at its start for the text's own and drop it.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(raw).sliced(raw.indexOf('=') + 1));
+    return Decoded(raw);
+}
+
+bool TIniFile::HoldsText(const QString &section, const QString &key) const
+{
+    const int index = FindKey(section, key);
+    if (index < 0)
+        return true;
+    bool text = false;
+    (void)Decoded(FLines.at(index).Raw, &text);
+    return text;
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key) const
@@ -176,6 +207,9 @@ void TIniFile::UpdateFile()
     if (!file.open(QIODevice::WriteOnly))
         throw TSettingsFileFailure(
             QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, file.errorString()));
+    if (!KeepForOwner(file, FPath))
+        throw TSettingsFileFailure(
+            QStringLiteral("Не удалось закрыть файл %1 от других пользователей: %2").arg(FPath, file.errorString()));
     file.write(content);
     if (!file.commit())
         throw TSettingsFileFailure(

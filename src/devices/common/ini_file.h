@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QFileDevice;
+
 // A failure while reading or writing a settings file; its text is what the
 // user is shown.
 class TSettingsFileFailure : public std::runtime_error
@@ -17,6 +19,14 @@ public:
 private:
     QString FText;
 };
+
+// A settings file may hold passwords, PINs and keys: it is made for its
+// owner alone (0600). A file that exists keeps its own permissions where they
+// are stricter and loses any beyond its owner's: others who could read it
+// before are not handed the secrets now written into it. `file` is the one
+// opened for writing `path` (a QSaveFile's new file), before anything is
+// written to it; false when the permissions could not be set.
+bool KeepForOwner(QFileDevice &file, const QString &path);
 
 // A plain INI file: "[section]" header lines and "key=value" lines, UTF-8.
 //
@@ -45,9 +55,12 @@ public:
     const QString &Path() const { return FPath; }
 
     bool SectionExists(const QString &section) const;
-    // A missing key reads as `fallback`.
+    // A missing key reads as `fallback`. Bytes that are no UTF-8 read as
+    // replacement characters (see HoldsText).
     QString ReadString(const QString &section, const QString &key,
                        const QString &fallback = QString()) const;
+    // Whether the value under `key` is UTF-8 text; true for a missing key.
+    bool HoldsText(const QString &section, const QString &key) const;
     // Checked exactly when the value begins with "1"; a missing key is unchecked.
     bool ReadBool(const QString &section, const QString &key) const;
 
@@ -57,7 +70,8 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
 
     // Replaces the file on disk in one step, so a failed write leaves the
-    // previous file as it was. Raises a failure with the reason.
+    // previous file as it was; the file is its owner's alone (KeepForOwner).
+    // Raises a failure with the reason.
     void UpdateFile();
 
 private:

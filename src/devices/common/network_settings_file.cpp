@@ -27,13 +27,16 @@ std::optional<TIniFile> OpenFile(TUserDialogs &dialogs, const QString &path)
 
 QString TNetworkSettingsFile::TSource::String(const QString &key) const
 {
+    if (!FFile.HoldsText(FSection, key))
+        throw TSettingsFileFailure(
+            QStringLiteral("Значение %1 не является текстом UTF-8 и не может быть загружено").arg(key));
     return FFile.ReadString(FSection, key);
 }
 
 QString TNetworkSettingsFile::TSource::Text(const QString &key) const
 {
     const QString text = String(key);
-    if (HasControlCharacters(text))
+    if (HoldsLineEnd(text))
         throw TSettingsFileFailure(
             QStringLiteral("Значение %1 содержит управляющие символы и не может быть загружено").arg(key));
     return text;

@@ -30,12 +30,14 @@ public:
     {
     public:
         TSource(const TIniFile &file, const QString &section) : FFile(file), FSection(section) {}
+        // The text under `key`. Bytes that are no UTF-8 fail the load: read
+        // as replacement characters, they would be sent as such.
         QString String(const QString &key) const;
-        // The text under `key` as a control may take it. A text with
-        // control characters, which no edit accepts from the keyboard (a
-        // file edited by hand), fails the load: it must not reach an AT
-        // command line, and quietly dropping them would load a value the
-        // file does not hold.
+        // The text under `key` as a control may take it. A text with a line
+        // end (a control character, U+0085, U+2028), which no edit accepts
+        // from the keyboard (a file edited by hand), fails the load: it must
+        // not reach an AT command line, and quietly dropping it would load a
+        // value the file does not hold.
         QString Text(const QString &key) const;
         bool Bool(const QString &key) const; // checked when the value begins with "1"
 

@@ -16,7 +16,7 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        return input.size() <= FMaxLength && !HasControlCharacters(input) ? Acceptable : Invalid;
+        return input.size() <= FMaxLength && !HoldsLineEnd(input) ? Acceptable : Invalid;
     }
 
 private:

@@ -8,5 +8,5 @@ class QLineEdit;
 // device, which would then count as a change and be written back cut; such
 // values are shown whole (the rule judges only a change). Control
 // characters are refused because every text setting goes to its device
-// inside an AT command line (see HasControlCharacters).
+// inside an AT command line (see EndsLine).
 void LimitTyping(QLineEdit *edit, int maxLength);

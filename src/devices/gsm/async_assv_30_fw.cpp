@@ -68,8 +68,12 @@ void TReadConfAssv30FwThread::Execute()
         RunOnMainThread([this] { FReports.Notice(QStringLiteral("Попробуйте перезагрузить устройство.")); });
         return;
     }
+    if (!AcceptIdentity(TIdentityKind::Serial, serial))
+        return;
     QString answer;
     Exchange(QStringLiteral("AT$VZLVERSION"), answer, Usual().Line(0));
+    if (!AcceptIdentity(TIdentityKind::Firmware, answer))
+        return;
     read.SerialText = serial + QStringLiteral(", ПО: ") + answer;
     ShowSerial(read.SerialText);
 
@@ -116,6 +120,8 @@ bool TWriteConfAssv30FwThread::Write()
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."));
         return false;
     }
+    if (!AcceptIdentity(TIdentityKind::Serial, serial))
+        return false;
     ShowSerial(serial);
     SendSetting(VzlWriteCommand(FChosen), QString(), false, Usual().Pause(2000));
 
@@ -157,6 +163,8 @@ void TTestSignalAssv30FwThread::Execute()
             "Ошибка проверки сигнала: подключенное устройство не соответсвует выбранному"));
         return;
     }
+    if (!AcceptIdentity(TIdentityKind::Serial, serial))
+        return;
     ShowSerial(serial);
     ReportStatus(QStringLiteral("Проверка сигнала..."));
 

@@ -42,9 +42,11 @@ bool IsAutoSpeedAnswer(const QString &answer)
     return answer.trimmed() == QLatin1String("+IPR: 0");
 }
 
+// The delimited fields keep what the modem sent, blanks and all: shown, so
+// in their visible form.
 QString OperatorFromAnswer(const QString &answer)
 {
-    return DelimitedField(answer, kQuote, 2);
+    return VisibleText(DelimitedField(answer, kQuote, 2));
 }
 
 bool ReadSignalQuality(const QString &answer, TTestSignalData &signal)
@@ -62,7 +64,7 @@ bool ReadSignalQuality(const QString &answer, TTestSignalData &signal)
 
 QString IpAddressFromAnswer(const QString &answer)
 {
-    return DelimitedField(answer, kQuote, 2);
+    return VisibleText(DelimitedField(answer, kQuote, 2));
 }
 
 QString ApnFromAnswer(const QString &answer)
@@ -400,6 +402,8 @@ void TReadConfT47Thread::Execute()
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
         return;
     }
+    if (!AcceptIdentity(TIdentityKind::Imei, imei))
+        return;
     ShowSerial(imei);
 
     if (IsAutoSpeedAnswer(format)) {

@@ -27,6 +27,8 @@ void TTestSignalT47Thread::Execute()
         ReportStatus(QStringLiteral("не удалось прочитать серийный номер"));
         return;
     }
+    if (!AcceptIdentity(TIdentityKind::Imei, answer))
+        return;
     ShowSerial(answer);
     ReportStatus(QStringLiteral("Проверка сигнала..."));
 

@@ -165,6 +165,14 @@ bool TWriteConfT47Thread::Write()
         ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
         return false;
     }
+    // The profile goes into the commands whole: one of its values that
+    // would end its command early is not sent at all.
+    if (const std::optional<TValueVerdict> refused = JudgeNetworkDefaults(net)) {
+        if (waitsForBanner)
+            CloseRebootWaitDialog();
+        ReportStatus(QStringLiteral("Профиль сети по умолчанию не может быть записан: ") + refused->Text());
+        return false;
+    }
     if (!Connect())
         return false;
     if (!LineTakes(chosen)) {
@@ -181,6 +189,10 @@ bool TWriteConfT47Thread::Write()
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         return false;
     }
+    // It goes into AT$MDMID="...": a quote or a ";" in it would end the
+    // value and run what follows as commands.
+    if (!AcceptIdentity(TIdentityKind::Imei, imei))
+        return false;
     ShowSerial(imei);
 
     TLineCodes modemLine = TLineCodes::Of(FInput.Read);

@@ -200,6 +200,8 @@ void TReadConfT58newThread::Execute()
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReportProgress(kReadPositions, 0);
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID: "), settings.Mdmid);
+    if (!AcceptIdentity(TIdentityKind::Serial, settings.Mdmid))
+        return;
 
     QString line;
     // This read's own copy: the kept version is shared by every reader of
@@ -217,6 +219,8 @@ void TReadConfT58newThread::Execute()
         case TVersionAnswerT58::Complete:
             break;
         }
+        if (!AcceptIdentity(TIdentityKind::Firmware, settings.Version))
+            return;
         // Only a complete version replaces the one kept from earlier reads.
         version = answered;
         KeepFirmwareVersion(answered);

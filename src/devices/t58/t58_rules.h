@@ -16,7 +16,8 @@
 namespace T58Rule {
 inline constexpr TEditRule Apn{.Required = true, .MaxLength = 128};
 inline constexpr TEditRule Server{.Required = true, .MaxLength = 32};
-inline constexpr TEditRule Credential{.MaxLength = 32}; // the GPRS login and password
+// The GPRS login and password, which every write sends again as read.
+inline constexpr TEditRule Credential{.MaxLength = 32, .Resent = true};
 } // namespace T58Rule
 
 // Which entries are invalid; a write needs none to be.

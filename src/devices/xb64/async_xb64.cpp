@@ -77,9 +77,13 @@ void TReadConfXB64Thread::Execute()
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReportProgress(7, 0);
     QueryText(QStringLiteral("AT$MDMID?"), QStringLiteral("MDMID:"), settings.Mdmid);
+    if (!AcceptIdentity(TIdentityKind::Serial, settings.Mdmid))
+        return;
     QString line;
     if (Query(QStringLiteral("AT$VERSION?"), QStringLiteral("VERSION: "), line))
         settings.Version = line.mid(9);
+    if (!AcceptIdentity(TIdentityKind::Firmware, settings.Version))
+        return;
     ReadPort(settings);
 
     QueryText(QStringLiteral("AT$MODE?"), QStringLiteral("MODE: "), settings.Mode);
@@ -115,7 +119,7 @@ TWriteSlots TWriteConfXB64Thread::WriteTable(const TWriteInputXB64 &in)
         {changes.Mode, QStringLiteral("AT$MODE="), pending.Mode},
         {changes.Channel, QStringLiteral("AT$CHANNEL="), QString::number(pending.Channel)},
         {changes.Power, QStringLiteral("AT$POWER="), QString::number(pending.Power)},
-        {changes.Key, QStringLiteral("AT$NETKEY="), pending.NetKey},
+        {changes.Key, QStringLiteral("AT$NETKEY="), pending.NetKey, true},
         {changes.Port, QStringLiteral("AT$PORT1="), in.PortString},
         {true, QStringLiteral("AT$SAVE"), QString()},
     };

@@ -64,8 +64,12 @@ std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QSt
     }
     if (key == QLatin1String(keys.at(2)) && !TDecimal::Parse(text).Within(kMinPowerXB64, kMaxPowerXB64))
         return TValueVerdict{key, text, RangeText(kMinPowerXB64, kMaxPowerXB64)};
-    if (key == QLatin1String(keys.at(3)) && (text.size() > kMaxNetKeyLengthXB64 || HasControlCharacters(text)))
-        return TValueVerdict{key, text, QStringLiteral("до %1 символов").arg(kMaxNetKeyLengthXB64)};
+    if (key == QLatin1String(keys.at(3))) {
+        std::optional<TValueVerdict> verdict = JudgeRule(key, XB64Rule::NetKey, text);
+        if (verdict)
+            verdict->Secret = true;
+        return verdict;
+    }
     return std::nullopt;
 }
 
@@ -151,7 +155,7 @@ TVerdictXB64<QString> KeyVerdict(const QString &key, const QString &readKey)
     verdict.Changed = key != readKey;
     if (verdict.Changed)
         verdict.Pending = key;
-    verdict.Invalid = verdict.Changed && (key.isEmpty() || key.size() > kMaxNetKeyLengthXB64);
+    verdict.Invalid = verdict.Changed && CheckRule(XB64Rule::NetKey, key).Invalid;
     return verdict;
 }
 

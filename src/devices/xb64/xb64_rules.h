@@ -16,6 +16,11 @@ inline constexpr int kMaxPowerXB64 = 14;
 inline constexpr int kMaxNetKeyLengthXB64 = 60;
 inline constexpr int kChannelCountXB64 = 53;
 
+// The access key: a text of up to 60 characters, one value on the line.
+namespace XB64Rule {
+inline constexpr TEditRule NetKey{.Required = true, .MaxLength = kMaxNetKeyLengthXB64};
+} // namespace XB64Rule
+
 // The frame's network settings file: its section and keys, in the order a
 // save writes them (mode, channel, power, access key).
 inline constexpr char kNetworkSectionXB64[] = "Network setting XB64";
@@ -34,7 +39,8 @@ int LoadedChannelItemXB64(bool router, const QString &text);
 // mode that is none of the items, a channel the list of `mode` lacks (any
 // channel without a mode: the device's mode decides after the read), a
 // power that is no number or out of range, an access key the device cannot
-// take. An empty value is none: it is judged against the read.
+// take (a secret: its refusal does not show it). An empty value is none: it
+// is judged against the read.
 std::optional<TValueVerdict> JudgeNetworkValueXB64(const QString &key, const QString &text, const QString &mode);
 
 // The items of the mode choice; the first one offers every channel.
