@@ -84,6 +84,8 @@ void TCliDisplay::ShowDevice(const QString &serial)
 
 void TCliDisplay::BannerWaitBegins()
 {
+    if (FBannerWaitListener)
+        FBannerWaitListener();
     if (!FPrompt.isEmpty())
         Message(std::exchange(FPrompt, QString()));
 }

@@ -3,6 +3,7 @@
 #include "link/serial_link.h"
 
 #include <QString>
+#include <functional>
 
 class QCommandLineParser;
 class TCliBoard;
@@ -32,6 +33,9 @@ public:
     // open, so that nobody restarts a device the program cannot hear yet
     // (or on a port that does not open); empty: none.
     void PromptAtBannerWait(const QString &text) { FPrompt = text; }
+    // `listener` hears (on the main thread) each banner wait that has the
+    // port open and is about to listen; empty: none.
+    void OnBannerWait(std::function<void()> listener) { FBannerWaitListener = std::move(listener); }
     // Clears the progress line, so that what follows starts on a clean line.
     void ClearLine();
     void SetQuiet(bool quiet) { FQuiet = quiet; }
@@ -47,6 +51,7 @@ private:
     const int FRow = 0;
     TSerialLink *FLink = nullptr;
     QString FPrompt;
+    std::function<void()> FBannerWaitListener;
     QString FStatus;
     int FMaximum = 0;
     int FPosition = 0;

@@ -17,29 +17,37 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
 // A banner attempt lasts about this long on a silent line.
 const double kAttemptMs = 210.0;
 
 // Waits for a start-up banner of any model, as the readers' banner wait
-// does, and leaves the device type it found on the link.
+// does, and leaves the device type it found on the link. Its attempts
+// count from the prompt.
 class TBannerProbe : public TLinkWorker
 {
 public:
-    TBannerProbe(TSerialLink &link, int attempts) : TLinkWorker(link), FAttempts(attempts) {}
+    TBannerProbe(TSerialLink &link, int attempts, const TRestartPrompt &prompt)
+        : TLinkWorker(link), FAttempts(attempts), FPrompt(prompt)
+    {
+    }
 
 protected:
     void Execute() override
     {
         TBannerWait wait;
         wait.Attempts = FAttempts;
+        wait.Asked = [this] { return FPrompt.Given(); };
         WaitForDevice(wait, false);
     }
     QString FailureText() const override { return QString(); }
 
 private:
     const int FAttempts;
+    const TRestartPrompt &FPrompt;
 };
 
 QString ModelName(int kind)
@@ -86,13 +94,25 @@ TCliResult CombinedResult(const QList<TIdentified> &found)
 }
 } // namespace
 
+void TRestartPrompt::PortReady(bool listening, TCliDisplay &display)
+{
+    FAnyListening = FAnyListening || listening;
+    if (--FLeft > 0 || !FAnyListening || FGiven)
+        return;
+    display.Message(FText);
+    FGiven = true;
+}
+
 TPortIdentification::TPortIdentification(const QString &port, const TOptions &options,
-                                         std::function<void()> prompt, QObject *parent)
-    : QObject(parent), FOptions(options), FPrompt(std::move(prompt)), FDisplay(options.ShowProgress),
+                                         TRestartPrompt &prompt, QObject *parent)
+    : QObject(parent), FOptions(options), FPrompt(prompt), FDisplay(options.ShowProgress),
       FLink(FDisplay)
 {
     FDisplay.SetQuiet(options.Quiet);
     FDisplay.SetLink(&FLink);
+    // The banner wait has the port open and listens: the only banner waits
+    // of an identification that ask for a restart are its probe's.
+    FDisplay.OnBannerWait([this] { ReadyForPrompt(true); });
     FLink.PortName = port;
     FResult.Port = port;
 }
@@ -160,9 +180,7 @@ void TPortIdentification::AfterSwitchQuery()
         return;
     }
     FFamily.reset();
-    if (FPrompt)
-        FPrompt();
-    Run(std::make_unique<TBannerProbe>(FLink, FOptions.BannerAttempts),
+    Run(std::make_unique<TBannerProbe>(FLink, FOptions.BannerAttempts, FPrompt),
         &TPortIdentification::AfterBannerWait);
 }
 
@@ -231,8 +249,16 @@ void TPortIdentification::EndWithStatus()
     End();
 }
 
+void TPortIdentification::ReadyForPrompt(bool listening)
+{
+    if (!std::exchange(FReadyForPrompt, true))
+        FPrompt.PortReady(listening, FDisplay);
+}
+
 void TPortIdentification::End()
 {
+    // A port that ends before its banner wait listened needs no prompt.
+    ReadyForPrompt(false);
     FFamily.reset();
     FDisplay.ClearLine();
     emit Finished();
@@ -308,13 +334,8 @@ int IdentifyDevices(const QStringList &arguments)
     // One progress line fits one port only.
     options.ShowProgress = !all && TPlatform::IsTerminal(TPlatform::TStream::Error) && !options.Quiet;
 
-    bool prompted = false;
-    const auto prompt = [&prompted, &options] {
-        if (prompted || options.Quiet)
-            return;
-        prompted = true;
-        PrintError(QString::fromUtf8(kRestart) + QLatin1Char('\n'));
-    };
+    // Outlives the identifications, whose workers ask it.
+    TRestartPrompt prompt(int(ports.size()), QString::fromUtf8(kRestart));
     std::vector<std::unique_ptr<TPortIdentification>> running;
     TCliInterrupt interrupt;
     QEventLoop loop;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,31 @@ struct TIdentified
     // serial number and firmware failed after the model was named.
     QString Status;
     TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
+};
+
+// The one prompt to restart the devices being identified, for every port
+// at once. It is given when every port that waits for a banner listens for
+// it and every other port needs none (its switch answered, it did not
+// open), so that nobody restarts a device whose port cannot hear it yet:
+// still in its switch query, which would take the banner for a garbled
+// reply, or not yet open again. Each port's wait counts its time from it.
+// Main thread, but for Given().
+class TRestartPrompt
+{
+public:
+    TRestartPrompt(int ports, const QString &text) : FLeft(ports), FText(text) {}
+    // One port is ready for the prompt, once: its banner wait listens
+    // (`listening`), or it waits for no banner. The last one shows the
+    // prompt on `display`, its own (a quiet one asks without a word).
+    void PortReady(bool listening, TCliDisplay &display);
+    // Whether the prompt has been given; any thread.
+    bool Given() const { return FGiven; }
+
+private:
+    int FLeft;
+    const QString FText;
+    bool FAnyListening = false;
+    std::atomic<bool> FGiven{false};
 };
 
 // Finds out which device is on one port, on a link of its own, each step
@@ -51,9 +77,9 @@ public:
         bool ShowProgress = false;
         bool Quiet = false;
     };
-    // `prompt` asks the user to restart the device; called when the banner
-    // wait begins.
-    TPortIdentification(const QString &port, const TOptions &options, std::function<void()> prompt,
+    // `prompt` is told when this port is ready for it; it outlives the
+    // identification.
+    TPortIdentification(const QString &port, const TOptions &options, TRestartPrompt &prompt,
                         QObject *parent = nullptr);
     ~TPortIdentification() override;
 
@@ -77,9 +103,12 @@ private:
     // Ends with what the failed step's status says.
     void EndWithStatus();
     void End();
+    // Tells the prompt, once, that this port is ready for it.
+    void ReadyForPrompt(bool listening);
 
     const TOptions FOptions;
-    std::function<void()> FPrompt;
+    TRestartPrompt &FPrompt;
+    bool FReadyForPrompt = false;
     TCliDisplay FDisplay;
     TSerialLink FLink;
     std::unique_ptr<TLinkWorker> FWorker;

@@ -140,9 +140,11 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
     // An identification that has just heard the banner hands it over.
     const int kept = FLink.TakeKeptBanner();
-    // Asked before the waiting text shows, so that nothing comes between
-    // that text and the first attempt: a device restarted as soon as the
-    // text shows is heard.
+    // What came before the wait is thrown away once, before the user is
+    // asked to restart the device; from then on everything that arrives may
+    // be the banner, so the attempts keep it, also what comes before the
+    // first of them or between two.
+    FLink.Purge();
     if (kept == dtNone)
         RunOnMainThread([this] { FLink.Display().BannerWaitBegins(); });
     ReportStatus(wait.WaitingText);
@@ -154,8 +156,9 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
             ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
             return false;
         }
-        FLink.IdentifyDevice(FCutCheck);
-        ++attempts;
+        FLink.IdentifyDevice(FCutCheck, TSerialLink::TAttempt::GoesOn);
+        if (!wait.Asked || wait.Asked())
+            ++attempts;
         if (FLink.FDeviceType == dtNone && attempts >= wait.Attempts) {
             ReportStatus(wait.GiveUpText);
             closeDialog();

@@ -53,6 +53,12 @@ struct TBannerWait
     QString GiveUpText = QString::fromUtf8(LinkStatus::NoDevice);
     int Attempts = 146;
     QVector<int> AcceptedTypes; // empty: any type
+    // Whether the user has been asked to restart the device yet; the
+    // attempts count from then, so a wait that listens before the prompt
+    // (one prompt for several ports, given once all of them listen) still
+    // has all its attempts after it. Called on the worker's thread between
+    // attempts. Empty: asked as the wait begins.
+    std::function<bool()> Asked;
 };
 
 // How one exchange runs. The defaults are those of almost every command:

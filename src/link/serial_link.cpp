@@ -121,14 +121,25 @@ bool TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode
                          CodeToParity(parityCode));
 }
 
-int TSerialLink::IdentifyDevice(const TCutCheck &cut)
+void TSerialLink::Purge()
+{
+    QMutexLocker lock(&FPortLock);
+    if (FSerial.Recorder)
+        FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
+    FSerial.Purge();
+    if (FSerial.Recorder)
+        FRecorder.Flush();
+}
+
+int TSerialLink::IdentifyDevice(const TCutCheck &cut, TAttempt attempt)
 {
     QMutexLocker lock(&FPortLock);
     const TCutScope scope(FSerial, cut);
     char buffer[kBannerCapacity] = {};
     if (FSerial.Recorder)
         FRecorder.SetTraffic(TExchangeRecorder::TTraffic::Text);
-    FSerial.Purge();
+    if (attempt == TAttempt::Fresh)
+        FSerial.Purge();
     Pause(10);
     const int received = FSerial.RecvBufferEx(buffer, kBannerCapacity,
                                               TTimeScale::Scaled(kBannerTimeoutMs));

@@ -91,8 +91,16 @@ public:
     // at once. None (the default) waits as long as the operation does.
     using TCutCheck = TBlockSerial::TCutCheck;
 
-    // A cut attempt identifies nothing.
-    int IdentifyDevice(const TCutCheck &cut = {});
+    // Throws away what came and was not read yet, and what was not sent.
+    void Purge();
+    // How a banner attempt begins: a fresh one throws away what came before
+    // it; one that goes on listening keeps it, for the attempts of a wait
+    // that purged the line once before the user was asked to restart the
+    // device, so that a banner arriving before an attempt or between two
+    // of them is heard.
+    enum class TAttempt { Fresh, GoesOn };
+    // One banner attempt. A cut attempt identifies nothing.
+    int IdentifyDevice(const TCutCheck &cut = {}, TAttempt attempt = TAttempt::Fresh);
     // The banner the last identification attempt found; empty for none.
     QString HeardBanner() const;
     // Hands the banner just identified (FDeviceType) to the next banner

@@ -1,4 +1,5 @@
 #include "link/setting_rules.h"
+#include "link/secret_table.h"
 
 #include <QRegularExpression>
 
@@ -78,7 +79,8 @@ QString TValueVerdict::Text() const
 
 QString TValueVerdict::ShownValue() const
 {
-    if (Secret)
+    // A PIN typed wrong is still most of a PIN: no refusal shows a secret.
+    if (Secret || TSecretTable::IsSecretKey(Key))
         return QStringLiteral("***");
     return ShownText(Value);
 }

@@ -2,7 +2,7 @@
 // every model is named from its banner (the switch from its query, a GSM
 // modem from the format search), with the serial number and firmware of a
 // short read; a silent port, a missing port, JSON and every listed port at
-// once.
+// once, with one prompt given when every port listens.
 #include "cli_process.h"
 #include "sim_assv030.h"
 #include "sim_assv030_fw.h"
@@ -55,32 +55,42 @@ std::shared_ptr<sim::TSimModel> NewModel(const QString &name)
     qFatal("no simulated device %s", qPrintable(name));
 }
 
-// Restarts each device whenever the program has been quiet on its line for
-// a while (it then waits for a banner), as a user at the bench would.
+// The technician at the bench: restarts every device once, when the
+// program asks for it.
 class TRestarter
 {
 public:
-    void Add(TSimDevice &device) { FDevices.append({&device, QElapsedTimer()}); }
-    void Tick()
+    void Add(TSimDevice &device) { FDevices.append(&device); }
+    void Tick(TCliProcess &cli)
     {
-        for (auto &[device, since] : FDevices) {
-            if (device->QuietMs() > 150 && (!since.isValid() || since.elapsed() > 300)) {
-                device->Restart();
-                since.start();
-            }
-        }
+        if (FRestarted || !cli.Errors().contains(kPrompt))
+            return;
+        FRestarted = true;
+        for (TSimDevice *device : FDevices)
+            device->Restart();
     }
 
 private:
-    QList<QPair<TSimDevice *, QElapsedTimer>> FDevices;
+    QList<TSimDevice *> FDevices;
+    bool FRestarted = false;
 };
 
 bool Finish(TCliProcess &cli, TRestarter &restarter)
 {
     return WaitUntil([&] {
-        restarter.Tick();
+        restarter.Tick(cli);
         return !cli.Running();
     }, kMaxWaitMs);
+}
+
+// Every listed port's model, in the listing's order, of those in `paths`.
+QStringList FoundModels(TCliProcess &cli, const QStringList &paths)
+{
+    QStringList found;
+    for (const QJsonValue &port : QJsonDocument::fromJson(cli.Output().toUtf8()).array())
+        if (paths.contains(port["port"].toString()))
+            found << port["port"].toString() + QLatin1Char(' ') + port["model"].toString();
+    return found;
 }
 
 QStringList Identify(const QString &port, const QStringList &more)
@@ -223,12 +233,36 @@ private slots:
         QVERIFY(Finish(cli, restarter));
         QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
 
-        QStringList found;
-        for (const QJsonValue &port : QJsonDocument::fromJson(cli.Output().toUtf8()).array())
-            if (paths.contains(port["port"].toString()))
-                found << port["port"].toString() + QLatin1Char(' ') + port["model"].toString();
-        QCOMPARE(found, (QStringList{paths.at(0) + " xb64", paths.at(1) + " d16", paths.at(2) + " t58"}));
+        QCOMPARE(FoundModels(cli, paths),
+                 (QStringList{paths.at(0) + " xb64", paths.at(1) + " d16", paths.at(2) + " t58"}));
         // One prompt for the whole bench.
+        QCOMPARE(cli.Errors().count(kPrompt), 1);
+    }
+
+    // The one prompt comes when every port listens for a banner. Here one
+    // port's switch query is kept listening by noise dribbling in reply
+    // for a while after the other's query has ended: a restart then would
+    // give its banner to the query, which throws it away as a garbled
+    // reply.
+    void identifyAll_promptsOnceEveryPortListens()
+    {
+        TSimDevice early(NewModel(QStringLiteral("t58")));
+        TSimDevice late(NewModel(QStringLiteral("xb64")));
+        TRestarter restarter;
+        restarter.Add(early);
+        restarter.Add(late);
+        const QStringList paths{early.PortPath(), late.PortPath()};
+        qputenv("ORTANDESK_EXTRA_PORTS", paths.join(QDir::listSeparator()).toLocal8Bit());
+        TCliProcess cli(Identify(QStringLiteral("all"), {"--timeout", "2", "--format", "json"}));
+        qunsetenv("ORTANDESK_EXTRA_PORTS");
+        // The switch query (4 bytes), then noise byte by byte within its
+        // reply time-out, over about twice that time-out.
+        QVERIFY(late.WaitForReceivedBytes(4, kMaxWaitMs));
+        late.Send(QByteArray(8, '\x55'), 1, 25);
+        QVERIFY(Finish(cli, restarter));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(cli.Errors()));
+
+        QCOMPARE(FoundModels(cli, paths), (QStringList{paths.at(0) + " t58", paths.at(1) + " xb64"}));
         QCOMPARE(cli.Errors().count(kPrompt), 1);
     }
 };

@@ -174,14 +174,14 @@ private slots:
         row("active port of no item", {{"Activeport", "7"}}, "Activeport: 7 недопустимо, допустимо 1, 2");
         row("active port", {{"Activeport", "2"}}, "");
         row("SIM PIN of letters", {{"SIM", "1"}, {"SIMPin", "ab12"}},
-            "SIMPin: ab12 недопустимо, допустимо четыре цифры, кроме 0000");
+            "SIMPin: *** недопустимо, допустимо четыре цифры, кроме 0000");
         row("SIM PIN short", {{"SIM", "1"}, {"SIMPin", "123"}},
-            "SIMPin: 123 недопустимо, допустимо четыре цифры, кроме 0000");
+            "SIMPin: *** недопустимо, допустимо четыре цифры, кроме 0000");
         row("SIM PIN 0000", {{"SIM", "1"}, {"SIMPin", "0000"}},
-            "SIMPin: 0000 недопустимо, допустимо четыре цифры, кроме 0000");
+            "SIMPin: *** недопустимо, допустимо четыре цифры, кроме 0000");
         row("SIM PIN", {{"SIM", "1"}, {"SIMPin", "4321"}}, "");
         row("SMS PIN with a letter", {{"SMS", "1"}, {"SMSPin", "12a4"}},
-            "SMSPin: 12a4 недопустимо, допустимо четыре цифры, кроме 0000");
+            "SMSPin: *** недопустимо, допустимо четыре цифры, кроме 0000");
         row("SMS PIN", {{"SMS", "1"}, {"SMSPin", "1234"}}, "");
         // Each text as long as the controller's field takes, and one longer:
         // refused before anything is sent, shown by its start and length
@@ -371,7 +371,7 @@ private slots:
         row("dispatcher server above 255", {{"AbonentServer", "256.1.1.1"}}, "256001001001",
             "AbonentServer: 256.1.1.1 недопустимо, допустимо адрес IPv4 (10.1.20.3)");
         row("SIM PIN of letters", {{"SIM", "1"}, {"SIMPin", "ab12"}}, "ab12",
-            "SIMPin: ab12 недопустимо, допустимо четыре цифры, кроме 0000");
+            "SIMPin: *** недопустимо, допустимо четыре цифры, кроме 0000");
         row("SIM PIN", {{"SIM", "1"}, {"SIMPin", "4321"}}, "4321", "");
         // The adapter's texts take 64 characters, its numbers five.
         const QString of64 = QStringLiteral("b").repeated(64);

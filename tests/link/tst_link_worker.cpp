@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <atomic>
+
 
 using namespace sim;
 
@@ -18,6 +20,7 @@ const QString kStopped = QStringLiteral("Ожидание прервано");
 const QString kGaveUp = QStringLiteral("Не удалось подключиться к устройству");
 const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
 const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QByteArray kBanner("\r\nORTAN-T58 READY\r\n");
 
 } // namespace
 
@@ -102,6 +105,66 @@ private slots:
         QVERIFY2(!f.PortOpenAtEndOfWork, "the next worker must find the port closed");
         QCOMPARE(f.Display.ProgressMax, 1);
         QCOMPARE(f.Display.ProgressPosition, 1);
+    }
+
+    // Once the wait has begun, whatever arrives may be the banner: a device
+    // restarted at once, before the first attempt listens, or one whose
+    // banner comes between two attempts, is heard.
+    void bannerBeforeOrBetweenAttempts_isHeard_data()
+    {
+        QTest::addColumn<bool>("beforeTheFirst");
+        QTest::newRow("before the first attempt") << true;
+        QTest::newRow("between two attempts") << false;
+    }
+    void bannerBeforeOrBetweenAttempts_isHeard()
+    {
+        QFETCH(bool, beforeTheFirst);
+        TFixture f;
+        std::atomic<bool> sent{false};
+        int checks = 0;
+        TBannerWait wait;
+        if (beforeTheFirst) {
+            // The waiting text shows just before the first attempt.
+            f.Display.OnStatus = [&](const QString &status) {
+                if (status == QStringLiteral("Установка связи с устройством..."))
+                    sent = f.Device.SendNow(kBanner);
+            };
+            wait.Attempts = 1;
+        } else {
+            // Asked after every attempt: after the first, the banner.
+            wait.Asked = [&] {
+                if (++checks == 1)
+                    sent = f.Device.SendNow(kBanner);
+                return true;
+            };
+            wait.Attempts = 2;
+        }
+        f.Start(wait, false);
+        QVERIFY(f.WaitForEnd());
+        QVERIFY(sent);
+        QCOMPARE(f.Answer, QStringLiteral("5.3.4724.26034"));
+    }
+
+    // A wait that listens before the user is asked to restart the device
+    // (one prompt for several ports, given once all of them listen) has all
+    // its attempts after the prompt.
+    void bannerWaitAttempts_countFromThePrompt()
+    {
+        TFixture f;
+        std::atomic<bool> sent{false};
+        int checks = 0;
+        TBannerWait wait;
+        wait.Attempts = 2;
+        // Four attempts before the prompt; the banner comes with it.
+        wait.Asked = [&] {
+            if (++checks == 5)
+                sent = f.Device.SendNow(kBanner);
+            return checks >= 5;
+        };
+        f.Start(wait, false);
+        QVERIFY(f.WaitForEnd());
+        QVERIFY(sent);
+        QCOMPARE(f.Answer, QStringLiteral("5.3.4724.26034"));
     }
 
     void bannerWaitFailures_data()

@@ -298,7 +298,7 @@ private slots:
         const std::optional<TValueVerdict> verdict = JudgePin(QStringLiteral("SIMPin"), pin);
         QCOMPARE(bool(verdict), refused);
         if (verdict)
-            QCOMPARE(verdict->Text(), QStringLiteral("SIMPin: %1 недопустимо, допустимо четыре цифры, кроме 0000").arg(pin));
+            QCOMPARE(verdict->Text(), QStringLiteral("SIMPin: *** недопустимо, допустимо четыре цифры, кроме 0000"));
     }
 };
 

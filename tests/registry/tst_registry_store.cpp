@@ -381,24 +381,32 @@ private slots:
         QFETCH(QString, backend);
         REGISTRY_LOCATION(FBackends, backend, where);
         TRegistry registry(FBackends.Location(where), FBackends.Folder() + QStringLiteral("/spool-secrets"));
+        // Secrets are known by their keys, whatever their values, so the
+        // values here take a form no other stored byte sequence can: a real
+        // PIN's four digits also occur by chance in a record's random id
+        // (hex digits and dashes) or a file's binary bytes. A '#' is in no
+        // id, time or name the registry stores and no store escapes it;
+        // nine bytes or more match no run of binary bytes by chance. The
+        // login, not secret, has the same form: it shows that such a value,
+        // once stored, is found in each store's bytes.
         TRegistryRecord record = Record(QStringLiteral("77"), QStringLiteral("write"), QStringLiteral("internet"));
-        record.Configuration.first().Values << TRegistryRecord::TValue{"Password", "Pw-4711-x"}
-                                            << TRegistryRecord::TValue{"SIMPin", "8642"}
-                                            << TRegistryRecord::TValue{"SMSPin", "9753"}
-                                            << TRegistryRecord::TValue{"Login", "gdata"};
-        record.Changes << TRegistryRecord::TChange{"password", "Old-3141-y", "Pw-4711-x"};
+        record.Configuration.first().Values << TRegistryRecord::TValue{"Password", "#pw-4711#"}
+                                            << TRegistryRecord::TValue{"SIMPin", "#sim-8642#"}
+                                            << TRegistryRecord::TValue{"SMSPin", "#sms-9753#"}
+                                            << TRegistryRecord::TValue{"Login", "#login-2468#"};
+        record.Changes << TRegistryRecord::TChange{"password", "#pw-3141#", "#pw-4711#"};
         record.Result = QStringLiteral("failed");
-        record.Status = QStringLiteral("Нет ответа на AT$PASSW=Pw-4711-x");
+        record.Status = QStringLiteral("Нет ответа на AT$PASSW=#pw-4711#");
         QString error;
         QCOMPARE(registry.Add(record, error), TRegistry::TOutcome::Stored);
 
         const QByteArray stored = StoredBytes(registry.Location());
-        QVERIFY(stored.contains("gdata")); // what is not secret is there
-        for (const char *secret : {"Pw-4711-x", "8642", "9753", "Old-3141-y"})
+        QVERIFY(stored.contains("#login-2468#")); // what is not secret is there
+        for (const char *secret : {"#pw-4711#", "#sim-8642#", "#sms-9753#", "#pw-3141#"})
             QVERIFY2(!stored.contains(secret), secret);
         const TRegistryRecord back = *registry.Store(error)->Record(record.Id, error);
         QCOMPARE(back.Configuration.first().Values.at(2).Text, QStringLiteral("***"));
-        QCOMPARE(back.Configuration.first().Values.at(5).Text, QStringLiteral("gdata"));
+        QCOMPARE(back.Configuration.first().Values.at(5).Text, QStringLiteral("#login-2468#"));
         QCOMPARE(back.Changes.at(1), (TRegistryRecord::TChange{"password", "***", "***"}));
         QCOMPARE(back.Status, QStringLiteral("Нет ответа на AT$PASSW=***"));
     }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -530,6 +531,26 @@ void TSimDevice::Send(const QByteArray &bytes, int chunkSize, int gapMs)
         QueueLocked(bytes, chunkSize, gapMs);
     }
     Wake();
+}
+
+bool TSimDevice::SendNow(const QByteArray &bytes, int timeoutMs)
+{
+    // What the program's side holds unread; the pty hands written bytes
+    // over to it a moment after the write.
+    const auto unread = [this] {
+        std::lock_guard<std::mutex> lock(FLock);
+        int count = 0;
+        return FSlave >= 0 && ioctl(FSlave, FIONREAD, &count) == 0 ? count : -1;
+    };
+    const int before = unread();
+    Send(bytes);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (unread() < before + bytes.size()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void TSimDevice::SendLater(const QByteArray &bytes, int delayMs)

@@ -214,6 +214,10 @@ public:
     // Sends bytes to the program, at once or in chunks with gaps.
     void Send(const QByteArray &bytes, int chunkSize = 0, int gapMs = 0);
     void SendLater(const QByteArray &bytes, int delayMs);
+    // Sends bytes at once and returns when they wait, unread, on the
+    // program's side of the line (or after `timeoutMs`: false), so that a
+    // test knows they came before whatever the program does next.
+    bool SendNow(const QByteArray &bytes, int timeoutMs = 5000);
     // Sends the model's banner as a freshly restarted device does.
     void Restart(const TBannerStyle &style = {});
     void SendBanner(const QByteArray &banner, const TBannerStyle &style = {});
