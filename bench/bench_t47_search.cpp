@@ -12,7 +12,9 @@
 //
 // Then the sweep: modems at 115200 and 9600 baud 8N1 whose answers come
 // late by 0 to 40 ms, five reads each, and the same with an adapter that
-// holds what it receives for 16 ms: what each read found.
+// holds what it receives for 16 ms: what each read found. The goal: never
+// a wrong format, and the right one in every read up to 16 ms late at
+// 115200 baud and up to 40 ms at 9600 without the adapter's hold.
 
 #include "devices/gsm/async_t47.h"
 #include "link/meter_catalogue.h"
@@ -115,6 +117,8 @@ QString Outcome(const TRead &read, const sim::TSimLineSettings &format)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Each line as it is measured: the whole takes some twenty minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TTimeScale::SetFactorForTesting(1.0);
     BuildTestCatalogue();
 
@@ -140,10 +144,12 @@ int main(int argc, char **argv)
     }
     std::printf("mean ratio %.4f (target <= 1.01), mean processor share %.2f %%\n\n", ratios / runs,
                 cpuShares / runs);
+    const bool aboveFloor = ratios / runs > 1.01;
 
     const int sweepRuns = 5;
     std::printf("answer delay sweep, %d reads each: right / wrong format / none found\n", sweepRuns);
     bool wrong = false;
+    bool missed = false;
     for (const int latencyMs : {0, 16}) {
         for (const int baud : {115200, 9600}) {
             const sim::TSimLineSettings format{baud, 8, 'N', 1};
@@ -162,11 +168,18 @@ int main(int argc, char **argv)
                     }
                 }
                 wrong = wrong || other > 0;
+                const int promisedMs = baud == 115200 ? 16 : 40;
+                missed = missed || (latencyMs == 0 && delayMs <= promisedMs && right < sweepRuns);
                 std::printf("  %6d 8N1, window %2d ms, adapter %2d ms, answer %2d ms late: %d / %d / %d%s%s\n",
                             baud, window, latencyMs, delayMs, right, other, none,
                             seen.isEmpty() ? "" : "  ", qPrintable(seen.join(QStringLiteral("; "))));
             }
         }
     }
-    return wrong ? 1 : 0;
+    std::printf("%s\n", wrong    ? "goal missed: a wrong format was found"
+                        : missed ? "goal missed: a read within the promised delay found nothing"
+                                 : "goal met: never a wrong format, the right one wherever promised");
+    if (aboveFloor)
+        std::printf("goal missed: the search to the %dth format is more than 1 %% above its floor\n", kTries);
+    return wrong || missed || aboveFloor ? 1 : 0;
 }
