@@ -391,6 +391,8 @@ void TSimDevice::HandleCommand(const QByteArray &command)
         QueueLocked(out, FAnswerDelayMs, line);
         return;
     }
+    if (fault == TFault::Restarting && !FModel->Banner().isEmpty())
+        out += "\r\n" + FModel->Banner() + "\r\n";
     TAtReply reply;
     if (!FErrorOn.isEmpty() && command == FErrorOn)
         reply = TAtReply::Error();
