@@ -1,5 +1,7 @@
 #include "registry/registry_store.h"
 
+#include "platform/system_error_text.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -391,7 +393,7 @@ bool TRegistryStore::Connect(QString &error)
             QFile file(FLocation.Path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                 && !QFileInfo::exists(FLocation.Path)) {
-                error = QStringLiteral("%1: %2").arg(FLocation.Path, file.errorString());
+                error = QStringLiteral("%1: %2").arg(FLocation.Path, SystemErrorText(file.errorString()));
                 return false;
             }
         }
