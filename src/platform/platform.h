@@ -60,6 +60,10 @@ public:
     // left (the failure's own error said so, or a new one cannot be had).
     static bool DescriptorsRanOut();
 
+    // Where Qt's PostgreSQL driver comes from, for the message that says
+    // it is missing: Debian's package, or that the Windows build has none.
+    static QString PostgresDriverSource();
+
     // How the system's text files end their lines (a new file's, where
     // none is there to follow).
     static QByteArray TextLineBreak();

@@ -197,3 +197,8 @@ bool TPlatform::RequestSerialLowLatency(qintptr handle)
     return false;
 #endif
 }
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("libqt6sql6-psql");
+}

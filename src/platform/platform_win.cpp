@@ -150,3 +150,8 @@ bool TPlatform::RequestSerialLowLatency(qintptr handle)
     Q_UNUSED(handle);
     return false;
 }
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("в сборке для Windows его нет");
+}

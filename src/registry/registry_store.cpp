@@ -1,5 +1,6 @@
 #include "registry/registry_store.h"
 
+#include "platform/platform.h"
 #include "platform/system_error_text.h"
 
 #include <QDir>
@@ -402,7 +403,7 @@ bool TRegistryStore::Connect(QString &error)
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            error = QStringLiteral("нет драйвера PostgreSQL (libqt6sql6-psql)");
+            error = QStringLiteral("нет драйвера PostgreSQL (%1)").arg(TPlatform::PostgresDriverSource());
             return false;
         }
         database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);
