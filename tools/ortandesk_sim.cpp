@@ -3,9 +3,12 @@
 // program lists it in its port menu when the path is named in
 // ORTANDESK_EXTRA_PORTS. The ports file holds that variable's value, each
 // path followed by "=" and what the port menu should say of it (the model
-// simulated).
+// simulated). With --rfc2217 the devices sit behind faithful lines instead:
+// network ports "rfc2217://127.0.0.1:PORT" on which the line the program
+// sets counts as on a real one.
 
 #include "sim_device.h"
+#include "sim_rfc2217.h"
 #include "sim_identity.h"
 
 #include <QCommandLineParser>
@@ -43,6 +46,34 @@ QString PortDescription(const QString &model)
     return text;
 }
 
+// One entry of a device's record: its number, the milliseconds since it
+// started, "<-" received or "->" sent, the bytes (control characters and
+// bytes above 0x7E as \xNN) and, on a faithful line, both lines.
+QString RecordLine(int number, const sim::TTranscriptEntry &entry)
+{
+    QString bytes;
+    for (const char c : entry.Bytes) {
+        const auto value = quint8(c);
+        if (c == '\r')
+            bytes += QStringLiteral("\\r");
+        else if (c == '\n')
+            bytes += QStringLiteral("\\n");
+        else if (value < 0x20 || value > 0x7E || c == '\\')
+            bytes += QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+        else
+            bytes += QLatin1Char(c);
+    }
+    QString line = QStringLiteral("%1 %2 %3 %4")
+                       .arg(number)
+                       .arg(entry.Ms, 8)
+                       .arg(entry.FromProgram ? QStringLiteral("<-") : QStringLiteral("->"), bytes);
+    if (entry.ProgramLine.Baud > 0)
+        line += QStringLiteral("  [program %1, device %2]")
+                    .arg(sim::LineText(entry.ProgramLine),
+                         entry.DeviceLine ? sim::LineText(*entry.DeviceLine) : QStringLiteral("follows"));
+    return line;
+}
+
 QString ModelList()
 {
     QStringList lines;
@@ -74,6 +105,24 @@ int main(int argc, char **argv)
         QStringLiteral("Write the ports, joined like PATH, to <file>, for ORTANDESK_EXTRA_PORTS: "
                        "each is its path, \"=\" and the model it simulates."),
         QStringLiteral("file"));
+    QCommandLineOption rfc2217(
+        QStringLiteral("rfc2217"),
+        QStringLiteral("Put each device behind a faithful line, an RFC 2217 endpoint on "
+                       "127.0.0.1 at <port> (the next device at the next port): it learns the "
+                       "line the program sets and garbles what a mismatched line would."),
+        QStringLiteral("port"));
+    QCommandLineOption answerDelay(QStringLiteral("answer-delay"),
+                                   QStringLiteral("Let each device wait <ms> before it answers."),
+                                   QStringLiteral("ms"));
+    QCommandLineOption latency(
+        QStringLiteral("latency"),
+        QStringLiteral("On a faithful line, hold what a device sends <ms> before the program gets "
+                       "it, as a USB adapter's latency timer does."),
+        QStringLiteral("ms"));
+    QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Print what each device receives and sends as it does, on a faithful line "
+                       "as its own UART made it out, with the line the program set."));
     QCommandLineOption serialFrom(
         QStringLiteral("serial-from"),
         QStringLiteral("Number the devices from <number> (0 to 999999, default 1): each device's serial "
@@ -88,6 +137,10 @@ int main(int argc, char **argv)
     parser.addOption(restartEvery);
     parser.addOption(portsFile);
     parser.addOption(serialFrom);
+    parser.addOption(rfc2217);
+    parser.addOption(answerDelay);
+    parser.addOption(latency);
+    parser.addOption(record);
     parser.addOption(hostileIdentity);
     parser.process(app);
 
@@ -106,6 +159,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    bool numbers = true;
+    const int firstPort = parser.isSet(rfc2217) ? parser.value(rfc2217).toInt(&numbers) : 0;
+    const int delayMs = parser.isSet(answerDelay) ? parser.value(answerDelay).toInt(&numbers) : 0;
+    bool latencyNumber = true;
+    const int latencyMs = parser.isSet(latency) ? parser.value(latency).toInt(&latencyNumber) : 0;
+    if (!numbers || !latencyNumber || firstPort < 0 || firstPort > 65535 || delayMs < 0 || latencyMs < 0) {
+        fprintf(stderr, "--rfc2217, --answer-delay and --latency take a number.\n");
+        return 2;
+    }
+
+    QTextStream out(stdout);
     std::vector<TRunning> devices;
     QStringList ports;
     for (const QString &name : parser.positionalArguments()) {
@@ -117,11 +181,33 @@ int main(int argc, char **argv)
         }
         if (parser.isSet(hostileIdentity))
             model->PresentHostileIdentity();
-        devices.push_back({name, std::make_unique<sim::TSimDevice>(model)});
+        std::unique_ptr<sim::TSimDevice> device;
+        try {
+            if (parser.isSet(rfc2217)) {
+                const int port = firstPort == 0 ? 0 : firstPort + int(devices.size());
+                device = std::make_unique<sim::TSimDevice>(model, sim::TFaithfulLine{quint16(port)});
+            } else {
+                device = std::make_unique<sim::TSimDevice>(model);
+            }
+        } catch (const std::exception &failure) {
+            fprintf(stderr, "Cannot start \"%s\": %s.\n", qPrintable(name), failure.what());
+            return 1;
+        }
+        device->SetAnswerDelay(delayMs);
+        device->SetAdapterLatency(latencyMs);
+        if (parser.isSet(record)) {
+            const int number = int(devices.size()) + 1;
+            // On the simulator's thread: one whole line per call.
+            device->SetRecordListener([number](const sim::TTranscriptEntry &entry) {
+                const QString line = RecordLine(number, entry);
+                fprintf(stdout, "%s\n", line.toUtf8().constData());
+                fflush(stdout);
+            });
+        }
+        devices.push_back({name, std::move(device)});
         ports << devices.back().Device->PortPath() + QLatin1Char('=') + PortDescription(name);
     }
 
-    QTextStream out(stdout);
     out << "Simulated devices (number, model, port, serial number, what it is):" << Qt::endl;
     for (size_t i = 0; i < devices.size(); ++i) {
         const QByteArray serial = devices[i].Device->Model<sim::TSimModel>().SerialNumber();

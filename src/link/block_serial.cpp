@@ -84,6 +84,10 @@ void TBlockSerial::Connect(const QString &portName)
     port->setDataTerminalReady(true);
     port->setRequestToSend(true);
     port->clearError();
+    // A USB adapter otherwise holds what it receives up to its latency
+    // timer (16 ms is usual) before the computer sees it; a port that has
+    // no such setting keeps its own ways.
+    TPlatform::RequestSerialLowLatency(port->handle());
     FPort = std::move(port);
     FBroken = false;
     Purge();
@@ -144,26 +148,28 @@ bool TBlockSerial::InstanceActive() const
     return (FPort && FPort->isOpen()) || FNetwork;
 }
 
-void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
+bool TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
 {
-    if (!InstanceActive()) {
+    if (!InstanceActive() || FBroken) {
         FLastError = ErrPortNotOpen;
-        return;
+        return false;
     }
     FBaud = baud > 0 ? baud : FBaud;
     FCharBits = 1 + (bits == 7 ? 7 : 8) + (parity == 'O' || parity == 'o' || parity == 'E' || parity == 'e' ? 1 : 0)
                 + (stopBits == 2 ? 2 : 1);
     if (FNetwork) {
-        const bool sent = FNetwork->SetLine(baud, bits, parity, stopBits,
-                                            TTimeScale::Scaled(kLineAnswerMs));
-        FLastError = sent ? ErrNone : ErrConfig;
+        const bool set = FNetwork->SetLine(baud, bits, parity, stopBits,
+                                           TTimeScale::Scaled(kLineAnswerMs));
+        FLastError = set ? ErrNone : ErrConfig;
+        if (!FNetwork->IsOpen())
+            FBroken = true;
         if (Recorder) {
             if (FNetwork->IsRaw())
                 Recorder->LineLeftToServer(baud, bits, parity, stopBits);
             else
-                Recorder->LineSet(baud, bits, parity, stopBits, sent);
+                Recorder->LineSet(baud, bits, parity, stopBits, set);
         }
-        return;
+        return set && !FNetwork->IsRaw();
     }
     QSerialPort::Parity qtParity = QSerialPort::NoParity;
     switch (parity) {
@@ -177,9 +183,18 @@ void TBlockSerial::Config(int baud, int bits, char parity, int stopBits)
     ok = FPort->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
     ok = FPort->setFlowControl(QSerialPort::NoFlowControl) && ok;
     FLastError = ok ? ErrNone : ErrConfig;
+    if (!ok)
+        NoteFailure();
     FPort->clearError();
     if (Recorder)
         Recorder->LineSet(baud, bits, parity, stopBits, ok);
+    return ok;
+}
+
+void TBlockSerial::NoteFailure()
+{
+    if (FPort && FPort->error() == QSerialPort::ResourceError)
+        FBroken = true;
 }
 
 void TBlockSerial::Purge()
@@ -215,6 +230,7 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     if (FNetwork) {
         if (!FNetwork->Write(QByteArray::fromRawData(data, count))) {
             FLastError = ErrWrite;
+            FBroken = !FNetwork->IsOpen();
             return 0;
         }
         if (Recorder)
@@ -224,6 +240,8 @@ int TBlockSerial::SendBuffer(const char *data, int count)
     const qint64 queued = FPort->write(data, count);
     if (queued != count) {
         FLastError = ErrWrite;
+        NoteFailure();
+        FPort->clearError();
         return 0;
     }
     // Leave room for the bytes to drain at slow line speeds, in slices, so
@@ -243,6 +261,9 @@ int TBlockSerial::SendBuffer(const char *data, int count)
         const bool failed = !progressed && error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
         if (left > 0 && (failed || IsCut() || stalled.elapsed() >= kWriteStallMs)) {
             FLastError = IsCut() ? ErrCut : ErrWrite;
+            // A device that is gone (a pulled adapter) leaves the line lost.
+            if (failed && error == QSerialPort::ResourceError)
+                FBroken = true;
             written = static_cast<int>(count - left);
             break;
         }

@@ -57,8 +57,12 @@ public:
     void CloseSocket();
     bool InstanceActive() const;
 
-    // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2.
-    void Config(int baud, int bits, char parity, int stopBits);
+    // parity: 'N', 'O' or 'E' in either case; stopBits: 1 or 2. True when
+    // the line now runs exactly these settings: false when the port (a
+    // pseudo-terminal takes no 7 data bits, an adapter may lack a speed) or
+    // a device server refused them, and on a raw network port, whose line
+    // is the server's.
+    bool Config(int baud, int bits, char parity, int stopBits);
     void Purge();
 
     int SendBuffer(const char *data, int count);
@@ -89,6 +93,10 @@ public:
     void SetCutCheck(const TCutCheck *cut) { FCut = cut; }
 
     int LastError() const { return FLastError; }
+    // The port has gone since it was opened (a pulled adapter, a closed
+    // pseudo-terminal, a server that dropped the connection): nothing more
+    // will pass until it is opened again.
+    bool LineLost() const { return FBroken; }
     // Why the last Connect failed, where the user can mend it: Denied, the
     // user may not open the port (on Linux: not in the group that owns the
     // device, dialout for /dev/ttyUSB*), rather than it being missing or
@@ -135,6 +143,9 @@ private:
     void TakeAvailable();
     void RecordTakenIn();
     bool DrainIntoRecorder();
+    // A failed call left the port's error: one that means the device is gone
+    // marks the line lost.
+    void NoteFailure();
 
     std::unique_ptr<QSerialPort> FPort;
     std::unique_ptr<TNetworkPort> FNetwork; // instead of FPort for a network port

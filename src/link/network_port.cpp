@@ -245,6 +245,14 @@ bool TNetworkPort::SetLine(int baud, int bits, char parity, int stopBits, int an
     const QByteArray commands = TTelnetCodec::LineCommands(baud, bits, parity, stopBits);
     Negotiated(QStringLiteral("→"), TTelnetCodec::DescribeSent(commands));
     FLineAnswers = 0;
+    FLineRefused = false;
+    TTelnetCodec asked;
+    asked.Feed(commands);
+    for (const TTelnetCodec::TEvent &setting : asked.TakeEvents()) {
+        const auto command = quint8(setting.Payload.at(0));
+        if (command < FLineAsked.size())
+            FLineAsked[command] = setting.Payload.mid(1);
+    }
     if (!SendRaw(commands))
         return false;
     const int kSettings = 4;
@@ -262,7 +270,15 @@ bool TNetworkPort::SetLine(int baud, int bits, char parity, int stopBits, int an
             break;
     }
     // A plain Telnet server that refused the option keeps its own line.
-    return !FBroken && !FCodec.ComPortRefused();
+    return !FBroken && !FCodec.ComPortRefused() && !FLineRefused;
+}
+
+// Whether the server's answer to a line setting holds the value SetLine
+// asked for.
+bool TNetworkPort::AnsweredAsAsked(quint8 command, const QByteArray &value) const
+{
+    const int setting = command - TTelnetCodec::kServerOffset;
+    return FLineAsked[size_t(setting)] == value;
 }
 
 QByteArray TNetworkPort::Purge()
@@ -300,8 +316,11 @@ void TNetworkPort::ReadSocket()
             ++FComPortAnswers;
             const auto command = static_cast<quint8>(event.Payload.at(0));
             if (command >= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetBaudRate
-                && command <= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetStopSize)
+                && command <= TTelnetCodec::kServerOffset + TTelnetCodec::CpSetStopSize) {
                 ++FLineAnswers;
+                if (!AnsweredAsAsked(command, event.Payload.mid(1)))
+                    FLineRefused = true;
+            }
         }
     }
     // A connection still watched is answered once kept: a reply to a

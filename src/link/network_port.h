@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,8 +56,10 @@ public:
     bool IsOpen() const;
     bool IsRaw() const { return FAddress.Scheme == TNetworkAddress::RawTcp; }
 
-    // False when the server is gone or refused COM-PORT-OPTION; on a raw
-    // port nothing is sent. Returns
+    // False when the server is gone, refused COM-PORT-OPTION or answered a
+    // setting with another value than asked (it answers with the value in
+    // force: its port could not take the one asked); on a raw port nothing
+    // is sent. Returns
     // once the server has confirmed all four settings (or `answerWaitMs`
     // has passed): a server may apply them while it goes on passing data,
     // and what the program sends next must go out on the new line.
@@ -85,6 +88,7 @@ private:
     TAttempt Attempt(int timeoutMs, QString &error, QString &said);
     bool SendRaw(const QByteArray &bytes);
     void ReadSocket();
+    bool AnsweredAsAsked(quint8 command, const QByteArray &value) const;
     // Answers the server's option requests received so far.
     void SendReplies();
     void Negotiated(const QString &direction, const QString &text);
@@ -94,6 +98,8 @@ private:
     TTelnetCodec FCodec;
     QByteArray FData;
     int FLineAnswers = 0; // the server's answers to line settings since the last SetLine
+    std::array<QByteArray, TTelnetCodec::CpSetStopSize + 1> FLineAsked; // values asked, by command
+    bool FLineRefused = false; // an answer since the last SetLine held another value
     int FComPortAnswers = 0; // every COM-PORT-OPTION subnegotiation the server sent
     // While a new connection is watched, its negotiation is kept back from
     // the log and the server's requests wait for their answers: a refused

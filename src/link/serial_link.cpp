@@ -29,10 +29,6 @@ public:
 private:
     TBlockSerial &FSerial;
 };
-
-QMutex gLineObserverLock;
-TSerialLink::TLineObserver gLineObserver;
-std::atomic<bool> gLineObserved{false};
 } // namespace
 
 TSerialLink::TSerialLink(TLinkDisplay &display, QObject *parent)
@@ -101,28 +97,28 @@ bool TSerialLink::IsPortOpen() const
     return FSerial.InstanceActive();
 }
 
-void TSerialLink::ConfigurePort(int baud, int bits, int stopBits, char parity)
+bool TSerialLink::ConfigurePort(int baud, int bits, int stopBits, char parity)
 {
     QMutexLocker lock(&FPortLock);
-    FSerial.Config(baud, bits, parity, stopBits == 2 ? 2 : 1);
-    if (gLineObserved) {
-        QMutexLocker observerLock(&gLineObserverLock);
-        if (gLineObserver)
-            gLineObserver(baud, bits, stopBits == 2 ? 2 : 1, parity);
-    }
+    return FSerial.Config(baud, bits, parity, stopBits == 2 ? 2 : 1);
 }
 
-void TSerialLink::ObserveLinesForTesting(TLineObserver observer)
+bool TSerialLink::IsLineLost() const
 {
-    QMutexLocker lock(&gLineObserverLock);
-    gLineObserver = std::move(observer);
-    gLineObserved = bool(gLineObserver);
+    QMutexLocker lock(&FPortLock);
+    return FSerial.LineLost();
 }
 
-void TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode)
+void TSerialLink::LogEvent(const QString &text)
 {
-    ConfigurePort(CodeToSpeed(speedCode), CodeToBits(bitsCode), CodeToStop(stopCode),
-                  CodeToParity(parityCode));
+    if (FRecording)
+        FLog.AppendText(TLogKind::Event, text, FChannel);
+}
+
+bool TSerialLink::ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode)
+{
+    return ConfigurePort(CodeToSpeed(speedCode), CodeToBits(bitsCode), CodeToStop(stopCode),
+                         CodeToParity(parityCode));
 }
 
 void TSerialLink::Purge()

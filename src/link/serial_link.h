@@ -57,8 +57,15 @@ public:
     bool IsPortOpen() const;
     // Why the last OpenPort failed, where the user can mend it.
     TBlockSerial::TOpenFailure PortOpenFailure() const;
-    void ConfigurePort(int baud, int bits, int stopBits, char parity);
-    void ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
+    // True when the line now runs these settings; false when the port or
+    // its server could not set them (see TBlockSerial::Config), which the
+    // exchange log records as well.
+    bool ConfigurePort(int baud, int bits, int stopBits, char parity);
+    bool ConfigurePortByCodes(int speedCode, int bitsCode, int stopCode, int parityCode);
+    // The port has gone since it was opened (TBlockSerial::LineLost).
+    bool IsLineLost() const;
+    // An event of the work in the exchange log, beside the line's own.
+    void LogEvent(const QString &text);
     // Every operation that waits on the line takes a cut check (see
     // TBlockSerial::TCutCheck): a worker that is to end gives the wait up
     // at once. None (the default) waits as long as the operation does.
@@ -105,14 +112,6 @@ public:
     TExchangeLog &Log() { return FLog; }
     // Benchmarks only: the link's cost without the recording, to compare.
     void SuspendRecordingForBenchmark(bool suspended);
-
-    // Tests only: `observer` hears every line the program sets, in full. A
-    // pseudo-terminal carries the baud rate and the stop bits but not the
-    // data bits and the parity, so a simulated device that must tell those
-    // apart asks this instead. Empty (the default, and always in the
-    // program) hears nothing.
-    using TLineObserver = std::function<void(int baud, int bits, int stopBits, char parity)>;
-    static void ObserveLinesForTesting(TLineObserver observer);
 
     // The port chosen in the "Сом-порт" menu; changed on the main thread only
     // while no worker uses the port.

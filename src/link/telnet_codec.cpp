@@ -7,17 +7,6 @@
 
 namespace {
 
-bool AgreedLocally(quint8 option)
-{
-    return option == TTelnetCodec::OptBinary || option == TTelnetCodec::OptSga
-           || option == TTelnetCodec::OptComPort;
-}
-
-bool AgreedRemotely(quint8 option)
-{
-    return option == TTelnetCodec::OptBinary || option == TTelnetCodec::OptSga;
-}
-
 QString OptionName(quint8 option)
 {
     switch (option) {
@@ -49,6 +38,20 @@ QString Hex(const QByteArray &bytes)
 }
 
 } // namespace
+
+// A byte stream both ways, without go-ahead; COM-PORT-OPTION is the
+// client's to offer and the server's to take.
+bool TTelnetCodec::AgreedLocally(quint8 option) const
+{
+    return option == OptBinary || option == OptSga
+           || (option == OptComPort && FRole == TRole::Client);
+}
+
+bool TTelnetCodec::AgreedRemotely(quint8 option) const
+{
+    return option == OptBinary || option == OptSga
+           || (option == OptComPort && FRole == TRole::Server);
+}
 
 QByteArray TTelnetCodec::Opening()
 {

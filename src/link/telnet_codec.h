@@ -12,9 +12,15 @@
 // purge it. No I/O: what arrives is fed in, what the server must get back is
 // taken out. Everything the server sends is untrusted; any byte sequence,
 // split anywhere, gives the same data and events as when fed whole.
+//
+// The server's half (the simulated device server of the tests) parses the
+// same way and differs only in what it agrees to: it takes the client's
+// COM-PORT-OPTION instead of offering it.
 class TTelnetCodec
 {
 public:
+    enum class TRole { Client, Server };
+
     enum : quint8 {
         Iac = 255, Dont = 254, Do = 253, Wont = 252, Will = 251,
         Sb = 250, Se = 240,
@@ -42,6 +48,8 @@ public:
         bool operator==(const TEvent &) const = default;
     };
 
+    explicit TTelnetCodec(TRole role = TRole::Client) : FRole(role) {}
+
     // What the client says first: it offers COM-PORT-OPTION.
     QByteArray Opening();
     void Feed(const char *data, qsizetype count);
@@ -53,8 +61,9 @@ public:
     // What the client must send back to the server's requests; emptied.
     QByteArray TakeReplies();
 
-    // Whether the server agreed to COM-PORT-OPTION, or refused it.
-    bool ComPortAgreed() const { return FLocal[OptComPort]; }
+    // Whether the server agreed to COM-PORT-OPTION, or refused it; on the
+    // server's side, whether the client offered it.
+    bool ComPortAgreed() const { return FRole == TRole::Client ? FLocal[OptComPort] : FRemote[OptComPort]; }
     bool ComPortRefused() const { return FComPortRefused; }
 
     // Device data made safe for the stream: every 0xFF doubled.
@@ -76,7 +85,12 @@ private:
     void Command(quint8 byte);
     void Negotiate(quint8 verb, quint8 option);
     void EndSubnegotiation();
+    // The options this side turns on itself (WILL), and lets the other side
+    // turn on (DO).
+    bool AgreedLocally(quint8 option) const;
+    bool AgreedRemotely(quint8 option) const;
 
+    TRole FRole;
     TState FState = TState::Data;
     quint8 FVerb = 0;
     TEvent FSub;

@@ -86,4 +86,11 @@ public:
     };
     static TSerialInput DrainSerialInput(qintptr handle, qsizetype most,
                                          const std::function<void(const QByteArray &)> &take);
+    // Asks the driver of an open serial device to hand over what it
+    // receives at once: a USB adapter otherwise holds it up to its latency
+    // timer (16 ms is usual). On Linux the driver's ASYNC_LOW_LATENCY
+    // (TIOCGSERIAL/TIOCSSERIAL); elsewhere, and for a device without the
+    // setting (a pseudo-terminal), nothing. True when the driver took it;
+    // false is no failure, the device works as before.
+    static bool RequestSerialLowLatency(qintptr handle);
 };

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#if defined(Q_OS_LINUX)
+#include <linux/serial.h>
+#endif
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -177,6 +180,22 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype mo
         }
     }
     return TSerialInput::Unknown;
+}
+
+bool TPlatform::RequestSerialLowLatency(qintptr handle)
+{
+#if defined(Q_OS_LINUX)
+    serial_struct serial{};
+    if (handle < 0 || ::ioctl(int(handle), TIOCGSERIAL, &serial) != 0)
+        return false;
+    if (serial.flags & ASYNC_LOW_LATENCY)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(int(handle), TIOCSSERIAL, &serial) == 0;
+#else
+    Q_UNUSED(handle);
+    return false;
+#endif
 }
 
 QString TPlatform::PostgresDriverSource()

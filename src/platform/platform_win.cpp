@@ -144,6 +144,13 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype,
     return TSerialInput::Unknown;
 }
 
+// The latency timer of a USB adapter is its driver's setting there.
+bool TPlatform::RequestSerialLowLatency(qintptr handle)
+{
+    Q_UNUSED(handle);
+    return false;
+}
+
 QString TPlatform::PostgresDriverSource()
 {
     return QStringLiteral("в сборке для Windows его нет");

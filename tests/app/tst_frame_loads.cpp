@@ -18,7 +18,7 @@
 #include "sim_t58.h"
 #include "sim_xb64.h"
 #include "support/frame_test_support.h"
-#include "support/line_aware_modem.h"
+#include "sim_gsm_modem.h"
 #include "support/test_files.h"
 #include "support/worker_rig.h"
 
@@ -39,7 +39,6 @@ const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 QString Status() { return Form1->Link().StatusText(); }
 
 // Every line the program sets, for the modem that makes out its format.
-std::unique_ptr<TLineWatch> gLineWatch;
 
 // A family as the test drives it.
 struct TFamily
@@ -94,7 +93,7 @@ QMap<QString, TFamily> Families()
     // The modem's line as read is written back as it is.
     TFamily t47{QStringLiteral("t47"), &TForm1::miT47Click,
                 [] {
-                    auto modem = std::make_shared<TLineAwareModem>(sim::TSimGsmModem::TVariant::T47, *gLineWatch);
+                    auto modem = std::make_shared<sim::TSimGsmModem>(sim::TSimGsmModem::TVariant::T47);
                     modem->SetFormat({115200, 8, 'N', 1});
                     return modem;
                 },
@@ -186,14 +185,12 @@ class TestFrameLoads : public TFrameTestFixture
 private slots:
     void initTestCase()
     {
-        gLineWatch = std::make_unique<TLineWatch>();
         OpenWindows();
     }
     void cleanupTestCase()
     {
         FFamilyScale.reset();
         CloseWindows();
-        gLineWatch.reset();
     }
     void init() { ForgetDialogs(); }
 

@@ -294,11 +294,10 @@ private slots:
         QTest::addColumn<TGsm>("gsm");
         QTest::addColumn<int>("meter"); // 0: the custom entry with `line`
         QTest::addColumn<QString>("line");
-        // A pty carries no data bits or parity: a simulated modem answers the
-        // first try at its speed, 7 data bits and no parity, which a format
-        // set by hand then matches.
-        QTest::newRow("enfora format only") << TGsm::Enfora << 0 << QStringLiteral("2400,7,N,1");
-        QTest::newRow("t47 reconfigured") << TGsm::T47 << 0 << QStringLiteral("2400,7,N,1");
+        // A pty takes no 7 data bits (the program refuses such a format
+        // there) but carries the stop bits, which the modem tells apart.
+        QTest::newRow("enfora format only") << TGsm::Enfora << 0 << QStringLiteral("2400,8,N,2");
+        QTest::newRow("t47 reconfigured") << TGsm::T47 << 0 << QStringLiteral("2400,8,N,2");
         QTest::newRow("assv030fw meter") << TGsm::Firmware << 8 << QString(); // СПТ-941: 2400 8N1
     }
     void gsm_writeVerify_sendsWhatTheWindowsWriteSends()

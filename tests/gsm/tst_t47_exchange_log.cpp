@@ -30,19 +30,18 @@ private slots:
     void initTestCase() { BuildTestCatalogue(); }
 
     // Every format tried is in the log, in the order the line took them,
-    // each before its query.
+    // each before its query, and the one found before the query that
+    // confirms it.
     void formatSearch_logsEveryLineItTries()
     {
-        TModemRig rig(TVariant::T47, {19200, 8, 'N', 2}, dkEnfora1318);
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkEnfora1318, TModemLine::Faithful);
         auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(reader.Finish());
 
         QStringList tried;
-        for (const TSimLineSettings &line : rig.Watch.Lines())
-            tried << LineText(line);
-        // A pseudo-terminal refuses 7 data bits and parity, which the log
-        // tells; the values are what the program set.
-        static const QRegularExpression line(QStringLiteral("^Линия(?: не установлена)?: (\\d+) бод, (\\d)(.)(\\d)$"));
+        for (const TLineChange &change : rig.Device.LinesSet())
+            tried << LineText(change.Line);
+        static const QRegularExpression line(QStringLiteral("^Линия: (\\d+) бод, (\\d)(.)(\\d)$"));
         QStringList logged;
         QStringList story;
         for (const TLogEntry &entry : rig.Link.Log().Read().Entries) {
@@ -56,10 +55,11 @@ private slots:
             }
         }
         QCOMPARE(logged, tried);
-        QCOMPARE(tried.size(), 46);
-        QCOMPARE(story.count(QStringLiteral("query")), 46);
-        for (int i = 0; i < story.size(); i += 2)
+        QCOMPARE(tried.size(), 7);
+        QCOMPARE(story.size(), 15);
+        for (int i = 0; i < 14; i += 2)
             QCOMPARE(story.mid(i, 2), (QStringList{QStringLiteral("line"), QStringLiteral("query")}));
+        QCOMPARE(story.last(), QStringLiteral("query"));
     }
 
     void write_pppCredentialsBlanked()

@@ -71,7 +71,6 @@ class TestT47Frame : public QObject
 private:
     std::unique_ptr<TScopedTimeScale> FScale;
     std::unique_ptr<TScriptedUserDialogs> FDialogs;
-    std::unique_ptr<TLineWatch> FWatch;
     std::shared_ptr<TSimGsmDevice> FModel;
     std::unique_ptr<TSimDevice> FDevice;
     TDialogSeen FDialog;
@@ -83,7 +82,7 @@ private:
         FScale = std::make_unique<TScopedTimeScale>(factor);
     }
 
-    TLineAwareModem &Modem() { return static_cast<TLineAwareModem &>(*FModel); }
+    TSimGsmModem &Modem() { return static_cast<TSimGsmModem &>(*FModel); }
     TSimAssv030Fw &Adapter() { return static_cast<TSimAssv030Fw &>(*FModel); }
 
     // Chooses the device in the menu (from another one, so the frame is
@@ -99,7 +98,7 @@ private:
     }
     void ConnectModem(TVariant variant, const TSimLineSettings &format, void (TForm1::*choose)())
     {
-        auto modem = std::make_shared<TLineAwareModem>(variant, *FWatch);
+        auto modem = std::make_shared<TSimGsmModem>(variant);
         modem->SetFormat(format);
         Connect(choose, modem);
     }
@@ -147,7 +146,6 @@ private slots:
     {
         SetScale(0.1);
         FDialogs = std::make_unique<TScriptedUserDialogs>();
-        FWatch = std::make_unique<TLineWatch>();
         CreateApplicationWindows();
         Form1->SetUserDialogs(FDialogs.get());
     }
@@ -156,7 +154,6 @@ private slots:
     {
         DestroyApplicationWindows();
         FDevice.reset();
-        FWatch.reset();
         FDialogs.reset();
         FScale.reset();
     }
@@ -208,14 +205,15 @@ private slots:
 
     void modem_readShowsItsFormatWithoutWaitDialog()
     {
-        ReadModem(TVariant::Enfora, {600, 7, 'E', 1}, &TForm1::miEnforaClick);
+        // A pty carries the stop bits (not the data bits and the parity).
+        ReadModem(TVariant::Enfora, {600, 8, 'N', 2}, &TForm1::miEnforaClick);
         QCOMPARE(Status(), kReadDone);
         QVERIFY(!FDialog.Shown);
         QCOMPARE(Choice("sDeviceT47")->currentIndex(), DeviceCount - 1);
         QCOMPARE(Choice("sSpeedT47")->currentText(), QStringLiteral("600"));
-        QCOMPARE(Choice("sBitT47")->currentText(), QStringLiteral("7"));
-        QCOMPARE(Choice("sParityT47")->currentText(), QStringLiteral("Even"));
-        QCOMPARE(Choice("sStopBitT47")->currentText(), QStringLiteral("1"));
+        QCOMPARE(Choice("sBitT47")->currentText(), QStringLiteral("8"));
+        QCOMPARE(Choice("sParityT47")->currentText(), QStringLiteral("None"));
+        QCOMPARE(Choice("sStopBitT47")->currentText(), QStringLiteral("2"));
         QCOMPARE(Edit("eImeiT47")->text(), QString::fromLatin1(FModel->SerialNumber()));
         for (const char *name : {"pSetPortT47", "pOtherSetPortT47", "pSingalT47", "bWriteSetT47",
                                  "bSignalDiagStartT47", "bReadSetT47"})

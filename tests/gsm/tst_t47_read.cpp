@@ -30,6 +30,7 @@ const double kFast = 0.1;
 } // namespace
 
 Q_DECLARE_METATYPE(TSimLineSettings)
+Q_DECLARE_METATYPE(TLineCodes)
 Q_DECLARE_METATYPE(TSimGsmModem::TNetwork)
 
 class TestT47Read : public QObject
@@ -53,64 +54,186 @@ private slots:
         QVERIFY(!FittingFormat(formats, -1, StopToCode(1), 0));
     }
 
-    // The search runs at real speed here: its time-outs are what catches a
-    // modem at its format.
+    // Over the faithful line at real speed: the modem makes out the query
+    // only on its own line, and the search's time-outs are what moves it
+    // on. A T47 while the Enfora is chosen ends the read right after the
+    // search, at its IMEI.
     void search_findsTheModemAtItsPlaceInTheOrder_data()
     {
         QTest::addColumn<TSimLineSettings>("format");
         QTest::addColumn<int>("tries");
+        QTest::addColumn<QString>("found");
         // 48 tries at the four higher speeds, 6 at 9600 with 7 data bits.
-        QTest::newRow("9600 8N1") << TSimLineSettings{9600, 8, 'N', 1} << 55;
-        // 36 tries above, then 7 data bits, then 8N1, 8O1, 8E1 first.
-        QTest::newRow("19200 two stop bits") << TSimLineSettings{19200, 8, 'N', 2} << 46;
+        QTest::newRow("9600 8N1") << TSimLineSettings{9600, 8, 'N', 1} << 55 << "9600 8N1";
+        // The six formats with 7 data bits first.
+        QTest::newRow("115200 8N1") << TSimLineSettings{115200, 8, 'N', 1} << 7 << "115200 8N1";
+        QTest::newRow("19200 7E1") << TSimLineSettings{19200, 7, 'E', 1} << 39 << "19200 7E1";
+        // A receiver checks its first stop bit only, the modem's and the
+        // port's alike: two stop bits and one carry each other both ways,
+        // and the search, which tries one first, finds the modem there.
+        QTest::newRow("19200 two stop bits") << TSimLineSettings{19200, 8, 'N', 2} << 43 << "19200 8N1";
     }
     void search_findsTheModemAtItsPlaceInTheOrder()
     {
         QFETCH(TSimLineSettings, format);
         QFETCH(int, tries);
+        QFETCH(QString, found);
 
-        // A T47 while the Enfora is chosen ends the read right after the
-        // search, at its IMEI.
-        TModemRig rig(TVariant::T47, format, dkEnfora1318);
+        TModemRig rig(TVariant::T47, format, dkEnfora1318, TModemLine::Faithful);
         Read(rig);
-        // Counted on the program's side: the purge before each query may
-        // drop an unanswered one the busy simulator has not taken in yet.
-        const QList<TSimLineSettings> lines = rig.Watch.Lines();
+        const QStringList lines = rig.LinesSet();
         QCOMPARE(lines.size(), tries);
-        QCOMPARE(LineText(lines.first()), QStringLiteral("115200 7N1"));
-        QCOMPARE(LineText(lines.at(1)), QStringLiteral("115200 7O1"));
-        QCOMPARE(LineText(lines.at(3)), QStringLiteral("115200 7N2"));
-        QCOMPARE(LineText(lines.at(12)), QStringLiteral("57600 7N1"));
-        QCOMPARE(LineText(lines.last()), LineText(format));
+        QCOMPARE(rig.LinesTried(), lines);
+        QCOMPARE(lines.first(), QStringLiteral("115200 7N1"));
+        QCOMPARE(lines.at(1), QStringLiteral("115200 7O1"));
+        QCOMPARE(lines.at(3), QStringLiteral("115200 7N2"));
+        if (tries > 12)
+            QCOMPARE(lines.at(12), QStringLiteral("57600 7N1"));
+        QCOMPARE(lines.last(), found);
+        // What the program sent: a query at each format, one more to
+        // confirm the answer at the last, then the IMEI; the modem made out
+        // only the two on its line.
+        QCOMPARE(LoggedTexts(rig.Link.Log(), TLogKind::SentText).count(QStringLiteral("AT+IPR?\\r")), tries + 1);
+        QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT+IPR?", "AT+IPR?", "AT+CGSN"}));
+        QCOMPARE(LineText(rig.Device.LinesSet().last().Line), found);
         QVERIFY(rig.HasStatus(QStringLiteral("Определение настроек порта... скорость: %1").arg(format.Baud)));
         QVERIFY(!rig.HasStatus(QStringLiteral("Определение настроек порта... скорость: 4800")));
         QCOMPARE(rig.Display.LastStatus(), kWrongModel);
     }
 
+    // A USB adapter holds what it receives up to its latency timer: at
+    // 115200 baud the answer then comes past 275000 / baud + 10 ms, and the
+    // answer window allows for it.
+    void search_allowsAnAdaptersLatency()
+    {
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkEnfora1318, TModemLine::Faithful);
+        rig.Device.SetAdapterLatency(16);
+        Read(rig);
+        QCOMPARE(rig.Display.LastStatus(), kWrongModel);
+        QCOMPARE(rig.LinesSet().size(), 7);
+    }
+
+    // The format the search found is the one the read reports, the modem's
+    // automatic speed aside.
+    void search_foundFormatBecomesTheReadFormat_data()
+    {
+        QTest::addColumn<bool>("autobaud");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<TLineCodes>("codes");
+        QTest::newRow("7 data bits, even parity")
+            << false << kReadDone << Codes(115200, 7, 'E', 1);
+        // Found at the first try; the read then names the factory line.
+        QTest::newRow("automatic speed means not configured")
+            << true << QStringLiteral("Модем не настроен") << Codes(115200, 8, 'N', 1);
+    }
     void search_foundFormatBecomesTheReadFormat()
     {
-        TScopedTimeScale scale(kFast);
-        TModemRig rig(TVariant::T47, {600, 7, 'E', 1}, dkT47);
-        Read(rig);
+        QFETCH(bool, autobaud);
+        QFETCH(QString, status);
+        QFETCH(TLineCodes, codes);
+        TModemRig rig(TVariant::T47, {115200, 7, 'E', 1}, dkT47, TModemLine::Faithful);
+        rig.Model->SetAutobaud(autobaud);
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
+        QVERIFY(ReadWithSearchInRealTime(rig, reader, kFast));
+        QCOMPARE(rig.Display.LastStatus(), status);
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), codes);
+        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
+        QCOMPARE(rig.Device.Commands().mid(0, 3), (QList<QByteArray>{"AT+IPR?", "AT+IPR?", "AT+CGSN"}));
+        QCOMPARE(rig.LinesSet().size(), autobaud ? 1 : 3);
+        if (autobaud) {
+            QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("ReadDone")}));
+            QCOMPARE(rig.Frame.Read.State, int(msNotConfigured));
+            QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));
+        }
+    }
+
+    // A format the port cannot be set to is skipped, never reported: a pty
+    // takes no 7 data bits, and neither does an adapter that keeps its 8.
+    // Where the query went out on the line as it was, an 8N1 modem would
+    // answer and be read as 7N1.
+    void search_skipsAFormatThePortCannotTake_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<TSimLineSettings>("format");
+        QTest::addColumn<int>("queries");
+        // A pty takes none of the six formats with 7 data bits at a speed
+        // (it takes a parity, and drops it); found at 57600 8N1.
+        QTest::newRow("pty") << int(TModemLine::Pty) << TSimLineSettings{57600, 8, 'N', 1} << 6 + 1 + 1;
+        // 25 of the 55 formats down to 9600 8N1 have 8 data bits.
+        QTest::newRow("adapter without 7 data bits")
+            << int(TModemLine::Faithful) << TSimLineSettings{9600, 8, 'N', 1} << 25 + 1;
+    }
+    void search_skipsAFormatThePortCannotTake()
+    {
+        QFETCH(int, line);
+        QFETCH(TSimLineSettings, format);
+        QFETCH(int, queries);
+        const bool faithful = TModemLine(line) == TModemLine::Faithful;
+        std::unique_ptr<TScopedTimeScale> scale;
+        if (!faithful)
+            scale = std::make_unique<TScopedTimeScale>(kFast);
+        TModemRig rig(TVariant::T47, format, dkT47, TModemLine(line));
+        rig.Device.RefuseDataBits(7);
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
+        QVERIFY(faithful ? ReadWithSearchInRealTime(rig, reader, kFast) : reader.Finish());
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        const TLineCodes read = TLineCodes::Of(rig.Frame.Read.Settings);
-        QCOMPARE(read, Codes(600, 7, 'E', 1));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), Codes(format.Baud, 8, 'N', 1));
+        // No query went out on a line the port did not take, and the log
+        // says which were skipped.
+        const QStringList sent = LoggedTexts(rig.Link.Log(), TLogKind::SentText);
+        QCOMPARE(sent.count(QStringLiteral("AT+IPR?\\r")), queries);
+        QCOMPARE(rig.LinesSet().size(), queries - 1);
+        for (const QString &set : rig.LinesSet())
+            QVERIFY2(set.contains(QLatin1String(" 8")), qPrintable(set));
+        const QStringList events = LoggedTexts(rig.Link.Log(), TLogKind::Event);
+        QVERIFY(events.contains(QStringLiteral("Линия не установлена: 115200 бод, 7N1")));
+        QVERIFY(events.contains(QStringLiteral("Формат пропущен, линия его не приняла: 115200 бод, 7N1")));
+    }
+
+    // An answer that comes a try late arrives at the next format, and on
+    // a line that reads the modem's characters intact: 7E1 reads a 7O1
+    // modem's answer, although the modem cannot make out 7E1. Taken for the
+    // answer of that try, it would report 7E1; confirmed by another query
+    // there, it is not taken.
+    void search_lateAnswerIsNotTakenForTheNextFormats()
+    {
+        TModemRig rig(TVariant::T47, {115200, 7, 'O', 1}, dkT47, TModemLine::Faithful);
+        rig.Device.SetFault(TFault::OneBehind);
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
+        // Two late answers by the eighth format: to 7O1 and to its twin 7O2.
+        QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 8 || reader->isFinished(); }, 10000));
+        reader->RequestStop();
+        QVERIFY(reader.Finish(5000));
+        const QList<QByteArray> heard = rig.Device.Commands();
+        QCOMPARE(heard.count("AT+IPR?"), 2);
+        QVERIFY(!heard.contains("AT+CGSN"));
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
+        QVERIFY(rig.Frame.Calls.isEmpty());
+        // The late answers did reach the program, at the formats after.
+        const QStringList received = LoggedTexts(rig.Link.Log(), TLogKind::ReceivedText);
+        QCOMPARE(received.filter(QStringLiteral("+IPR: 115200")).size(), 2);
     }
 
     void search_endsWithoutAFormat_data()
     {
+        QTest::addColumn<int>("line");
         QTest::addColumn<int>("fault");
-        QTest::newRow("nothing answers") << int(TFault::Silence);
-        QTest::newRow("only noise answers") << int(TFault::Garbage);
+        QTest::addColumn<int>("linesSet");
+        QTest::newRow("nothing answers") << int(TModemLine::Faithful) << int(TFault::Silence) << 120;
+        // A pty takes no 7 data bits.
+        QTest::newRow("only noise answers") << int(TModemLine::Pty) << int(TFault::Garbage) << 60;
     }
     void search_endsWithoutAFormat()
     {
+        QFETCH(int, line);
         QFETCH(int, fault);
+        QFETCH(int, linesSet);
         TScopedTimeScale scale(0.05);
-        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318, TModemLine(line));
         rig.Device.SetFault(TFault(fault));
         Read(rig);
-        QCOMPARE(rig.Watch.Lines().size(), 120);
+        QCOMPARE(rig.LinesTried().size(), 120);
+        QCOMPARE(rig.LinesSet().size(), linesSet);
         QCOMPARE(rig.Display.LastStatus(), kSearchFailed);
         // Nothing is handed over: the frame keeps the state it gave the
         // read under way.
@@ -124,11 +247,35 @@ private slots:
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault::Silence);
         auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, TNetworkDefaults());
-        QVERIFY(WaitUntil([&] { return rig.Watch.Lines().size() >= 20; }, 30000));
+        QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 6; }, 30000));
         reader->RequestStop();
         QVERIFY(reader.Finish(5000));
-        QVERIFY(rig.Watch.Lines().size() < 40);
-        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
+        QVERIFY(rig.LinesSet().size() < 12);
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
+        QVERIFY(rig.Frame.Calls.isEmpty());
+        QVERIFY(!rig.Link.IsPortOpen());
+    }
+
+    // A port that vanishes mid-search ends it at once with the failure of
+    // its query, as any read whose port goes; the remaining formats are
+    // not tried.
+    void search_endsAtOnceWhenThePortVanishes_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::newRow("pty") << int(TModemLine::Pty);
+        QTest::newRow("faithful line") << int(TModemLine::Faithful);
+    }
+    void search_endsAtOnceWhenThePortVanishes()
+    {
+        QFETCH(int, line);
+        TScopedTimeScale scale(kFast);
+        TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318, TModemLine(line));
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, TNetworkDefaults());
+        QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 2; }, 30000));
+        rig.Device.HangUp();
+        QVERIFY(reader.Finish(5000));
+        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("При чтении настроек произошла ошибка, команда: AT+IPR?"));
+        QVERIFY2(rig.LinesTried().size() < 20, qPrintable(QString::number(rig.LinesTried().size())));
         QVERIFY(rig.Frame.Calls.isEmpty());
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -143,7 +290,7 @@ private slots:
         QTest::addColumn<int>("periodMs");
         QTest::addColumn<bool>("abort");
         QTest::addColumn<QString>("status");
-        // Noise every 5 ms, within the 12 ms a line of the first format.
+        // Noise every 5 ms, within the 32 ms a line of the first format.
         QTest::newRow("format search, stopped") << QByteArray("AT+IPR?") << 5 << false
                                                 << QString::fromUtf8(LinkStatus::WaitStopped);
         QTest::newRow("IMEI query, aborted") << QByteArray("AT+CGSN") << 1000 << true
@@ -155,8 +302,8 @@ private slots:
         QFETCH(int, periodMs);
         QFETCH(bool, abort);
         QFETCH(QString, status);
-        // The first format the search tries.
-        TModemRig rig(TVariant::T47, {115200, 7, 'N', 1}, dkT47);
+        // The first format the search tries that a pty takes.
+        TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkT47);
         rig.Device.SetFaultOn(holding, TFault::Babble, periodMs);
         auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(WaitUntil([&] { return rig.Device.Commands().contains(holding); }, 30000));
@@ -206,21 +353,6 @@ private slots:
         QCOMPARE(rig.Frame.Calls.contains(QStringLiteral("ReadDone")), accepted);
         // The network is not asked for once the model is refused.
         QCOMPARE(rig.Device.Commands().contains("AT+CGDCONT?"), accepted);
-    }
-
-    void read_automaticSpeedMeansNotConfigured()
-    {
-        TScopedTimeScale scale(kFast);
-        TModemRig rig(TVariant::T47, kSlowLine, dkT47);
-        rig.Model->SetAutobaud(true);
-        Read(rig);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Модем не настроен"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
-                                               QStringLiteral("ReadDone")}));
-        QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
-        QCOMPARE(rig.Frame.Read.State, int(msNotConfigured));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), Codes(115200, 8, 'N', 1));
-        QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));
     }
 
     void defaultNetwork_data()

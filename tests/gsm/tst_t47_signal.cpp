@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(rig.Frame.Calls.last(), QStringLiteral("SignalMeasured"));
         QCOMPARE(rig.Device.Commands().mid(0, 4),
                  (QList<QByteArray>{"AT+CGSN", "AT+COPS?", "AT+CSQ", "AT$NETIP?"}));
-        QCOMPARE(LineText(rig.Watch.Last()), LineText(kLine));
+        QCOMPARE(rig.LinesSet(), QStringList{LineText(kLine)});
         QCOMPARE(rig.Display.Steps, 0);
         QVERIFY(!rig.Link.IsPortOpen());
     }

@@ -137,9 +137,11 @@ private slots:
         QFETCH(QList<QByteArray>, commands);
         QFETCH(TProgress, progress);
         QFETCH(int, steps);
-        TScopedTimeScale scale(0.02);
+        // Shortened as far as the slowest command at the slowest line
+        // still fits its time-out.
+        TScopedTimeScale scale(0.05);
 
-        TModemRig rig(write.Variant, write.ModemLine, write.Kind);
+        TModemRig rig(write.Variant, write.ModemLine, write.Kind, TModemLine::Faithful);
         rig.Model->SetAutobaud(write.Autobaud);
         rig.Model->SetNetwork(write.ModemNetwork);
         Write(rig, write.Input);
@@ -152,7 +154,7 @@ private slots:
         QCOMPARE(rig.Display.Steps, steps);
         // The modem runs the chosen format and the program followed it.
         const TLineCodes chosen = write.Input.Chosen;
-        QCOMPARE(LineText(rig.Model->Format()), LineText(rig.Watch.Last()));
+        QCOMPARE(LineText(rig.Model->Format()), rig.LinesSet().last());
         QCOMPARE(Codes(rig.Model->Format().Baud, rig.Model->Format().Bits, rig.Model->Format().Parity,
                        rig.Model->Format().StopBits),
                  chosen);
@@ -168,15 +170,32 @@ private slots:
         QVERIFY(!rig.Link.IsPortOpen());
     }
 
+    // The line the read found, the chosen one tried and left at once (the
+    // port must take it before the modem is told to change), the factory
+    // line after the reset, the chosen speed, then the chosen format.
     void write_factoryResetStartsTheFormatFromTheFactoryLine()
     {
-        TScopedTimeScale scale(0.02);
-        TModemRig rig(TVariant::Enfora, {19200, 8, 'N', 2}, dkEnfora1318);
+        TScopedTimeScale scale(0.05);
+        TModemRig rig(TVariant::Enfora, {19200, 8, 'N', 2}, dkEnfora1318, TModemLine::Faithful);
         Write(rig, Input(msOtherNetwork, Codes(19200, 8, 'N', 2), Codes(9600, 7, 'E', 1)));
-        QStringList lines;
-        for (const TSimLineSettings &line : rig.Watch.Lines())
-            lines << LineText(line);
-        QCOMPARE(lines, (QStringList{"19200 8N2", "115200 8N1", "9600 8N1", "9600 7E1"}));
+        QCOMPARE(rig.Display.LastStatus(), kWriteDone);
+        QCOMPARE(rig.LinesSet(),
+                 (QStringList{"19200 8N2", "9600 7E1", "19200 8N2", "115200 8N1", "9600 8N1", "9600 7E1"}));
+    }
+
+    // A chosen format the port cannot be set to is refused before the modem
+    // hears of it: the program could not follow the modem there. A pty
+    // takes no 7 data bits.
+    void write_refusesAFormatThePortCannotTake()
+    {
+        TScopedTimeScale scale(0.05);
+        TModemRig rig(TVariant::Enfora, {9600, 8, 'N', 1}, dkEnfora1318);
+        Write(rig, Input(msDefaultNetwork, Codes(9600, 8, 'N', 1), Codes(9600, 7, 'E', 1)));
+        QCOMPARE(rig.Display.LastStatus(), kRefused);
+        QVERIFY(rig.Device.Commands().isEmpty());
+        QCOMPARE(rig.LinesTried(), (QStringList{"9600 8N1", "9600 7E1", "9600 8N1"}));
+        QCOMPARE(rig.Frame.Writes.last().Ok, false);
+        QCOMPARE(LineText(rig.Model->Format()), QStringLiteral("9600 8N1"));
     }
 
     void write_refusesAFormatTheModemLacks_data()
@@ -198,7 +217,7 @@ private slots:
         Write(rig, Input(state, Codes(115200, 8, 'N', 1), chosen));
         QCOMPARE(rig.Display.LastStatus(), kRefused);
         QVERIFY(rig.Device.Commands().isEmpty());
-        QVERIFY(rig.Watch.Lines().isEmpty());
+        QVERIFY(rig.LinesTried().isEmpty());
         QCOMPARE(rig.Display.DialogCloses, dialogCloses);
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);

@@ -143,6 +143,23 @@ private slots:
         QVERIFY(!agreeing.ComPortRefused());
     }
 
+    // The server's side takes the client's offer of COM-PORT-OPTION, and
+    // does not offer the option itself.
+    void serverRoleTakesTheOffer()
+    {
+        TTelnetCodec server(TTelnetCodec::TRole::Server);
+        TTelnetCodec client;
+        server.Feed(client.Opening());
+        QVERIFY(server.ComPortAgreed());
+        const QByteArray answer = server.TakeReplies();
+        QCOMPARE(answer, Bytes({IAC, DO, COMPORT}));
+        client.Feed(answer);
+        QVERIFY(client.ComPortAgreed());
+        QVERIFY(client.TakeReplies().isEmpty());
+        server.Feed(Bytes({IAC, DO, COMPORT, IAC, WILL, 3}));
+        QCOMPARE(server.TakeReplies(), Bytes({IAC, WONT, COMPORT, IAC, DO, 3}));
+    }
+
     void clientCommands_data()
     {
         QTest::addColumn<QByteArray>("commands");

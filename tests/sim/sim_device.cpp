@@ -1,5 +1,7 @@
 #include "sim_device.h"
 
+#include "sim_rfc2217.h"
+
 #include <QMap>
 #include <QRandomGenerator>
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 namespace sim {
 
@@ -28,7 +31,38 @@ int BaudOf(speed_t speed)
     };
     return rates.value(speed, 0);
 }
+
+// An AT interpreter's command begins at "AT" or "at".
+qsizetype CommandStart(const QByteArray &line)
+{
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if ((line.at(i) == 'A' && line.at(i + 1) == 'T') || (line.at(i) == 'a' && line.at(i + 1) == 't'))
+            return i;
+    }
+    return -1;
+}
+
+// What an AT interpreter keeps of a line that never ends: noise of a
+// mismatched line must not grow it for ever.
+const qsizetype kMostLine = 1024;
 } // namespace
+
+QString LineText(const TSimLineSettings &line)
+{
+    return QStringLiteral("%1 %2%3%4").arg(line.Baud).arg(line.Bits).arg(QLatin1Char(line.Parity)).arg(line.StopBits);
+}
+
+std::optional<TSimLineSettings> TSimModel::OwnLine() const
+{
+    std::lock_guard<std::mutex> lock(FOwnLineLock);
+    return FOwnLine;
+}
+
+void TSimModel::SetOwnLine(const TSimLineSettings &line)
+{
+    std::lock_guard<std::mutex> lock(FOwnLineLock);
+    FOwnLine = line;
+}
 
 TSimDevice::TSimDevice(std::shared_ptr<TSimModel> model) : FModel(std::move(model))
 {
@@ -43,6 +77,19 @@ TSimDevice::TSimDevice(std::shared_ptr<TSimModel> model) : FModel(std::move(mode
     tcsetattr(FSlave, TCSANOW, &raw);
     fcntl(FMaster, F_SETFL, fcntl(FMaster, F_GETFL) | O_NONBLOCK);
     FPortPath = QString::fromLocal8Bit(name);
+    if (pipe(FWakePipe) != 0)
+        throw std::runtime_error("pipe failed");
+    fcntl(FWakePipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(FWakePipe[1], F_SETFL, O_NONBLOCK);
+    FThread = std::thread([this] { Run(); });
+}
+
+TSimDevice::TSimDevice(std::shared_ptr<TSimModel> model, const TFaithfulLine &line)
+    : FModel(std::move(model))
+{
+    FStart = FLastInput = Clock::now();
+    FNetwork = std::make_unique<TSimRfc2217Port>(line.Port, line.Initial, FStart);
+    FPortPath = FNetwork->Name();
     if (pipe(FWakePipe) != 0)
         throw std::runtime_error("pipe failed");
     fcntl(FWakePipe[0], F_SETFL, O_NONBLOCK);
@@ -67,11 +114,15 @@ TSimDevice::~TSimDevice()
 bool TSimDevice::IsOpen() const
 {
     std::lock_guard<std::mutex> lock(FLock);
-    return FMaster >= 0;
+    return FNetwork ? FNetwork->IsOpen() : FMaster >= 0;
 }
 
 void TSimDevice::CloseLocked()
 {
+    if (FNetwork) {
+        FNetwork->Close();
+        return;
+    }
     // The slave is held open by the simulator between the program's opens,
     // so that the master never sees a hang-up of its own.
     if (FSlave >= 0)
@@ -95,29 +146,38 @@ qint64 TSimDevice::ElapsedMs() const
 void TSimDevice::Run()
 {
     for (;;) {
-        int timeoutMs = -1;
-        int master = -1;
+        std::vector<pollfd> fds{{FWakePipe[0], POLLIN, 0}};
+        auto next = Clock::time_point::max();
         {
             std::lock_guard<std::mutex> lock(FLock);
             if (FQuit)
                 return;
-            master = FMaster;
-            const auto now = Clock::now();
-            auto next = Clock::time_point::max();
+            if (FNetwork)
+                FNetwork->AddPollDescriptors(fds);
+            else if (FMaster >= 0)
+                fds.push_back({FMaster, POLLIN, 0});
             if (!FOutgoing.empty())
                 next = FOutgoing.front().When;
             if (FRepeatPeriodMs > 0)
                 next = std::min(next, FNextRepeat);
+            if (FNetwork) {
+                if (const auto due = FNetwork->NextDue())
+                    next = std::min(next, *due);
+            }
             if (FTalking)
                 next = std::min(next, FNextTalk);
-            if (next != Clock::time_point::max())
-                timeoutMs = static_cast<int>(std::max<qint64>(
-                    0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()
-                           + 1));
         }
-        pollfd fds[2] = {{FWakePipe[0], POLLIN, 0}, {master, POLLIN, 0}};
-        const int count = master >= 0 ? 2 : 1;
-        const int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
+        // To the microsecond: a character at 115200 baud lasts 87 of them.
+        timespec wait{};
+        timespec *timeout = nullptr;
+        if (next != Clock::time_point::max()) {
+            const auto left = std::max<qint64>(
+                0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
+            wait.tv_sec = time_t(left / 1000000000);
+            wait.tv_nsec = long(left % 1000000000);
+            timeout = &wait;
+        }
+        const int ready = ppoll(fds.data(), nfds_t(fds.size()), timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN) {
@@ -125,9 +185,19 @@ void TSimDevice::Run()
             while (read(FWakePipe[0], drain, sizeof drain) > 0) {
             }
         }
-        if (count == 2 && (fds[1].revents & POLLIN)) {
+        if (FNetwork) {
+            QByteArray arrived;
+            bool carried = false;
+            {
+                std::lock_guard<std::mutex> lock(FLock);
+                FNetwork->Service(Clock::now(), DeviceLineLocked());
+                arrived = FNetwork->TakeArrived(Clock::now(), carried);
+            }
+            if (carried)
+                HandleInput(arrived);
+        } else if (fds.size() > 1 && (fds[1].revents & POLLIN)) {
             char buffer[4096];
-            const ssize_t got = read(master, buffer, sizeof buffer);
+            const ssize_t got = read(fds[1].fd, buffer, sizeof buffer);
             if (got > 0)
                 HandleInput(QByteArray(buffer, static_cast<int>(got)));
         }
@@ -146,18 +216,18 @@ void TSimDevice::TalkDueLocked(Clock::time_point now)
     }
     FNextTalk = now + std::chrono::milliseconds(FTalkPeriodMs);
     if (FModel->IsBinary()) {
-        FOutgoing.push_back({now, QByteArray(1, '\x5A')});
+        FOutgoing.push_back({now, QByteArray(1, '\x5A'), DeviceLineLocked()});
         return;
     }
     if (FTalkFault == TFault::Chatter) {
-        FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n"});
+        FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n", DeviceLineLocked()});
         return;
     }
     // Printable, so that it reads as lines; never "OK" or "ERROR".
     QByteArray noise(24, '\0');
     for (char &c : noise)
         c = static_cast<char>(QRandomGenerator::global()->bounded(0x21, 0x7F));
-    FOutgoing.push_back({now, noise + "\r\n"});
+    FOutgoing.push_back({now, noise + "\r\n", DeviceLineLocked()});
 }
 
 void TSimDevice::StartTalkingLocked(TFault fault, int periodMs)
@@ -178,14 +248,21 @@ void TSimDevice::WriteDue()
     if (FRepeatPeriodMs > 0 && now >= FNextRepeat) {
         FNextRepeat = now + std::chrono::milliseconds(FRepeatPeriodMs);
         if (!FModel->Banner().isEmpty())
-            FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n"});
+            FOutgoing.push_back({now, "\r\n" + FModel->Banner() + "\r\n", DeviceLineLocked()});
     }
     while (!FOutgoing.empty() && FOutgoing.front().When <= now) {
-        const QByteArray bytes = FOutgoing.front().Bytes;
+        const TOutgoing outgoing = FOutgoing.front();
         FOutgoing.pop_front();
+        if (FNetwork) {
+            if (FNetwork->IsConnected())
+                RecordLocked(false, outgoing.Bytes);
+            FNetwork->Transmit(outgoing.Bytes, outgoing.Line, now);
+            continue;
+        }
         if (FMaster < 0)
             continue;
-        FTranscript.append({ElapsedMs(), false, bytes});
+        const QByteArray &bytes = outgoing.Bytes;
+        RecordLocked(false, bytes);
         // A program that does not read (its port closed) cannot take more
         // than the pty holds: what does not fit within a short while is
         // dropped, as a real line would lose it.
@@ -204,14 +281,36 @@ void TSimDevice::WriteDue()
             }
         }
     }
+    if (FNetwork)
+        FNetwork->Deliver(now);
+}
+
+void TSimDevice::RecordLocked(bool fromProgram, const QByteArray &bytes)
+{
+    FTranscript.append({ElapsedMs(), fromProgram, bytes, {}, {}});
+    if (FNetwork) {
+        FTranscript.last().ProgramLine = FNetwork->ProgramLine();
+        FTranscript.last().DeviceLine = DeviceLineLocked();
+    }
+    if (FRecordListener)
+        FRecordListener(FTranscript.last());
 }
 
 void TSimDevice::HandleInput(const QByteArray &bytes)
 {
     std::unique_lock<std::mutex> lock(FLock);
+    // What was held back goes now, behind the input that released it.
+    while (!FHeld.empty()) {
+        TOutgoing held = FHeld.front();
+        FHeld.pop_front();
+        held.When = FOutgoing.empty() ? Clock::now() : std::max(Clock::now(), FOutgoing.back().When);
+        FOutgoing.push_back(held);
+    }
+    if (bytes.isEmpty())
+        return;
     FReceived += bytes;
     FLastInput = Clock::now();
-    FTranscript.append({ElapsedMs(), true, bytes});
+    RecordLocked(true, bytes);
     if (FModel->IsBinary()) {
         if (FHangUpOnRequest) {
             FHangUpOnRequest = false;
@@ -238,14 +337,25 @@ void TSimDevice::HandleInput(const QByteArray &bytes)
         QByteArray command = FLineBuffer.left(end);
         FLineBuffer.remove(0, end + 1);
         command.replace("\n", "");
+        if (FNetwork) {
+            const qsizetype start = CommandStart(command);
+            if (start < 0)
+                continue;
+            command = command.mid(start);
+        }
         HandleCommand(command);
     }
+    if (FNetwork && FLineBuffer.size() > kMostLine)
+        FLineBuffer = FLineBuffer.right(kMostLine);
     FRecorded.notify_all();
 }
 
 // Called with FLock held.
 void TSimDevice::HandleCommand(const QByteArray &command)
 {
+    // The reply leaves on the line the command came in on, though the
+    // command may change the device's line.
+    const std::optional<TSimLineSettings> line = DeviceLineLocked();
     FCommands.append(command);
     FTalking = false;
     if (!FHangUpOn.isEmpty() && command == FHangUpOn) {
@@ -258,8 +368,9 @@ void TSimDevice::HandleCommand(const QByteArray &command)
     if (fault == TFault::Silence)
         return;
     // What arrives at the wrong speed is noise to the device: no echo, no
-    // answer, unless it is to babble anyway.
-    const bool heard = FModel->Hears(LineSettingsLocked());
+    // answer, unless it is to babble anyway. On a faithful line the wire
+    // has garbled it already.
+    const bool heard = FNetwork || FModel->Hears(LineSettingsLocked());
     if (!heard && fault != TFault::Garbage)
         return;
     QByteArray out;
@@ -277,7 +388,7 @@ void TSimDevice::HandleCommand(const QByteArray &command)
         noise.replace('\r', '#');
         noise.replace('\n', '#');
         out += "\r\n" + noise;
-        QueueLocked(out, 0, 0, FAnswerDelayMs);
+        QueueLocked(out, FAnswerDelayMs, line);
         return;
     }
     if (fault == TFault::Restarting && !FModel->Banner().isEmpty())
@@ -291,28 +402,47 @@ void TSimDevice::HandleCommand(const QByteArray &command)
         return;
     if (!FCutShortOn.isEmpty() && command == FCutShortOn) {
         out += "\r\n" + (reply.Lines.isEmpty() ? QByteArray("PART") : reply.Lines.first().left(3));
-        QueueLocked(out, 0, 0, FAnswerDelayMs);
+        QueueLocked(out, FAnswerDelayMs, line);
         return;
     }
     if (!reply.Lines.isEmpty())
         out += "\r\n" + reply.Lines.join("\r\n") + "\r\n";
     out += reply.Ok ? "\r\nOK\r\n" : "\r\nERROR\r\n";
-    QueueLocked(out, 0, 0, FAnswerDelayMs);
+    QueueLocked(out, FAnswerDelayMs, line);
 }
 
 void TSimDevice::QueueLocked(const QByteArray &bytes, int chunkSize, int gapMs, int delayMs)
 {
+    const std::optional<TSimLineSettings> line = DeviceLineLocked();
     auto when = Clock::now() + std::chrono::milliseconds(delayMs);
     if (!FOutgoing.empty())
         when = std::max(when, FOutgoing.back().When);
     if (chunkSize <= 0) {
-        FOutgoing.push_back({when, bytes});
+        FOutgoing.push_back({when, bytes, line});
     } else {
         for (qsizetype pos = 0; pos < bytes.size(); pos += chunkSize) {
-            FOutgoing.push_back({when, bytes.mid(pos, chunkSize)});
+            FOutgoing.push_back({when, bytes.mid(pos, chunkSize), line});
             when += std::chrono::milliseconds(gapMs);
         }
     }
+}
+
+void TSimDevice::QueueLocked(const QByteArray &bytes, int delayMs,
+                             const std::optional<TSimLineSettings> &line)
+{
+    if (FFault == TFault::OneBehind) {
+        FHeld.push_back({Clock::now(), bytes, line});
+        return;
+    }
+    auto when = Clock::now() + std::chrono::milliseconds(delayMs);
+    if (!FOutgoing.empty())
+        when = std::max(when, FOutgoing.back().When);
+    FOutgoing.push_back({when, bytes, line});
+}
+
+std::optional<TSimLineSettings> TSimDevice::DeviceLineLocked() const
+{
+    return FModel->OwnLine();
 }
 
 void TSimDevice::SetEcho(bool on)
@@ -368,6 +498,32 @@ void TSimDevice::SetAnswerDelay(int ms)
 {
     std::lock_guard<std::mutex> lock(FLock);
     FAnswerDelayMs = ms;
+}
+
+void TSimDevice::SetRecordListener(std::function<void(const TTranscriptEntry &)> listener)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FRecordListener = std::move(listener);
+}
+
+void TSimDevice::SetAdapterLatency(int ms)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FNetwork)
+        FNetwork->SetLatency(ms);
+}
+
+void TSimDevice::RefuseDataBits(int bits)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FNetwork)
+        FNetwork->RefuseDataBits(bits);
+}
+
+QList<TLineChange> TSimDevice::LinesSet() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FNetwork ? FNetwork->Lines() : QList<TLineChange>();
 }
 
 void TSimDevice::Send(const QByteArray &bytes, int chunkSize, int gapMs)
@@ -495,6 +651,8 @@ void TSimDevice::ClearRecord()
     FCommands.clear();
     FReceived.clear();
     FTranscript.clear();
+    if (FNetwork)
+        FNetwork->ClearLines();
 }
 
 bool TSimDevice::WaitForCommand(const QByteArray &command, int timeoutMs) const
@@ -526,6 +684,8 @@ TSimLineSettings TSimDevice::LineSettings() const
 
 TSimLineSettings TSimDevice::LineSettingsLocked() const
 {
+    if (FNetwork)
+        return FNetwork->ProgramLine();
     TSimLineSettings line;
     termios attributes{};
     if (FSlave < 0 || tcgetattr(FSlave, &attributes) != 0)

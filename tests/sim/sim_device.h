@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sim {
@@ -27,16 +28,22 @@ struct TAtReply
     static TAtReply Silence() { return {{}, false, true}; }
 };
 
-// Line settings the program set on its side, read back from the pty. A pty
-// keeps the baud rate and the stop bits but always reads back 8 data bits
-// and no parity, whatever the program set.
+// Line settings: those the program set on its side (read back from the pty,
+// or learnt from COM-PORT-OPTION on a faithful line), or a device's own. A
+// pty keeps the baud rate and the stop bits but always reads back 8 data
+// bits and no parity, whatever the program set.
 struct TSimLineSettings
 {
     int Baud = 0;
     int Bits = 0;
     char Parity = 'N';
     int StopBits = 0;
+
+    bool operator==(const TSimLineSettings &) const = default;
 };
+
+// "115200 8N1".
+QString LineText(const TSimLineSettings &line);
 
 // The behaviour of one kind of device. Models are called on the
 // simulator's thread, one call at a time.
@@ -53,15 +60,24 @@ public:
     // The serial number or IMEI the device reports, one of its own in the
     // run (sim_identity.h); empty for a device without one.
     virtual QByteArray SerialNumber() const { return {}; }
-    // Whether the device makes out what arrives on the line as the program
-    // set it. A device that does not neither echoes nor answers (only the
+    // Whether the device makes out what arrives on a pty as the program set
+    // it. A device that does not neither echoes nor answers (only the
     // garbage fault still sends noise). Called with the simulator's lock
-    // held, so a model must not call back into its TSimDevice here.
+    // held, so a model must not call back into its TSimDevice here. A
+    // faithful line does not ask: there the bytes arrive as the two lines
+    // make them (OwnLine).
     virtual bool Hears(const TSimLineSettings &line) const
     {
         Q_UNUSED(line)
         return true;
     }
+    // The line the device's own UART runs, against which a faithful line
+    // judges what the device receives and sends: 115200 baud 8N1 unless set
+    // otherwise; nothing for a device that follows any line it is spoken to
+    // on (automatic speed). Called with the simulator's lock held.
+    virtual std::optional<TSimLineSettings> OwnLine() const;
+    // A device whose line was set elsewhere (another speed, another framing).
+    void SetOwnLine(const TSimLineSettings &line);
     virtual TAtReply Answer(const QByteArray &command) = 0;
     // Binary devices answer every received chunk instead of AT lines.
     virtual bool IsBinary() const { return false; }
@@ -70,6 +86,10 @@ public:
         Q_UNUSED(request)
         return {};
     }
+
+private:
+    mutable std::mutex FOwnLineLock;
+    TSimLineSettings FOwnLine{115200, 8, 'N', 1};
 };
 
 // How a banner goes out on a restart.
@@ -87,6 +107,10 @@ enum class TFault {
     None,
     Silence,   // answers nothing, echoes nothing
     Garbage,   // answers every command with bytes that mean nothing
+    // Answers each command only once the next bytes reach it, garbled or
+    // not: a device whose answers come a try late, at a moment the
+    // program no longer waits for them but for the next one.
+    OneBehind,
     // The faults of a device that keeps talking and never finishes its
     // answer: after the echo of every command, a line every fault period
     // (SetFault's), without "OK" or "ERROR", until the next command.
@@ -101,23 +125,66 @@ struct TTranscriptEntry
 {
     qint64 Ms;          // since the simulator started
     bool FromProgram;   // received (true) or sent (false)
-    QByteArray Bytes;
+    QByteArray Bytes;   // on a faithful line as the device's UART made them out
+    // On a faithful line: the line the program had set, and the device's
+    // own (none: it follows the program's).
+    TSimLineSettings ProgramLine{};
+    std::optional<TSimLineSettings> DeviceLine;
 };
 
-// A simulated device on a pseudo-terminal. The program under test opens
-// PortPath() like any serial port. The simulator's side is raw from the
-// start; a thread of its own drains everything the program writes into a
-// transcript, splits AT commands at CR and answers them through the model.
+class TSimRfc2217Port;
+
+// A line the program set through COM-PORT-OPTION on a faithful line, and
+// when.
+struct TLineChange
+{
+    qint64 Ms = 0; // since the simulator started
+    TSimLineSettings Line;
+};
+
+// A device reached as on a real line: through an RFC 2217 endpoint of its
+// own (TSimRfc2217Port) instead of a pty.
+struct TFaithfulLine
+{
+    quint16 Port = 0; // 0: a free port
+    // Where the server's line stands on each new connection until the
+    // program sets it (ser2net's default).
+    TSimLineSettings Initial{9600, 8, 'N', 1};
+};
+
+// A simulated device on a pseudo-terminal, or on a faithful line. The
+// program under test opens PortPath() like any serial port. The simulator's
+// side is raw from the start; a thread of its own drains everything the
+// program writes into a transcript, splits AT commands at CR and answers
+// them through the model.
+//
+// On a faithful line the bytes pass a wire between the program's line and
+// the device's (see TSimRfc2217Port), and the device takes a command as an
+// AT interpreter does: it begins at "AT" (or "at"), and what came before,
+// noise of a mismatched line, is no part of it; a line without "AT" is
+// not answered.
 class TSimDevice
 {
 public:
     explicit TSimDevice(std::shared_ptr<TSimModel> model);
+    TSimDevice(std::shared_ptr<TSimModel> model, const TFaithfulLine &line);
     ~TSimDevice();
     TSimDevice(const TSimDevice &) = delete;
     TSimDevice &operator=(const TSimDevice &) = delete;
 
+    // The name the program opens: the pty's path, or the faithful line's
+    // "rfc2217://127.0.0.1:PORT".
     QString PortPath() const { return FPortPath; }
     bool IsOpen() const;
+    bool IsFaithful() const { return FNetwork != nullptr; }
+
+    // Faithful line only. The adapter holds what it receives this long
+    // before the program gets it (a USB adapter's latency timer).
+    void SetAdapterLatency(int ms);
+    // The adapter cannot take this many data bits (see TSimRfc2217Port).
+    void RefuseDataBits(int bits);
+    // Every line the program set, in order.
+    QList<TLineChange> LinesSet() const;
 
     template <typename T> T &Model() const { return static_cast<T &>(*FModel); }
 
@@ -143,6 +210,9 @@ public:
     void SetHangUpOnRequest();
     // Waits this long before each answer.
     void SetAnswerDelay(int ms);
+    // Hears every entry of the transcript as it is recorded, on the
+    // simulator's thread with its lock held (it must not call back).
+    void SetRecordListener(std::function<void(const TTranscriptEntry &)> listener);
 
     // Sends bytes to the program, at once or in chunks with gaps.
     void Send(const QByteArray &bytes, int chunkSize = 0, int gapMs = 0);
@@ -178,21 +248,30 @@ private:
     {
         std::chrono::steady_clock::time_point When;
         QByteArray Bytes;
+        // The device's line when it said them: a reply goes out on the line
+        // it was given on, though the command it answers changes the line.
+        std::optional<TSimLineSettings> Line;
     };
 
     void Run();
+    // `bytes` arrived; on a faithful line they may be none although the
+    // line carried characters (every one flagged by the device's UART).
     void HandleInput(const QByteArray &bytes);
     void HandleCommand(const QByteArray &command);
     void QueueLocked(const QByteArray &bytes, int chunkSize, int gapMs, int delayMs = 0);
+    void QueueLocked(const QByteArray &bytes, int delayMs, const std::optional<TSimLineSettings> &line);
+    void RecordLocked(bool fromProgram, const QByteArray &bytes);
     void WriteDue();
     void TalkDueLocked(std::chrono::steady_clock::time_point now);
     void StartTalkingLocked(TFault fault, int periodMs);
     void Wake();
     void CloseLocked();
     TSimLineSettings LineSettingsLocked() const;
+    std::optional<TSimLineSettings> DeviceLineLocked() const;
     qint64 ElapsedMs() const;
 
     std::shared_ptr<TSimModel> FModel;
+    std::unique_ptr<TSimRfc2217Port> FNetwork; // the faithful line, instead of the pty
     QString FPortPath;
     int FMaster = -1;
     int FSlave = -1;
@@ -203,10 +282,12 @@ private:
     mutable std::mutex FLock;
     mutable std::condition_variable FRecorded;
     std::deque<TOutgoing> FOutgoing;
+    std::deque<TOutgoing> FHeld; // answers kept back by TFault::OneBehind
     QByteArray FLineBuffer;
     QList<QByteArray> FCommands;
     QByteArray FReceived;
     QList<TTranscriptEntry> FTranscript;
+    std::function<void(const TTranscriptEntry &)> FRecordListener;
     bool FEcho = true;
     TFault FFault = TFault::None;
     int FFaultPeriodMs = 1000;

@@ -95,6 +95,14 @@ bool TSimGsmModem::Hears(const TSimLineSettings &line) const
         || (line.Baud == FWorking.Format.Baud && line.StopBits == FWorking.Format.StopBits);
 }
 
+std::optional<TSimLineSettings> TSimGsmModem::OwnLine() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FWorking.Autobaud)
+        return std::nullopt;
+    return FWorking.Format;
+}
+
 template <typename TChange> void TSimGsmModem::ChangeBoth(TChange change)
 {
     std::lock_guard<std::mutex> lock(FLock);

@@ -67,6 +67,8 @@ public:
     // "AT-Command Interpreter ready" (TSimDevice::Restart sends it).
     QByteArray Banner() const override;
     bool Hears(const TSimLineSettings &line) const override;
+    // Its format; nothing with automatic speed, which follows any line.
+    std::optional<TSimLineSettings> OwnLine() const override;
 
     // These setters change the working and the stored configuration alike.
     // The format's baud rate, data bits, parity ('N', 'O', 'E') and stop bits.

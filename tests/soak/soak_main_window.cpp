@@ -22,7 +22,7 @@
 #include "sim_device.h"
 #include "sim_t58.h"
 #include "sim_xb64.h"
-#include "support/line_aware_modem.h"
+#include "sim_gsm_modem.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -220,7 +220,6 @@ struct TFamily
 };
 
 
-std::unique_ptr<TLineWatch> gLineWatch;
 
 QList<TFamily> Families()
 {
@@ -288,7 +287,7 @@ QList<TFamily> Families()
         const sim::TSimGsmModem::TVariant model = variant;
         TFamily modem{name, TKind::Modem, choose,
                       [model] {
-                          auto modem = std::make_shared<TLineAwareModem>(model, *gLineWatch);
+                          auto modem = std::make_shared<sim::TSimGsmModem>(model);
                           modem->SetFormat({115200, 8, 'N', 1});
                           return modem;
                       },
@@ -660,7 +659,6 @@ int main(int argc, char **argv)
     TResources warm;
     TResources cycled;
     {
-        gLineWatch = std::make_unique<TLineWatch>();
         TScriptedUserDialogs dialogs;
         CreateApplicationWindows();
         Form1->SetUserDialogs(&dialogs);
@@ -694,7 +692,6 @@ int main(int argc, char **argv)
             return cycled.Threads <= warm.Threads && cycled.Descriptors <= warm.Descriptors;
         }, 10000);
         DestroyApplicationWindows();
-        gLineWatch.reset();
     }
     // Worker and simulator threads end just after their objects go.
     const TResources end;

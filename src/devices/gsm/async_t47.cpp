@@ -170,7 +170,7 @@ const QVector<TLineCodes> &FormatSearchOrder()
 int FormatQueryTimeoutMs(int speedCode)
 {
     const int baud = CodeToSpeed(speedCode);
-    return baud > 0 ? 275000 / baud + 10 : 10;
+    return (baud > 0 ? 275000 / baud + 10 : 10) + kAdapterLatencyMarginMs;
 }
 
 bool IsDefaultNetwork(const TReadSettingsT47 &read, const TNetworkDefaults &network)
@@ -254,9 +254,9 @@ void TGsmWorker::ShowSerial(const TReadT47 &partial)
     RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
-void TGsmWorker::ConfigureLine(const TLineCodes &line)
+bool TGsmWorker::ConfigureLine(const TLineCodes &line)
 {
-    FLink.ConfigurePortByCodes(line.Speed, line.Bits, line.Stop, line.Parity);
+    return FLink.ConfigurePortByCodes(line.Speed, line.Bits, line.Stop, line.Parity);
 }
 
 bool TGsmWorker::IsWrongModel(const QString &imei, int deviceKind)
@@ -312,6 +312,7 @@ QString TReadConfT47Thread::FailureText() const
 
 std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
 {
+    const QString query = QStringLiteral("AT+IPR?");
     int shownSpeed = -1;
     // A stop (the window closing) must not wait for all 120 formats, nor
     // for a modem that keeps talking at one of them.
@@ -322,21 +323,44 @@ std::optional<TLineCodes> TReadConfT47Thread::SearchFormat(QString &answer)
             ReportStatus(QStringLiteral("Определение настроек порта... скорость: ")
                          + QString::number(CodeToSpeed(line.Speed)));
         }
-        ConfigureLine(line);
+        if (!ConfigureLine(line)) {
+            if (FLink.IsLineLost())
+                throw TExchangeFailure(query);
+            // An answer there would come on the line as it was before, and
+            // the format would be reported (and later written) for a line
+            // the port never ran.
+            FLink.LogEvent(QStringLiteral("Формат пропущен, линия его не приняла: %1 бод, %2%3%4")
+                               .arg(CodeToSpeed(line.Speed))
+                               .arg(CodeToBits(line.Bits))
+                               .arg(QChar::fromLatin1(CodeToParity(line.Parity)).toUpper())
+                               .arg(CodeToStop(line.Stop)));
+            continue;
+        }
         if (!PauseUnlessStopped(50))
             return std::nullopt;
-        const bool ok = Exchange(QStringLiteral("AT+IPR?"), answer,
-                                 TExchangeOptions()
-                                     .Pause(0)
-                                     .NoStep()
-                                     .NoRaise()
-                                     .Timeout(FormatQueryTimeoutMs(line.Speed)));
-        // Only a complete answer counts: at a wrong format the modem's
-        // replies arrive as noise, which must not pass for a right format.
-        if (ok && IsFormatAnswer(answer))
+        // An answer counts only as the answer to the query just sent: one
+        // that comes late to an earlier try may be taken in here, at a
+        // format the modem does not run. The purge before the next query
+        // drops what is left of it, and that query must be answered too.
+        if (QueryFormat(line, answer) && QueryFormat(line, answer))
             return line;
+        if (FLink.IsLineLost())
+            throw TExchangeFailure(query);
     }
     return std::nullopt;
+}
+
+bool TReadConfT47Thread::QueryFormat(const TLineCodes &line, QString &answer)
+{
+    const bool ok = Exchange(QStringLiteral("AT+IPR?"), answer,
+                             TExchangeOptions()
+                                 .Pause(0)
+                                 .NoStep()
+                                 .NoRaise()
+                                 .Timeout(FormatQueryTimeoutMs(line.Speed)));
+    // Only a complete answer counts: at a wrong format the modem's replies
+    // arrive as noise, which must not pass for a right format.
+    return ok && IsFormatAnswer(answer);
 }
 
 void TReadConfT47Thread::ReadNetwork(TReadSettingsT47 &settings)

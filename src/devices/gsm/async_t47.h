@@ -32,7 +32,8 @@ protected:
     // The serial number (an IMEI) alone, or what a read has of the device.
     void ShowSerial(const QString &serial);
     void ShowSerial(const TReadT47 &partial);
-    void ConfigureLine(const TLineCodes &line);
+    // True when the line now runs `line` (TSerialLink::ConfigurePort).
+    bool ConfigureLine(const TLineCodes &line);
     // The chosen model is the Enfora 1318 but the IMEI is a T47's.
     static bool IsWrongModel(const QString &imei, int deviceKind);
 
@@ -68,8 +69,12 @@ protected:
 
 private:
     // The first format at which the modem answers "AT+IPR?", with that
-    // answer; nothing when none does or a stop is requested.
+    // answer; nothing when none does or a stop is requested. A port that
+    // vanishes raises the failure of the query.
     std::optional<TLineCodes> SearchFormat(QString &answer);
+    // One "AT+IPR?" on the line set for `line`: true when its answer says
+    // the format is right.
+    bool QueryFormat(const TLineCodes &line, QString &answer);
     void ReadNetwork(TReadSettingsT47 &settings);
 
     const int FDeviceKind;
@@ -92,6 +97,7 @@ protected:
 private:
     bool Write();
     bool Connect();
+    bool LineTakes(const TLineCodes &chosen);
     void ResetToNetworkDefaults(const QString &imei);
     void WriteFormat(const TSetModem &format, TLineCodes &modemLine);
     void WriteT47Events();

@@ -53,6 +53,19 @@ bool TWriteConfT47Thread::Connect()
     return true;
 }
 
+// Whether the port can be set to the chosen line: the modem is not told to
+// change to a format the program could not follow it to. The line goes
+// back to the modem's at once.
+bool TWriteConfT47Thread::LineTakes(const TLineCodes &chosen)
+{
+    const TLineCodes read = TLineCodes::Of(FInput.Read);
+    if (chosen == read)
+        return true;
+    const bool taken = ConfigureLine(chosen);
+    ConfigureLine(read);
+    return taken;
+}
+
 // From factory defaults to the default network profile.
 void TWriteConfT47Thread::ResetToNetworkDefaults(const QString &imei)
 {
@@ -163,6 +176,10 @@ bool TWriteConfT47Thread::Write()
     }
     if (!Connect())
         return false;
+    if (!LineTakes(chosen)) {
+        ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
+        return false;
+    }
 
     ReportStatus(QStringLiteral("Запись настроек..."));
     ReportProgress(kProgressMax, 0);

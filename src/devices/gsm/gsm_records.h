@@ -91,7 +91,12 @@ struct TLineCodes
 // The formats the read tries, in order: from 115200 baud down to 300, and
 // at each speed 7 then 8 data bits, 1 then 2 stop bits, no, odd, even parity.
 const QVector<TLineCodes> &FormatSearchOrder();
-// How long the read waits for "AT+IPR?" at a speed: 275000 / baud + 10 ms.
+// What the answer window of "AT+IPR?" allows beyond the modem's own time: a
+// USB serial adapter holds what it receives up to its latency timer (16 ms
+// is usual) before the computer sees it.
+inline constexpr int kAdapterLatencyMarginMs = 20;
+// How long the read waits for "AT+IPR?" at a speed: 275000 / baud + 10 ms,
+// and the adapter's margin.
 int FormatQueryTimeoutMs(int speedCode);
 
 // FState of the modem frame.
