@@ -435,6 +435,7 @@ int WriteDevices(const QStringList &arguments)
     command.Open(rig.Link);
     TCliSession session(rig.Link, rig.Display, command.Model());
     QObject::connect(&rig.Interrupt, &TCliInterrupt::Interrupted, &session, &TCliSession::Interrupt);
+    session.SetBench(repeat);
     int programmed = 0;
     int failed = 0;
     TCliResult last = TCliResult::Ok;
@@ -443,7 +444,7 @@ int WriteDevices(const QStringList &arguments)
         // On a bench the wait for the next device goes on until Ctrl+C.
         const bool waitedInVain = outcome.Result == TCliResult::NoDevice
                                   || outcome.Result == TCliResult::Interrupted;
-        if (repeat && waitedInVain && outcome.Serial.isEmpty()) {
+        if (repeat && ((waitedInVain && outcome.Serial.isEmpty()) || outcome.SeenAgain)) {
             if (session.Interrupted())
                 break;
             continue;

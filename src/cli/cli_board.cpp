@@ -5,11 +5,25 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 int TerminalWidth()
 {
     const int width = TPlatform::TerminalWidth(80);
     return width > 20 ? width : 80;
+}
+
+// The countdown of the window's wait dialog: from 30 s down to zero, where
+// it stays (the worker's wait may go on a little longer).
+const qint64 kPromptMs = 30000;
+
+QString Remaining(qint64 elapsedMs)
+{
+    const qint64 seconds = (std::max<qint64>(0, kPromptMs - elapsedMs) + 999) / 1000;
+    return QStringLiteral("Ожидание перезагрузки: 00:%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString Elapsed(qint64 ms)
@@ -40,7 +54,11 @@ QString TCliBoard::RowText(const TRow &row) const
         text += QLatin1Char(' ') + Elapsed(row.FinalMs >= 0 ? row.FinalMs : row.Clock.elapsed());
     if (row.Maximum > 0)
         text += QStringLiteral(" %1/%2").arg(row.Position).arg(row.Maximum);
-    if (!row.Stage.isEmpty())
+    // While the port waits for its banner the worker's stage ("Установка
+    // связи с устройством...") says nothing the technician can act on.
+    if (!row.Prompt.isEmpty())
+        text += QLatin1Char(' ') + row.Prompt + QLatin1Char(' ') + Remaining(row.PromptClock.elapsed());
+    else if (!row.Stage.isEmpty())
         text += QLatin1Char(' ') + row.Stage;
     if (!row.Result.isEmpty())
         text += QStringLiteral(" | ") + row.Result;
@@ -53,7 +71,7 @@ QString TCliBoard::RowText(const TRow &row) const
 
 void TCliBoard::DrawAllLocked()
 {
-    if (!FLive)
+    if (!FLive || FClosed)
         return;
     QString text;
     if (FDrawn)
@@ -66,7 +84,7 @@ void TCliBoard::DrawAllLocked()
 
 void TCliBoard::DrawRowLocked(int row)
 {
-    if (!FLive)
+    if (!FLive || FClosed)
         return;
     if (!FDrawn) {
         DrawAllLocked();
@@ -79,7 +97,7 @@ void TCliBoard::DrawRowLocked(int row)
 
 void TCliBoard::PrintAboveLocked(const QString &text, bool error)
 {
-    const bool sharesTerminal = FDrawn && (error || FOutputOnTerminal);
+    const bool sharesTerminal = FDrawn && !FClosed && (error || FOutputOnTerminal);
     if (sharesTerminal)
         PrintError(QStringLiteral("\x1b[%1A\r\x1b[J").arg(FRows.size()));
     if (error)
@@ -99,6 +117,7 @@ void TCliBoard::StartTurn(int row)
     r.Serial.clear();
     r.Stage.clear();
     r.Position = r.Maximum = 0;
+    r.Prompt.clear();
     r.Clock.start();
     r.FinalMs = -1;
     DrawRowLocked(row);
@@ -126,6 +145,7 @@ void TCliBoard::Result(int row, const QString &text)
     TRow &r = FRows[row];
     r.Result = text;
     r.Stage.clear();
+    r.Prompt.clear();
     r.Position = r.Maximum = 0;
     if (r.Clock.isValid())
         r.FinalMs = r.Clock.elapsed();
@@ -136,11 +156,36 @@ void TCliBoard::Prompt(int row, const QString &text)
 {
     QMutexLocker lock(&FLock);
     if (FLive) {
-        FRows[row].Stage = text;
+        if (!std::exchange(FPromptExplained, true))
+            PrintAboveLocked(QStringLiteral("Перезагрузите каждое устройство, строка порта которого ниже просит "
+                                            "об этом, пока идет отсчет.\n"),
+                             true);
+        FRows[row].Prompt = text;
+        FRows[row].PromptClock.start();
         DrawRowLocked(row);
     } else if (!FQuiet) {
         PrintError(FRows.at(row).Port + QStringLiteral(": ") + text + QLatin1Char('\n'));
     }
+}
+
+void TCliBoard::EndPrompt(int row)
+{
+    QMutexLocker lock(&FLock);
+    if (FRows.at(row).Prompt.isEmpty())
+        return;
+    FRows[row].Prompt.clear();
+    DrawRowLocked(row);
+}
+
+void TCliBoard::Close(const QString &text, bool error)
+{
+    QMutexLocker lock(&FLock);
+    // The cursor is below the lines already.
+    FClosed = true;
+    if (error)
+        PrintError(text);
+    else
+        PrintOutput(text);
 }
 
 void TCliBoard::Output(const QString &text)

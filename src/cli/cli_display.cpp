@@ -90,6 +90,20 @@ void TCliDisplay::BannerWaitBegins()
         Message(std::exchange(FPrompt, QString()));
 }
 
+void TCliDisplay::BannerWaitEnded()
+{
+    if (FBoard)
+        FBoard->EndPrompt(FRow);
+}
+
+void TCliDisplay::Notice(const QString &text)
+{
+    if (FBoard)
+        FBoard->Result(FRow, text);
+    else
+        Message(text);
+}
+
 void TCliDisplay::Message(const QString &text)
 {
     if (FBoard) {

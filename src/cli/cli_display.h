@@ -29,6 +29,11 @@ public:
     // A worker's banner wait has the port open (TLinkWorker::BannerWaitBegins):
     // the prompt set by PromptAtBannerWait is shown.
     void BannerWaitBegins();
+    // The banner wait is over: a board's line stops asking for the restart.
+    void BannerWaitEnded();
+    // What the user is to learn of a turn that does not end it (a bench's
+    // device seen again): a message, or the port's result on a board.
+    void Notice(const QString &text);
     // `text` is shown as a message once the next banner wait has the port
     // open, so that nobody restarts a device the program cannot hear yet
     // (or on a port that does not open); empty: none.

@@ -112,6 +112,7 @@ TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFami
 {
     FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
     connect(worker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
+    connect(worker.get(), &TLinkWorker::BannerWaitEnded, this, [this] { FDisplay.BannerWaitEnded(); });
     const TWorkResult result = Run(std::move(worker), family);
     FDisplay.PromptAtBannerWait(QString());
     return result;
@@ -135,6 +136,11 @@ std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt 
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = read.Status;
+        // The window offers the model its banner named; the command line
+        // names it (as --device takes it), so nobody needs `identify`.
+        if (read.Kind == TWorkEnd::WrongDevice)
+            if (const TDeviceModel *found = DeviceModelOfBanner(read.DeviceType))
+                outcome.Status += QStringLiteral(", на порту: ") + found->Name;
         outcome.Result = ResultOfRead(read);
         if (outcome.Result == TCliResult::PortFailed)
             outcome.PortFailure = FLink.PortOpenFailure();
@@ -152,6 +158,8 @@ TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
     clock.start();
     TCliOutcome outcome = WriteSteps(settings, verify);
     outcome.DurationMs = clock.elapsed();
+    if (FBench && outcome.Result == TCliResult::Ok)
+        FProgrammed = outcome.Serial;
     return outcome;
 }
 
@@ -161,6 +169,14 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     std::unique_ptr<TFamilySession> family = Read(outcome);
     if (!family)
         return outcome;
+    // A device programmed a moment ago that starts again (nobody has put
+    // the next one on the port yet) is the same device, not the next.
+    if (FBench && !outcome.Serial.isEmpty() && outcome.Serial == FProgrammed) {
+        outcome.Result = TCliResult::NoDevice;
+        outcome.SeenAgain = true;
+        FDisplay.Notice(QStringLiteral("S/N %1 уже записано: подключите следующее устройство").arg(outcome.Serial));
+        return outcome;
+    }
     outcome.Sections = family->Sections();
     const TIniFile file = settings.For(*family);
     try {
