@@ -17,7 +17,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using sim::TSimDevice;
 using sim::TSimModel;
@@ -149,6 +152,45 @@ QList<QStringList> LogEntries(const QString &path)
     }
     return entries;
 }
+// A terminal of its own (a pseudo-terminal) for the program's standard
+// error, read here as the technician's screen.
+class TTerminal
+{
+public:
+    TTerminal()
+    {
+        winsize size{};
+        size.ws_col = 160;
+        size.ws_row = 40;
+        if (openpty(&FMaster, &FSlave, nullptr, nullptr, &size) != 0)
+            qFatal("openpty failed");
+        fcntl(FMaster, F_SETFL, fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+    }
+    ~TTerminal()
+    {
+        close(FMaster);
+        close(FSlave);
+    }
+    // Makes the terminal the standard error of the program started.
+    std::function<void()> AsStandardError() const
+    {
+        return [slave = FSlave] { dup2(slave, STDERR_FILENO); };
+    }
+    // Everything shown so far.
+    QString Text()
+    {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(FMaster, buffer, sizeof buffer)) > 0)
+            FText.append(buffer, got);
+        return QString::fromUtf8(FText);
+    }
+
+private:
+    int FMaster = -1;
+    int FSlave = -1;
+    QByteArray FText;
+};
 } // namespace
 
 class TCliPortsTest : public QObject
@@ -223,6 +265,44 @@ private slots:
         QVERIFY(entries.size() > 100);
         for (const QStringList &entry : entries)
             QVERIFY2(ports.contains(entry.at(2)), qPrintable(entry.join(QLatin1Char('|'))));
+    }
+
+    // On a terminal every port waiting for its banner asks for its device's
+    // restart with the time left, and one line above the lines says what to
+    // do; the devices here restart only once their port's line asks. The
+    // summary follows the lines, which are not drawn again after it.
+    void severalPorts_onATerminal_eachLineAsksForItsRestart()
+    {
+        TBench bench = MakeBench({"t58", "e29"});
+        TTerminal terminal;
+        TCliProcess cli(QStringList{"read"} + PortArguments(bench), 0.1, terminal.AsStandardError());
+        const auto asks = [&](const TBenchPort &port) {
+            return terminal.Text().contains(QRegularExpression(
+                QRegularExpression::escape(port.Device->PortPath()) + " +" + port.Name
+                + " S/N - [0-9:]+ Перезагрузите устройство!!! Ожидание перезагрузки: 00:00:[0-3][0-9]"));
+        };
+        for (const auto &port : bench)
+            port->Restarts = false;
+        QVERIFY2(WaitUntil([&] {
+            for (const auto &port : bench) {
+                port->Restarts = port->Restarts || asks(*port);
+                port->RestartWhenWaiting();
+            }
+            return !cli.Running();
+        }, kMaxWaitMs), qPrintable(terminal.Text()));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(terminal.Text() + cli.Output()));
+        const QString screen = terminal.Text();
+        QCOMPARE(screen.count(QStringLiteral("Перезагрузите каждое устройство, строка порта которого ниже просит")), 1);
+        const qsizetype summary = screen.lastIndexOf(QStringLiteral("Итого: успешно 2, с ошибкой 0, не найдено 0"));
+        QVERIFY2(summary > 0, qPrintable(screen));
+        for (const auto &port : bench) {
+            QVERIFY2(cli.Output().contains("; " + port->Device->PortPath() + " " + port->Name), qPrintable(cli.Output()));
+            // The lines' last drawing comes before the summary, never after.
+            QVERIFY2(!screen.mid(summary).contains(QRegularExpression(
+                         QRegularExpression::escape(port->Device->PortPath()) + " +" + port->Name + " S/N")),
+                     qPrintable(screen.mid(summary)));
+        }
+        QVERIFY2(!screen.mid(summary).contains(QStringLiteral("\x1b[")), qPrintable(screen.mid(summary)));
     }
 
     // A bench larger than the soft descriptor limit a session starts with
