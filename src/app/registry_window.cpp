@@ -15,22 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString ActionText(const QString &action)
-{
-    if (action == QLatin1String("read"))
-        return QStringLiteral("чтение");
-    if (action == QLatin1String("write"))
-        return QStringLiteral("запись");
-    if (action == QLatin1String("verify"))
-        return QStringLiteral("проверка");
-    return action;
-}
-
-QString ResultText(const QString &result)
-{
-    return result == QLatin1String("ok") ? QStringLiteral("успешно") : QStringLiteral("ошибка");
-}
-
 QString LocalTime(const QDateTime &time)
 {
     return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
@@ -198,8 +182,8 @@ void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &d
         FState->setText(QStringLiteral("Реестр недоступен: ") + error);
     QList<QStringList> rows;
     for (const TRegistryStore::TDevice &device : devices)
-        rows << QStringList{device.Model, device.Serial, device.Firmware, ActionText(device.Action),
-                            LocalTime(device.Time), ResultText(device.Result)};
+        rows << QStringList{device.Model, device.Serial, device.Firmware, TRegistryRecord::ActionText(device.Action),
+                            LocalTime(device.Time), TRegistryRecord::ResultText(device.Result)};
     Fill(FDevices, rows);
     Fill(FRecords, {});
     Fill(FDifferences, {});
@@ -228,7 +212,7 @@ void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, 
     FLoad->setEnabled(false);
     QList<QStringList> rows;
     for (const TRegistryRecord &record : records)
-        rows << QStringList{LocalTime(record.Time), ActionText(record.Action), ResultText(record.Result),
+        rows << QStringList{LocalTime(record.Time), TRegistryRecord::ActionText(record.Action), TRegistryRecord::ResultText(record.Result),
                             record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
     Fill(FRecords, rows);
     Fill(FDifferences, {});
