@@ -142,6 +142,8 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
 {
     FWorker = std::move(worker);
     FNext = next;
+    // The prompt waits for every port's banner wait to have its port open.
+    connect(FWorker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
     connect(FWorker.get(), &QThread::finished, this, [this] {
         FWorker->wait();
         FLast = FWorker->Result();

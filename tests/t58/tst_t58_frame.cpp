@@ -7,6 +7,7 @@
 #include "support/scripted_user_dialogs.h"
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
+#include "link/secret_table.h"
 #include "sim/sim_t58.h"
 #include "support/frame_test_support.h"
 #include "support/test_support.h"
@@ -155,6 +156,36 @@ private slots:
         // Ends the link watch before the device goes away.
         Frame()->StopReadWorker();
         FDevice.reset();
+    }
+
+    // Every setting of the family's table is shown by a control of its kind
+    // and, where it marks changes, a caption; a row naming no control of
+    // the frame would leave the setting unseen.
+    void settingsTable_namesTheFramesControls()
+    {
+        for (const TSettingT58 &setting : SettingsT58()) {
+            QWidget *control = Frame()->findChild<QWidget *>(QLatin1String(setting.Control));
+            QVERIFY2(control, setting.Name);
+            switch (setting.Kind) {
+            case TSettingKind::Choice: QVERIFY2(qobject_cast<QComboBox *>(control), setting.Name); break;
+            case TSettingKind::Check: QVERIFY2(qobject_cast<QCheckBox *>(control), setting.Name); break;
+            default: QVERIFY2(qobject_cast<QLineEdit *>(control), setting.Name); break;
+            }
+            if (setting.Caption)
+                QVERIFY2(Frame()->findChild<QLabel *>(QLatin1String(setting.Caption)), setting.Name);
+            QCOMPARE(setting.Caption != nullptr, setting.Changed != nullptr);
+        }
+    }
+
+    // A secret of the table is one the settings files, the registry and the
+    // exchange log blank too, and only such.
+    void settingsTable_secretsAreBlankedEverywhere()
+    {
+        for (const TSettingT58 &setting : SettingsT58()) {
+            QCOMPARE(TSecretTable::IsSecretKey(QLatin1String(setting.Name)), setting.Secret);
+            if (setting.Set)
+                QCOMPARE(TSecretTable::Covers(QLatin1String(setting.Set)), setting.Secret);
+        }
     }
 
     void perModelLook_followsTheChosenController()

@@ -27,34 +27,26 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu1"),
         {ui->miSaveNetworkSetT58, ui->miLoadNetworkSetT58, ui->miPrevNetworkSetT58});
 
-    FControls = {ui->eApnT58, ui->eTCPportT58, ui->eServer1T58, ui->ePasswordT58, ui->eLoginT58,
-                 ui->eKeepaliveT58, ui->eCTimeountT58, ui->eInittimeT58, ui->eWpwrupT58,
-                 ui->ePwrdntimeT58, ui->cbDevmodeT58, ui->cbActiveportT58, ui->cbOnOffSmspinT58,
-                 ui->eSmspinT58, ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->cbOnOffMonitorT58};
-    using C = TChangeSetT58;
-    FCaptions = {{ui->lApnT58, &C::Apn},           {ui->lTCPportT58, &C::TcpPort},
-                 {ui->lServer1T58, &C::Server},     {ui->lPasswordT58, &C::Password},
-                 {ui->lLoginT58, &C::Login},        {ui->lKeepaliveT58, &C::Keepalive},
-                 {ui->lCTimeoutT58, &C::CTimeout},  {ui->lInittimeT58, &C::Inittime},
-                 {ui->lWpwrupT58, &C::Wpwrup},      {ui->lPwrdntimeT58, &C::Pwrdntime},
-                 {ui->lDevmodeT58, &C::DevMode},    {ui->lActiveportT58, &C::ActPort},
-                 {ui->lSmspinT58, &C::SmsPin},      {ui->lSimpinT58, &C::SimPin},
-                 {ui->lOnOffMonitorT58, &C::Monitor}, {ui->lSetPort1T58, &C::Port1},
-                 {ui->lSetPort2T58, &C::Port2}};
-    using E = TErrorSetT58;
-    FInvalidMarks = {{ui->eApnT58, &E::Apn},           {ui->eServer1T58, &E::Server},
-                     {ui->eLoginT58, &E::Login},       {ui->ePasswordT58, &E::Password},
-                     {ui->eKeepaliveT58, &E::Keepalive}, {ui->eCTimeountT58, &E::CTimeout},
-                     {ui->eTCPportT58, &E::TcpPort},   {ui->eWpwrupT58, &E::Wpwrup},
-                     {ui->eInittimeT58, &E::Inittime}, {ui->ePwrdntimeT58, &E::Pwrdntime},
-                     {ui->eSmspinT58, &E::SmsPin},     {ui->eSimpinT58, &E::SimPin}};
-
-    for (const TTextSettingT58 &setting : TextSettingsT58())
-        LimitTyping(static_cast<QLineEdit *>(FControls[int(setting.Key)]), setting.Rule.MaxLength);
-    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58})
-        LimitTyping(pin, kPinLength);
-    ui->eApnT58->installEventFilter(this);
-    ui->eKeepaliveT58->installEventFilter(this);
+    // Each setting's control and caption, by the names its row gives.
+    for (const TSettingT58 &setting : SettingsT58()) {
+        auto *control = findChild<QWidget *>(QLatin1String(setting.Control));
+        Q_ASSERT(control);
+        FControls << control;
+        if (setting.Caption)
+            FCaptions << std::pair{findChild<QLabel *>(QLatin1String(setting.Caption)), setting.Changed};
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        if (!edit)
+            continue;
+        if (setting.Error)
+            FInvalidMarks << std::pair{edit, setting.Error};
+        LimitTyping(edit, setting.Rule.MaxLength);
+        if (setting.Keys != TTypedKeys::Any) {
+            FFilteredKeys.insert(edit, setting.Keys == TTypedKeys::Digits);
+            edit->installEventFilter(this);
+        }
+    }
+    FCaptions << std::pair{ui->lSetPort1T58, &TChangeSetT58::Port1}
+              << std::pair{ui->lSetPort2T58, &TChangeSetT58::Port2};
 
     ConnectHandlers();
     ResetPortChoice();
@@ -73,7 +65,13 @@ void TFrameT58::ConnectHandlers()
     // (their signals are blocked meanwhile).
     for (int i = 0; i < FControls.size(); ++i) {
         const K key = K(i);
-        if (auto *edit = qobject_cast<QLineEdit *>(FControls[i])) {
+        if (auto *choice = qobject_cast<QComboBox *>(FControls[i])) {
+            // cbDevmodeT58Change, cbActiveportT58Change.
+            connect(choice, &QComboBox::currentIndexChanged, this, [this, key](int index) {
+                Report(FModel.SetChoice(key, index));
+                Paint();
+            });
+        } else if (auto *edit = qobject_cast<QLineEdit *>(FControls[i])) {
             connect(edit, &QLineEdit::textChanged, this, [this, key](const QString &text) {
                 Report(FModel.SetText(key, text));
                 Paint();
@@ -85,15 +83,6 @@ void TFrameT58::ConnectHandlers()
             });
         }
     }
-    // cbDevmodeT58Change, cbActiveportT58Change.
-    connect(ui->cbDevmodeT58, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Report(FModel.SetMode(index));
-        Paint();
-    });
-    connect(ui->cbActiveportT58, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Report(FModel.SetActivePort(index));
-        Paint();
-    });
     // sDevice1T58Change, advancedSettingsPort1Change, and those of port 2.
     for (int port : {1, 2}) {
         const TPortLists lists = port == 1
@@ -107,9 +96,10 @@ void TFrameT58::ConnectHandlers()
 
 bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ui->eApnT58 || watched == ui->eKeepaliveT58) && event->type() == QEvent::KeyPress) {
+    const auto filtered = FFilteredKeys.constFind(watched);
+    if (filtered != FFilteredKeys.constEnd() && event->type() == QEvent::KeyPress) {
         // eApnT58KeyPress / eKeepaliveT58KeyPress: a refused key is dropped.
-        const bool digitsOnly = watched == ui->eKeepaliveT58;
+        const bool digitsOnly = *filtered;
         const QString text = static_cast<QKeyEvent *>(event)->text();
         for (const QChar key : text)
             if (!IsAllowedKey(key, digitsOnly))
@@ -145,8 +135,9 @@ void TFrameT58::Paint()
             CheckSilently(box, FModel.IsChecked(key));
         }
     }
-    SelectSilently(ui->cbDevmodeT58, FModel.Mode());
-    SelectSilently(ui->cbActiveportT58, FModel.ActivePort());
+    for (int i = 0; i < FControls.size(); ++i)
+        if (auto *choice = qobject_cast<QComboBox *>(FControls[i]))
+            SelectSilently(choice, FModel.Choice(K(i)));
     for (const auto &[edit, flag] : FInvalidMarks)
         ShowInvalidLook(edit, FModel.IsInvalid(flag));
     PaintMarks();

@@ -5,6 +5,7 @@
 #include "devices/common/network_settings_file.h"
 #include "devices/t58/t58_session.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -99,6 +100,8 @@ private:
 
     // The control of each network key, in the order of the keys.
     QList<QWidget *> FControls;
+    // The edits whose keys are filtered: true for digits only.
+    QHash<QObject *, bool> FFilteredKeys;
     QList<std::pair<QLabel *, bool TChangeSetT58::*>> FCaptions;
     QList<std::pair<QLineEdit *, bool TErrorSetT58::*>> FInvalidMarks;
 };

@@ -14,10 +14,13 @@ QString PortSection()
     return QLatin1String(TSettingsModelT58::PortSection());
 }
 
-bool IsPinKey(const QString &key)
+// The PIN setting of `key`, if it is one.
+const TSettingT58 *PinOfKey(const QString &key)
 {
-    return key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin))
-        || key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SimPin));
+    for (const TSettingT58 &setting : SettingsT58())
+        if (setting.Kind == TSettingKind::Pin && key == QLatin1String(setting.Name))
+            return &setting;
+    return nullptr;
 }
 } // namespace
 
@@ -116,12 +119,9 @@ QStringList TSessionT58::Differences(const TIniFile &file) const
     const TSettingsT58 &read = FModel.Read().Settings;
     QStringList differing;
     for (const QString &key : readBack.ChangedKeys()) {
-        const bool sms = key == QLatin1String(NetworkKeyName(TNetworkKeyT58::SmsPin));
-        if (IsPinKey(key)) {
-            const QString pending = sms ? readBack.Pending().SmsPin : readBack.Pending().SimPin;
-            if (PinStateHolds(sms ? read.SmsPinState : read.SimPinState, pending))
+        if (const TSettingT58 *pin = PinOfKey(key))
+            if (PinStateHolds(read.*pin->ReadField, readBack.Pending().*pin->Field))
                 continue;
-        }
         differing << key;
     }
     return differing;

@@ -45,6 +45,7 @@ public:
     TEvaluation SetText(K key, const QString &text); // a text setting or a PIN
     TEvaluation SetMode(int index);                  // -1: none
     TEvaluation SetActivePort(int index);
+    TEvaluation SetChoice(K key, int index); // DevMode or Activeport
     void SetChecked(K key, bool on); // Sms, Sim or Monitor
     void ChooseMeter(int port, int meterIndex);
     void ChooseLine(int port, const TMeterPortValues &line);
@@ -53,6 +54,8 @@ public:
     QString Text(K key) const { return FTexts[int(key)]; }
     int Mode() const { return FMode; }
     int ActivePort() const { return FActivePort; }
+    int Choice(K key) const; // the mode's or the active port's
+    const QStringList &ChoiceItems(K key) const { return key == K::DevMode ? FModes : FActivePorts; }
     bool IsChecked(K key) const;
     // The setting's own enabled state.
     bool IsOn(K key) const { return FOn[int(key)]; }
@@ -115,6 +118,8 @@ public:
 
 private:
     void ApplyModelRules();
+    // A text or a number, evaluated by its rule.
+    static bool IsTyped(const TSettingT58 &setting);
     void SetChanged(bool TChangeSetT58::*flag, bool changed);
     TEvaluation EvaluateText(K key);
     TEvaluation EvaluateDevmode();
