@@ -47,7 +47,11 @@ void CheckServer(const QString &raw, const QString &normalised)
 
 void CheckDefaults(const TProfileValues &values, const TNetworkDefaults &defaults)
 {
-    const QString mode = values.value(QStringLiteral("Default"));
+    // The key's unnamed value: "Default" in an INI file, "." in Windows'
+    // registry; where both are listed the registry's spelling counts.
+    const QString mode = values.contains(QStringLiteral("."))
+                             ? values.value(QStringLiteral("."))
+                             : values.value(QStringLiteral("Default"));
     if (mode.isEmpty() || mode == QLatin1String("ortan")) {
         const TNetworkDefaults builtIn = BuiltInNetworkDefaults();
         FUZZ_CHECK(defaults.Mode == QLatin1String("ortan") && defaults.Apn == builtIn.Apn

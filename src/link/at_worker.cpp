@@ -1,6 +1,7 @@
 #include "link/at_worker.h"
 
 #include "link/answer_fields.h"
+#include "link/answer_lines.h"
 #include "link/secret_table.h"
 #include "link/setting_rules.h"
 
@@ -12,7 +13,14 @@ QString TAtWorker::ShownCommand(const QString &command, const QString &argument,
 bool TAtWorker::Query(const QString &command, const QString &prefix, QString &line)
 {
     Exchange(command, line, TExchangeOptions());
-    return line.contains(prefix);
+    if (line.contains(prefix))
+        return true;
+    // A start-up banner where the answer belongs: the device restarted as it
+    // was asked, and nothing it says now answers this read. Taken as a
+    // missing answer, every value would read empty and the read succeed.
+    if (BannerDeviceType(line.toLatin1()) != dtNone)
+        throw TExchangeFailure(FCommand);
+    return false;
 }
 
 QString TAtWorker::Field(const QString &line, QChar separator, int index) const

@@ -1,4 +1,4 @@
-// ortandesk-cli against devices that hold an exchange: one that keeps
+// ortandesk-cli against devices that hold or break an exchange: one that keeps
 // talking without finishing its answer (its banner again and again, noise,
 // an answer cut short while it restarts), or falls silent while it
 // restarts. The wait for each line restarts with every line, so only the
@@ -93,6 +93,26 @@ QList<THeldRow> BoundRows()
          HoldOn("AT$NETKEY?", TFault::Babble, period), "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
     };
 }
+// Devices that restart as they are asked: the banner where a query's answer
+// belongs. Read as missing answers, every value would read empty and the
+// read report success; a file saved from it would clear the device.
+QList<THeldRow> RestartingRows()
+{
+    return {
+        {"T58, at its serial number", {"read"}, "t58", NewT58, HoldOn("AT$MDMID?", TFault::Restarting),
+         "При чтении настроек произошла ошибка, команда: AT$MDMID?"},
+        {"T58, at its APN", {"read"}, "t58", NewT58, HoldOn("AT$APN?", TFault::Restarting),
+         "При чтении настроек произошла ошибка, команда: AT$APN?"},
+        {"T58, at every query", {"read"}, "t58", NewT58,
+         [](TSimDevice &d) { d.SetFault(TFault::Restarting); return QByteArray("AT$MDMID?"); },
+         "При чтении настроек произошла ошибка, команда: AT$MDMID?"},
+        {"XB64, at its network key", {"read"}, "xb64", [] { return std::make_shared<TSimXB64>(); },
+         HoldOn("AT$NETKEY?", TFault::Restarting), "При чтении настроек произошла ошибка, команда: AT$NETKEY?"},
+        {"ASSV030 core, at its APN", {"read"}, "assv030", [] { return std::make_shared<TSimAssv030>(); },
+         HoldOn("AT$APN?", TFault::Restarting), "При чтении настроек произошла ошибка, команда: AT$APN?"},
+    };
+}
+
 // A row's device with its fault set, and the exchange log the program is
 // to write.
 struct THeldDevice
@@ -146,6 +166,20 @@ private slots:
         QVERIFY2(held.Logged(held.Row.Status), qPrintable(cli.Errors()));
         // Nothing after the command given up: a write stops short of saving.
         QVERIFY(!held.Device.Commands().contains("AT$SAVE"));
+    }
+
+    void restartingDevice_failsTheReadAndSavesNothing_data() { AddRows(RestartingRows()); }
+    void restartingDevice_failsTheReadAndSavesNothing()
+    {
+        QFETCH(int, row);
+        THeldDevice held(RestartingRows().at(row), FDir.filePath(QStringLiteral("restarting.log")));
+        const QString saved = FDir.filePath(QStringLiteral("restarting.ini"));
+        QFile::remove(saved);
+        TCliProcess cli(held.Arguments() << QStringLiteral("--output") << saved);
+        QVERIFY2(cli.Finish(&held.Device, 60000), "the program was still waiting");
+        QCOMPARE(cli.ExitCode(), 1);
+        QVERIFY2(held.Logged(held.Row.Status), qPrintable(cli.Errors()));
+        QVERIFY(!QFile::exists(saved));
     }
 
     // Ctrl+C while the exchange waits: the program ends within a second or

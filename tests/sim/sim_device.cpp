@@ -280,6 +280,8 @@ void TSimDevice::HandleCommand(const QByteArray &command)
         QueueLocked(out, 0, 0, FAnswerDelayMs);
         return;
     }
+    if (fault == TFault::Restarting && !FModel->Banner().isEmpty())
+        out += "\r\n" + FModel->Banner() + "\r\n";
     TAtReply reply;
     if (!FErrorOn.isEmpty() && command == FErrorOn)
         reply = TAtReply::Error();

@@ -92,6 +92,9 @@ enum class TFault {
     // (SetFault's), without "OK" or "ERROR", until the next command.
     Chatter,   // its banner again and again: a controller that keeps restarting
     Babble,    // lines of noise
+    // A device that restarts as it is asked: its banner comes where the
+    // answer belongs, then the answer and "OK" as usual.
+    Restarting,
 };
 
 struct TTranscriptEntry
