@@ -14,13 +14,11 @@ int TerminalWidth()
     return width > 20 ? width : 80;
 }
 
-// The countdown of the window's wait dialog: from 30 s down to zero, where
-// it stays (the worker's wait may go on a little longer).
-const qint64 kPromptMs = 30000;
-
-QString Remaining(qint64 elapsedMs)
+// The countdown of the window's wait dialog: down to zero, where it stays
+// (the worker's wait may go on a little longer).
+QString Remaining(qint64 countMs, qint64 elapsedMs)
 {
-    const qint64 seconds = (std::max<qint64>(0, kPromptMs - elapsedMs) + 999) / 1000;
+    const qint64 seconds = (std::max<qint64>(0, countMs - elapsedMs) + 999) / 1000;
     return QStringLiteral("Ожидание перезагрузки: 00:%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -56,10 +54,13 @@ QString TCliBoard::RowText(const TRow &row) const
         text += QStringLiteral(" %1/%2").arg(row.Position).arg(row.Maximum);
     // While the port waits for its banner the worker's stage ("Установка
     // связи с устройством...") says nothing the technician can act on.
-    if (!row.Prompt.isEmpty())
-        text += QLatin1Char(' ') + row.Prompt + QLatin1Char(' ') + Remaining(row.PromptClock.elapsed());
-    else if (!row.Stage.isEmpty())
+    if (!row.Prompt.isEmpty()) {
+        text += QLatin1Char(' ') + row.Prompt;
+        if (row.PromptMs > 0)
+            text += QLatin1Char(' ') + Remaining(row.PromptMs, row.PromptClock.elapsed());
+    } else if (!row.Stage.isEmpty()) {
         text += QLatin1Char(' ') + row.Stage;
+    }
     if (!row.Result.isEmpty())
         text += QStringLiteral(" | ") + row.Result;
     // A line that wrapped would shift every line below it.
@@ -152,7 +153,7 @@ void TCliBoard::Result(int row, const QString &text)
     DrawRowLocked(row);
 }
 
-void TCliBoard::Prompt(int row, const QString &text)
+void TCliBoard::Prompt(int row, const QString &text, int seconds)
 {
     QMutexLocker lock(&FLock);
     if (FLive) {
@@ -162,6 +163,7 @@ void TCliBoard::Prompt(int row, const QString &text)
                              true);
         FRows[row].Prompt = text;
         FRows[row].PromptClock.start();
+        FRows[row].PromptMs = seconds * 1000LL;
         DrawRowLocked(row);
     } else if (!FQuiet) {
         PrintError(FRows.at(row).Port + QStringLiteral(": ") + text + QLatin1Char('\n'));

@@ -33,7 +33,8 @@ public:
     // the window's wait dialog counts it (the first one also says above the
     // lines what to do), otherwise a line of its own naming the port
     // (nothing when quiet).
-    void Prompt(int row, const QString &text);
+    // `seconds`: the count's start (0: no count).
+    void Prompt(int row, const QString &text, int seconds);
     // The banner wait is over: the line shows the worker's stage again.
     void EndPrompt(int row);
 
@@ -57,6 +58,7 @@ private:
         QString Result;
         QString Prompt;
         QElapsedTimer PromptClock;
+        qint64 PromptMs = 0;
         int Position = 0;
         int Maximum = 0;
         QElapsedTimer Clock;

@@ -86,8 +86,13 @@ void TCliDisplay::BannerWaitBegins()
 {
     if (FBannerWaitListener)
         FBannerWaitListener();
-    if (!FPrompt.isEmpty())
-        Message(std::exchange(FPrompt, QString()));
+    if (FPrompt.isEmpty())
+        return;
+    const QString prompt = std::exchange(FPrompt, QString());
+    if (FBoard)
+        FBoard->Prompt(FRow, prompt, FPromptSeconds);
+    else
+        Message(prompt);
 }
 
 void TCliDisplay::BannerWaitEnded()
@@ -107,7 +112,7 @@ void TCliDisplay::Notice(const QString &text)
 void TCliDisplay::Message(const QString &text)
 {
     if (FBoard) {
-        FBoard->Prompt(FRow, text);
+        FBoard->Prompt(FRow, text, 0);
         return;
     }
     if (FQuiet)

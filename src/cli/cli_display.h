@@ -37,7 +37,12 @@ public:
     // `text` is shown as a message once the next banner wait has the port
     // open, so that nobody restarts a device the program cannot hear yet
     // (or on a port that does not open); empty: none.
-    void PromptAtBannerWait(const QString &text) { FPrompt = text; }
+    // A board counts `seconds` down beside it, as the window's wait dialog.
+    void PromptAtBannerWait(const QString &text, int seconds = 0)
+    {
+        FPrompt = text;
+        FPromptSeconds = seconds;
+    }
     // `listener` hears (on the main thread) each banner wait that has the
     // port open and is about to listen; empty: none.
     void OnBannerWait(std::function<void()> listener) { FBannerWaitListener = std::move(listener); }
@@ -56,6 +61,7 @@ private:
     const int FRow = 0;
     TSerialLink *FLink = nullptr;
     QString FPrompt;
+    int FPromptSeconds = 0;
     std::function<void()> FBannerWaitListener;
     QString FStatus;
     int FMaximum = 0;

@@ -108,9 +108,9 @@ TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TFamilySession
 // (a serial device server may hold a port a moment after a client leaves,
 // and each connection opens and closes its serial device).
 TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family,
-                                      const char *prompt)
+                                      const char *prompt, int seconds)
 {
-    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt), seconds);
     connect(worker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
     connect(worker.get(), &TLinkWorker::BannerWaitEnded, this, [this] { FDisplay.BannerWaitEnded(); });
     const TWorkResult result = Run(std::move(worker), family);
@@ -132,7 +132,7 @@ std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt 
 {
     std::unique_ptr<TFamilySession> family = NewSession(FModel);
     const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
-    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart);
+    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart, family->RestartWaitSeconds());
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = read.Status;
@@ -191,7 +191,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     if (outcome.WriteDone)
         return outcome;
     const TWorkResult write =
-        RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "");
+        RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "",
+                     family->RestartWaitSeconds());
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
         outcome.Status = write.Status;

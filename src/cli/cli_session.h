@@ -95,8 +95,9 @@ private:
     // A read that handed nothing over, as a turn's result.
     TCliResult ResultOfRead(const TWorkResult &read) const;
     // Runs `worker` as Run does, asking the user to restart the device with
-    // `prompt` once its banner wait has the port open.
-    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt);
+    // `prompt` once its banner wait has the port open, giving them `seconds`.
+    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt,
+                             int seconds);
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;
