@@ -19,7 +19,7 @@ int TerminalWidth()
 QString Remaining(qint64 countMs, qint64 elapsedMs)
 {
     const qint64 seconds = (std::max<qint64>(0, countMs - elapsedMs) + 999) / 1000;
-    return QStringLiteral("Ожидание перезагрузки: 00:%1:%2")
+    return QStringLiteral("00:%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
@@ -46,25 +46,41 @@ TCliBoard::TCliBoard(const QStringList &ports, const QStringList &models, bool l
 
 QString TCliBoard::RowText(const TRow &row) const
 {
+    const int width = TerminalWidth() - 1;
     QString text = row.Port.leftJustified(FPortWidth) + QLatin1Char(' ') + row.Model.leftJustified(FModelWidth);
+    // While the port waits for its banner the worker's stage ("Установка
+    // связи с устройством...") says nothing the technician can act on: the
+    // line asks for the restart with the time left, as the window's dialog
+    // does, and gives nothing else its room (there is no serial number yet,
+    // and the time left stands for the time elapsed).
+    if (!row.Prompt.isEmpty()) {
+        text += QLatin1Char(' ');
+        if (row.PromptMs > 0) {
+            const QString left = Remaining(row.PromptMs, row.PromptClock.elapsed());
+            const QString full = row.Prompt + QStringLiteral(" Ожидание перезагрузки: ") + left;
+            // On a narrow terminal the time comes first, so that cutting the
+            // line cuts the request's end rather than the count.
+            text += text.size() + full.size() <= width ? full : left + QLatin1Char(' ') + row.Prompt;
+        } else {
+            text += row.Prompt;
+        }
+        // The last device's result too, where it fits whole.
+        if (!row.Result.isEmpty() && text.size() + 3 + row.Result.size() <= width)
+            text += QStringLiteral(" | ") + row.Result;
+        if (text.size() > width)
+            text = text.left(width - 1) + QStringLiteral("…");
+        return text;
+    }
     text += QStringLiteral(" S/N ") + (row.Serial.isEmpty() ? QStringLiteral("-") : row.Serial);
     if (row.Clock.isValid())
         text += QLatin1Char(' ') + Elapsed(row.FinalMs >= 0 ? row.FinalMs : row.Clock.elapsed());
     if (row.Maximum > 0)
         text += QStringLiteral(" %1/%2").arg(row.Position).arg(row.Maximum);
-    // While the port waits for its banner the worker's stage ("Установка
-    // связи с устройством...") says nothing the technician can act on.
-    if (!row.Prompt.isEmpty()) {
-        text += QLatin1Char(' ') + row.Prompt;
-        if (row.PromptMs > 0)
-            text += QLatin1Char(' ') + Remaining(row.PromptMs, row.PromptClock.elapsed());
-    } else if (!row.Stage.isEmpty()) {
+    if (!row.Stage.isEmpty())
         text += QLatin1Char(' ') + row.Stage;
-    }
     if (!row.Result.isEmpty())
         text += QStringLiteral(" | ") + row.Result;
     // A line that wrapped would shift every line below it.
-    const int width = TerminalWidth() - 1;
     if (text.size() > width)
         text = text.left(width - 1) + QStringLiteral("…");
     return text;

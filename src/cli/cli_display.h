@@ -37,10 +37,11 @@ public:
     // `text` is shown as a message once the next banner wait has the port
     // open, so that nobody restarts a device the program cannot hear yet
     // (or on a port that does not open); empty: none.
-    // A board counts `seconds` down beside it, as the window's wait dialog.
-    void PromptAtBannerWait(const QString &text, int seconds = 0)
+    // A board counts `seconds` down beside it, as the window's wait dialog,
+    // and shows `onBoard` instead where it is given.
+    void PromptAtBannerWait(const QString &text, int seconds = 0, const QString &onBoard = QString())
     {
-        FPrompt = text;
+        FPrompt = FBoard && !onBoard.isEmpty() ? onBoard : text;
         FPromptSeconds = seconds;
     }
     // `listener` hears (on the main thread) each banner wait that has the

@@ -10,6 +10,9 @@
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
+// A bench's port line, once its device is done: restarting that device
+// would only bring it back.
+const char kConnectNext[] = "Подключите следующее устройство";
 
 // `sections` with the values of the `changed` keys as `file` sets them.
 QList<TSettingsSection> WithChanges(QList<TSettingsSection> sections, const QStringList &changed, const TIniFile &file)
@@ -108,9 +111,9 @@ TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TFamilySession
 // (a serial device server may hold a port a moment after a client leaves,
 // and each connection opens and closes its serial device).
 TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family,
-                                      const char *prompt, int seconds)
+                                      const char *prompt, int seconds, const char *onBoard)
 {
-    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt), seconds);
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt), seconds, QString::fromUtf8(onBoard));
     connect(worker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
     connect(worker.get(), &TLinkWorker::BannerWaitEnded, this, [this] { FDisplay.BannerWaitEnded(); });
     const TWorkResult result = Run(std::move(worker), family);
@@ -132,7 +135,9 @@ std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt 
 {
     std::unique_ptr<TFamilySession> family = NewSession(FModel);
     const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
-    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart, family->RestartWaitSeconds());
+    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart,
+                                          family->RestartWaitSeconds(),
+                                          FBench && FTurnDone && prompt == TPrompt::Read ? kConnectNext : "");
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = read.Status;
@@ -160,6 +165,8 @@ TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
     outcome.DurationMs = clock.elapsed();
     if (FBench && outcome.Result == TCliResult::Ok)
         FProgrammed = outcome.Serial;
+    FTurnDone = FTurnDone || outcome.SeenAgain || outcome.Result == TCliResult::Ok
+                || outcome.Result == TCliResult::Failed || outcome.Result == TCliResult::Differs;
     return outcome;
 }
 

@@ -97,7 +97,7 @@ private:
     // Runs `worker` as Run does, asking the user to restart the device with
     // `prompt` once its banner wait has the port open, giving them `seconds`.
     TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt,
-                             int seconds);
+                             int seconds, const char *onBoard = "");
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;
@@ -107,4 +107,5 @@ private:
     bool FInterrupted = false;
     bool FBench = false;
     QString FProgrammed; // on a bench, the serial number of the last device programmed
+    bool FTurnDone = false; // on a bench, a device's turn has ended: the next device is due
 };
