@@ -27,8 +27,7 @@ QString ValueOf(const QList<TSettingsSection> &sections, const QString &section,
 
 // `configuration` applied to `frame` as a settings file of the same values;
 // empty when done, else why not.
-QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection> &configuration,
-                      const QString &caption)
+QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection> &configuration)
 {
     // Secrets were never recorded: the frame's own values stand in for
     // them, so that the device keeps its own.
@@ -82,18 +81,17 @@ QString TForm1::LoadRecord(const TRegistryRecord &record)
     }
     TDeviceFrame *frame = FrameOfKind(kind);
     const QList<TRegistryRecord::TSection> configuration = record.Configuration;
-    const QString caption = item->text();
     // A frame whose write follows a read judges the values against the
     // device's, and keeps the device's own secrets: without a read in force
     // it has neither, so the record waits for the next read.
     if (!frame->MayWrite()) {
-        frame->LoadAfterRead([this, frame, configuration, caption] {
-            const QString why = ApplyRecorded(*frame, configuration, caption);
+        frame->LoadAfterRead([this, frame, configuration] {
+            const QString why = ApplyRecorded(*frame, configuration);
             if (!why.isEmpty())
                 ShowErrorMessage(*FDialogs, why);
         });
         ShowInformationMessage(*FDialogs, QString::fromUtf8(kLoadAfterRead));
         return QString();
     }
-    return ApplyRecorded(*frame, configuration, caption);
+    return ApplyRecorded(*frame, configuration);
 }

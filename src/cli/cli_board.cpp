@@ -1,6 +1,6 @@
 #include "cli/cli_board.h"
 
-#include "cli/cli_display.h"
+#include "cli/cli_output.h"
 #include "platform/platform.h"
 
 #include <QMutexLocker>

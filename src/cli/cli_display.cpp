@@ -4,21 +4,8 @@
 
 #include <QCommandLineParser>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-void PrintError(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fflush(stderr);
-}
-
-void PrintOutput(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 void TCliDisplay::ShowStatus()
 {

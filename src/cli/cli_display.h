@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/cli_output.h"
 #include "link/serial_link.h"
 
 #include <QString>
@@ -70,10 +71,6 @@ private:
     int FTurn = 0;
     bool FDrawn = false;
 };
-
-// Writes UTF-8 text to the standard error or output at once.
-void PrintError(const QString &text);
-void PrintOutput(const QString &text);
 
 // The help option of a command, described in Russian as every other text
 // of the program (Qt's own description is English), and the help it shows:

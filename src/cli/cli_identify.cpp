@@ -6,7 +6,7 @@
 #include "devices/device_families.h"
 #include "devices/common/ini_file.h"
 #include "devices/gsm/async_assv_30_fw.h"
-#include "devices/gsm/t47_records.h"
+#include "devices/gsm/gsm_records.h"
 #include "link/block_serial.h"
 #include "link/network_port.h"
 #include "platform/platform.h"

@@ -10,7 +10,7 @@
 #include "sim_assv030.h"
 #include "sim_assv030_fw.h"
 #include "sim_gsm_modem.h"
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "support/frame_test_support.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "app/main.h"
 #include "support/scripted_user_dialogs.h"
 #include "devices/d16/async_d16.h"
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_settings_model.h"
 #include "devices/d16/frame_d16.h"
 #include "support/scripted_user_dialogs.h"
 #include "link/meter_catalogue.h"

@@ -2,7 +2,7 @@
 // frame serves: read after a restart, port write, signal test.
 
 #include "devices/gsm/async_assv_30_fw.h"
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "sim_assv030_fw.h"
 #include "gsm/modem_rig.h"
 

@@ -1,7 +1,7 @@
 // The GSM modem write: the format check, the command list for each state
 // of the modem, the line changes that follow the modem, and its failures.
 
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "gsm/modem_rig.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "devices/common/device_family.h"
 #include "devices/common/family_session.h"
 #include "devices/d16/async_d16.h"
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_settings_model.h"
 
 // One D14/D16 switch: its workers report here, the ports model holds the
 // ports as the switch has them and as chosen, and the frame (the view)

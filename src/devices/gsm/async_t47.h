@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/gsm/t47_records.h"
+#include "devices/gsm/gsm_records.h"
 #include "link/at_worker.h"
 #include "link/network_defaults.h"
 #include "link/worker_reports.h"

@@ -2,7 +2,7 @@
 
 #include "devices/common/device_family.h"
 #include "devices/common/family_session.h"
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "link/network_defaults.h"
 
 // One device of the GSM modem frame: an Enfora 1318 or T47 modem (a format

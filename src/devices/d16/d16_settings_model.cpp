@@ -1,4 +1,4 @@
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_settings_model.h"
 
 #include "devices/common/ini_file.h"
 #include "devices/common/port_settings_file.h"
