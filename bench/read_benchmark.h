@@ -4,6 +4,7 @@
 // least time the read's own pauses allow. The ratio shows what the link and
 // the workers add on top.
 
+#include "bench_support.h"
 #include "link/serial_link.h"
 #include "link/time_scale.h"
 #include "sim_device.h"
@@ -19,11 +20,6 @@
 #include <memory>
 
 namespace bench {
-
-// How long after the banner wait has begun the device starts. The clock
-// runs from its banner, so the floor of a read begins with the 200 ms of
-// silence that end the banner attempt.
-inline constexpr int kListenMs = 30;
 
 class TQuietDisplay : public TLinkDisplay
 {
@@ -91,7 +87,7 @@ int RunReadBenchmark(const char *title, int floorMs,
         clock.start();
         device.Restart();
         const bool read = waiting && RunEventsUntil([&] {
-            return display.Status == QStringLiteral("Чтение конфигурации завершено успешно")
+            return display.Status == QString::fromUtf8(LinkStatus::ReadDone)
                 || reader.isFinished();
         }, 30000);
         const qint64 wallMs = clock.elapsed();

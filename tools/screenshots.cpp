@@ -86,7 +86,7 @@ bool ShootT58(const QDir &folder)
     TFrameT58 *frame = Form1->FrameOf<TFrameT58>();
     ClickReadRestarting(FindControl<QPushButton>(frame, "bReadSetT58"), device);
     bool shot =
-        ReadSucceeded(frame, "pT58", QStringLiteral("Чтение конфигурации завершено успешно"));
+        ReadSucceeded(frame, "pT58", QString::fromUtf8(LinkStatus::ReadDone));
     if (shot) {
         auto *apn = FindControl<QLineEdit>(frame, "eApnT58");
         apn->selectAll();

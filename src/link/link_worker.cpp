@@ -259,7 +259,7 @@ void TLinkWorker::FinishRead(const std::function<void()> &handOver,
 {
     RunOnMainThread(handOver);
     EndAs(TWorkEnd::Succeeded);
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
     ReportProgress(1, 1);
     RunOnMainThread([this] { emit ReadSettled(); });
     WatchLink(linkLost, order);

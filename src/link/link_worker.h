@@ -19,6 +19,10 @@ inline constexpr char WaitStopped[] = "Ожидание прервано";
 inline constexpr char NoDevice[] = "Не удалось подключиться к устройству";
 inline constexpr char WrongDevice[] = "Выбрано некорректное устройство";
 inline constexpr char LinkLost[] = "Соединение с устройством разорвано";
+// A read or a write of the settings that went through, in every family
+// that reports it in these words.
+inline constexpr char ReadDone[] = "Чтение конфигурации завершено успешно";
+inline constexpr char WriteDone[] = "Запись настроек завершилась успешно";
 } // namespace LinkStatus
 
 // How a worker's run ended, for whoever started it: callers decide by the

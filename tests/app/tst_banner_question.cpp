@@ -24,8 +24,8 @@ using sim::TSimDevice;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kWrongDevice = QString::fromUtf8(LinkStatus::WrongDevice);
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 
 QString Status() { return Form1->Link().StatusText(); }
 QMenu *DeviceMenu() { return Form1->findChild<QMenu *>(QStringLiteral("miDevice")); }
@@ -170,7 +170,7 @@ private slots:
         ClickRead("bReadSetT58", simulated);
         QVERIFY(WaitUntil([] { return Form1->FrameOf<TFrameT58>()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
         QTest::qWait(100);
-        QCOMPARE(Status(), QStringLiteral("Не удалось подключиться к устройству"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::NoDevice));
         QVERIFY(FAsking.Questions.isEmpty());
         QCOMPARE(Form1->DeviceKind(), int(dkT58));
     }

@@ -100,7 +100,7 @@ private slots:
         // The dialog returns only once the worker has ended.
         QVERIFY(f.Slot.IsEmpty());
         QVERIFY(!fWriteSetWait->isVisible());
-        QCOMPARE(MainStatus(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(MainStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(f.Device.Commands().isEmpty());
     }
 

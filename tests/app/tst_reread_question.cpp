@@ -29,8 +29,8 @@ using sim::TSimT58;
 namespace {
 const int kMaxWaitMs = 20000;
 const QString kQuestion = QStringLiteral("Есть незаписанные изменения. Продолжить?");
-const QString kT58ReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kT58WriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kT58ReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kT58WriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kD16ReadDone = QStringLiteral("Считывание настроек портов завершено.");
 const QString kD16WriteDone = QStringLiteral("Настройка завершена.");
 const QByteArray kDeviceApn = "internet.ortan";

@@ -2,6 +2,7 @@
 // simulated adapter: what a read shows, what a write sends, the marks of
 // the entries, the SIM PIN, the link watch and the answers a read cannot
 // take.
+#include "devices/common/frame_looks.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/mask_edit1.h"
@@ -25,11 +26,11 @@ using sim::TSimDevice;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const int kCustom = 52; // "Расширенные настройки"
 
 TFrameAssv030 *Frame() { return Form1->FrameOf<TFrameAssv030>(); }
@@ -73,7 +74,7 @@ using TSettings = QList<QPair<QString, QString>>;
 bool KeepsChangedMark(const QLabel *caption)
 {
     return caption->font().bold()
-        && caption->palette().color(QPalette::Active, QPalette::WindowText) == QColor(0, 125, 0);
+        && caption->palette().color(QPalette::Active, QPalette::WindowText) == ChangedCaptionColour;
 }
 } // namespace
 

@@ -14,10 +14,10 @@ using namespace sim;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 
 struct TAdapterRig
 {
@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("status");
         QTest::newRow("every command accepted")
-            << QByteArray() << true << QString::fromUtf8(TWriteConfAssv30Thread::kWritten);
+            << QByteArray() << true << QString::fromUtf8(LinkStatus::WriteDone);
         QTest::newRow("APN refused") << QByteArray("AT$APN=m2m") << false << kWriteFailed + "AT$APN=m2m";
         QTest::newRow("save refused") << QByteArray("AT$SAVE") << false << kWriteFailed + "AT$SAVE";
     }

@@ -26,8 +26,8 @@ using TVariant = sim::TSimT58::TVariant;
 
 namespace {
 const int kMaxWaitMs = 30000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kSection = QString::fromUtf8(kNetworkSectionT58);
 
 TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
@@ -412,9 +412,9 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no banner") << "device" << 4 << QStringLiteral("Не удалось подключиться к устройству");
-        QTest::newRow("no port") << "missing" << 3 << QStringLiteral("Соединение с COM портом не удалось");
-        QTest::newRow("network port refused") << "refused" << 3 << QStringLiteral("Соединение с COM портом не удалось");
+        QTest::newRow("no banner") << "device" << 4 << QString::fromUtf8(LinkStatus::NoDevice);
+        QTest::newRow("no port") << "missing" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
+        QTest::newRow("network port refused") << "refused" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void end_withoutDeviceOrPort()
     {
@@ -481,7 +481,7 @@ private slots:
         QVERIFY(cli.Finish(nullptr, 5000));
         QCOMPARE(cli.ExitCode(), 130);
         const QString text = QString::fromUtf8(ReadAll(log));
-        const qsizetype stopped = text.indexOf(QStringLiteral("Ожидание прервано"));
+        const qsizetype stopped = text.indexOf(QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY2(stopped > 0, qPrintable(text));
         QVERIFY(text.indexOf(QStringLiteral("закрыт"), stopped) > stopped);
     }

@@ -25,8 +25,8 @@ using TModemVariant = sim::TSimGsmModem::TVariant;
 
 namespace {
 const int kMaxWaitMs = 30000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kAssvSection = QString::fromUtf8(kNetworkSectionAssv30);
 
 TFrameAssv030 *FrameAssv030() { return Form1->FrameOf<TFrameAssv030>(); }

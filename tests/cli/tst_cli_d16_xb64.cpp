@@ -24,8 +24,8 @@ const int kMaxWaitMs = 30000;
 const QString kD16Section = QStringLiteral("Port settings D16");
 const QString kXB64Section = QStringLiteral("Network setting XB64");
 const QString kXB64Ports = QStringLiteral("Port settings XB64");
-const QString kXB64ReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kXB64WriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kXB64ReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kXB64WriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
 QStringList Sets(const TKeyValues &values)
 {

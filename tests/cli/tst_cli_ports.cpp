@@ -394,8 +394,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("vanishes mid-write")
             << "hang up" << 1 << QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=bench.apn");
-        QTest::newRow("port cannot be opened") << "missing" << 3 << QStringLiteral("Соединение с COM портом не удалось");
-        QTest::newRow("nothing answers") << "silent" << 4 << QStringLiteral("Не удалось подключиться к устройству");
+        QTest::newRow("port cannot be opened") << "missing" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
+        QTest::newRow("nothing answers") << "silent" << 4 << QString::fromUtf8(LinkStatus::NoDevice);
         QTest::newRow("a failed device ranks above a missing port")
             << "hang up, last missing" << 1
             << QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=bench.apn");
@@ -539,7 +539,7 @@ private slots:
             for (qsizetype i = 0; i < entries.size(); ++i) {
                 if (entries.at(i).at(2) != name)
                     continue;
-                if (entries.at(i).at(4).contains(QStringLiteral("Ожидание прервано")))
+                if (entries.at(i).at(4).contains(QString::fromUtf8(LinkStatus::WaitStopped)))
                     stopped = i;
                 if (stopped >= 0 && entries.at(i).at(4) == QStringLiteral("Порт %1 закрыт").arg(name))
                     closed = i;

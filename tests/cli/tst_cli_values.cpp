@@ -573,7 +573,7 @@ private slots:
                                         << QStringLiteral("Неизвестное устройство \"t59\"; ") + models;
         // The port is tried before the user is asked to restart the device.
         QTest::newRow("port that does not open") << QStringList{"read", "--device", "t58"} << 3
-                                                 << QStringLiteral("Соединение с COM портом не удалось");
+                                                 << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void arguments_nameWhatIsAllowed()
     {

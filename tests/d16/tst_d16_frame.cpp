@@ -1,3 +1,4 @@
+#include "devices/common/frame_looks.h"
 #include "app/application.h"
 #include "app/main.h"
 #include "support/scripted_user_dialogs.h"
@@ -84,7 +85,7 @@ bool Marked(int port)
 {
     const QLabel *caption = Frame().findChild<QLabel *>(QStringLiteral("lblCaptionPort%1").arg(port));
     return Frame().Ports().IsChanged(port) && caption->font().bold() && caption->font().italic()
-        && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
+        && caption->palette().color(QPalette::WindowText) == ChangedCaptionColour;
 }
 
 bool NoPortMarked()
@@ -349,7 +350,7 @@ private slots:
         Form1->Link().PortName = device.Device.PortPath() + "-absent";
         for (const char *button : {"bWriteSetD16", "bReadSetD16"}) {
             QVERIFY(Press(button));
-            QCOMPARE(Status(), "Соединение с COM портом не удалось");
+            QCOMPARE(Status(), QString::fromUtf8(LinkStatus::PortFailed));
         }
         QVERIFY(device.Device.Received().isEmpty());
     }

@@ -79,7 +79,7 @@ private slots:
     {
         TAdapterRig rig;
         rig.Read();
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::ReadDone));
         QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}));
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()) + QStringLiteral(", ПО: 2.05"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
@@ -115,7 +115,7 @@ private slots:
         TAdapterRig rig;
         rig.Model->SetRawAnswer("AT$VZLREAD", {answer});
         rig.Read();
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::ReadDone));
         QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
     }
 
@@ -154,7 +154,7 @@ private slots:
     {
         TAdapterRig rig;
         rig.Write(Codes(19200, 7, 'E', 2));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Device.Commands(),
                  (QList<QByteArray>{"AT$MDMID?", "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2"}));
         QCOMPARE(rig.Model->Value("baudrate"), QByteArray("19200"));

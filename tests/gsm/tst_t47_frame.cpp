@@ -26,8 +26,8 @@ using TVariant = TSimGsmModem::TVariant;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
 TFrameT47 *Frame() { return Form1->FrameOf<TFrameT47>(); }
 template <typename T> T *Control(const char *name)
@@ -414,7 +414,7 @@ private slots:
         Button("bReadSetT47")->click();
         QVERIFY(WaitUntil([this] { return FDevice->Commands().size() >= 10; }, kMaxWaitMs));
         QVERIFY(Form1->StopAllWorkers(3000));
-        QCOMPARE(Status(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(Idle());
     }
 };

@@ -14,7 +14,7 @@ namespace {
 const QString kSearchFailed = QStringLiteral("Не удалось определить настройки");
 const QString kWrongModel =
     QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 
 // Runs a read to its end.
 void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
@@ -128,7 +128,7 @@ private slots:
         reader->RequestStop();
         QVERIFY(reader.Finish(5000));
         QVERIFY(rig.Watch.Lines().size() < 40);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(rig.Frame.Calls.isEmpty());
         QVERIFY(!rig.Link.IsPortOpen());
     }
@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("status");
         // Noise every 5 ms, within the 12 ms a line of the first format.
         QTest::newRow("format search, stopped") << QByteArray("AT+IPR?") << 5 << false
-                                                << QStringLiteral("Ожидание прервано");
+                                                << QString::fromUtf8(LinkStatus::WaitStopped);
         QTest::newRow("IMEI query, aborted") << QByteArray("AT+CGSN") << 1000 << true
                                              << QStringLiteral("При чтении настроек произошла ошибка, команда: AT+CGSN");
     }
@@ -180,7 +180,7 @@ private slots:
         rig.Link.PortName = QStringLiteral("/dev/ortandesk-no-such-port");
         Read(rig);
         QCOMPARE(rig.Display.Statuses, (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
-                                                    QStringLiteral("Соединение с COM портом не удалось")}));
+                                                    QString::fromUtf8(LinkStatus::PortFailed)}));
         QVERIFY(rig.Frame.Calls.isEmpty());
     }
 

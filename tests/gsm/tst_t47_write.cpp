@@ -10,7 +10,7 @@ using namespace sim;
 using TVariant = TSimGsmModem::TVariant;
 
 namespace {
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kRefused = QStringLiteral("Выявлены недопустимые настройки");
 // Where the modem's own IMEI goes in an expected command; the test puts it in.
 const QByteArray kImei = "<IMEI>";

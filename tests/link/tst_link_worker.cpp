@@ -15,11 +15,11 @@
 using namespace sim;
 
 namespace {
-const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
-const QString kStopped = QStringLiteral("Ожидание прервано");
-const QString kGaveUp = QStringLiteral("Не удалось подключиться к устройству");
-const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kPortFailed = QString::fromUtf8(LinkStatus::PortFailed);
+const QString kStopped = QString::fromUtf8(LinkStatus::WaitStopped);
+const QString kGaveUp = QString::fromUtf8(LinkStatus::NoDevice);
+const QString kWrongDevice = QString::fromUtf8(LinkStatus::WrongDevice);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const QByteArray kBanner("\r\nORTAN-T58 READY\r\n");
 
 } // namespace

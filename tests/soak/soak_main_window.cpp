@@ -57,12 +57,12 @@ const int kMaxWaitMs = 30000;
 const int kWarmUpCycles = 50;
 const qint64 kMaxGrowthKiB = 2048;
 
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kNoDevice = QStringLiteral("Не удалось подключиться к устройству");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kNoDevice = QString::fromUtf8(LinkStatus::NoDevice);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 
 // What a simulated device does wrong in a cycle.
 enum class TFault { None, Silence, Garbage, ZeroBytes, SplitBanner, Error, Truncated, HangUp, Late, BadCrc, Babble };

@@ -90,7 +90,7 @@ private slots:
 
         TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, dkE29, DeviceCount));
         ReadThroughBanner(*reader, device, display, kMaxWaitMs);
-        QVERIFY(display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно")));
+        QVERIFY(display.Statuses.contains(QString::fromUtf8(LinkStatus::ReadDone)));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));
         QVERIFY(StopWorker(*reader, kMaxWaitMs));
         QCOMPARE(frame.Read.Password, QStringLiteral("Rk5Pw7Xy"));
@@ -103,7 +103,7 @@ private slots:
             new TWriteConfT58newThread(link, frame, frame.WriteInput(dtE29)));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QVERIFY(device.Commands().contains("AT$PASSW=Nw3Qs8Lm"));
 
         QCOMPARE(LoggedRuns(link.Log()), DeviceRuns(device));

@@ -35,8 +35,8 @@ using TVariant = sim::TSimT58::TVariant;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kSection = QStringLiteral("[Network setting T58]");
 
 TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
@@ -703,7 +703,7 @@ private slots:
         QVERIFY2(took < 2500, qPrintable(QStringLiteral("the change took %1 ms").arg(took)));
         QCOMPARE(Form1->DeviceKind(), int(dkE29));
         QVERIFY(Frame()->IsIdle());
-        QCOMPARE(Status(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     // Closing the window while a write waits on a device that keeps talking:
@@ -738,7 +738,7 @@ private slots:
         });
         Button("bReadSetT58")->click();
         QVERIFY(WaitUntil([] { return Frame()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
-        QCOMPARE(Status(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(Control<QWidget>("pT58")->isEnabled());
         QVERIFY(Button("bReadSetT58")->isEnabled());
         QVERIFY(!Button("bWriteSetT58")->isEnabled());

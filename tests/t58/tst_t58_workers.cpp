@@ -190,7 +190,7 @@ private slots:
         rig.Model->SetFirmware(firmware);
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
+        QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
         QCOMPARE(rig.ReadCommands(), expected);
         QCOMPARE(int(rig.Link.FDeviceType), finalType);
         QCOMPARE(rig.Reports.FirmwareCmp, firmwareCmp);
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("internet"));
         QCOMPARE(rig.Reports.Read.Login, QStringLiteral("gdata"));
         QCOMPARE(rig.Reports.Read.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     // Each port as it is read (port 1 before port 2), then the whole read,
@@ -262,7 +262,7 @@ private slots:
         rig.Model->SetValue("PORT1", port);
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
+        QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
         QCOMPARE(rig.Reports.Read.MeterIndex1, meterIndex);
         QCOMPARE(rig.Reports.Read.Profile1, profileRead);
         QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,%1)").arg(choicesEnabled)));
@@ -325,7 +325,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("answer");
         QTest::addColumn<QString>("status");
 
-        const QString ok = QStringLiteral("Чтение конфигурации завершено успешно");
+        const QString ok = QString::fromUtf8(LinkStatus::ReadDone);
         const QString failed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
         QTest::newRow("serial number without prefix is ignored")
             << QByteArray("AT$MDMID?") << QList<QByteArray>{"358000"} << ok;
@@ -347,7 +347,7 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(QList<QByteArray>, answer);
         QFETCH(QString, status);
-        const QString ok = QStringLiteral("Чтение конфигурации завершено успешно");
+        const QString ok = QString::fromUtf8(LinkStatus::ReadDone);
 
         TRig rig{TVariant::T58};
         rig.Model->SetRawAnswer(command, answer);
@@ -411,7 +411,7 @@ private slots:
         TRig rig{TVariant::E29, dkT58};
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WrongDevice));
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.Reports.Calls.isEmpty());
     }
@@ -422,7 +422,7 @@ private slots:
         TReaderHandle reader(rig.Display.Watch(new TReadConfT58newThread(rig.Link, rig.Reports, rig.Kind, DeviceCount)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, 30000));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к устройству"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::NoDevice));
         QCOMPARE(rig.Display.DialogCloses, 1);
         QVERIFY(rig.Device.Commands().isEmpty());
     }
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
     }
 
     void linkWatch_deviceFallsSilent()
@@ -447,7 +447,7 @@ private slots:
         rig.Device.SetFault(TFault::Silence);
         // The watch ends by itself when "AT" goes unanswered.
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
         QCOMPARE(rig.Reports.Calls, (QStringList{"ReadProgress(1,0)", "ReadDone", "LinkLost"}));
     }
 
@@ -459,7 +459,7 @@ private slots:
         const int sent = rig.Device.Commands().size();
         QTest::qWait(300);
         QCOMPARE(rig.Device.Commands().size(), sent);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     void write_sendsChangedSlotsInOrder_data()
@@ -613,9 +613,9 @@ private slots:
         rig.Write(input.Type);
 
         QCOMPARE(rig.Device.Commands(), expected);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(1)"}));
-        QCOMPARE(rig.Reports.Written.Status, QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Reports.Written.Status, QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Model->SaveCount(), 1);
         QCOMPARE(rig.Display.ProgressPosition, 1);
         // The records themselves are left alone.
@@ -685,7 +685,7 @@ private slots:
         rig.Reports.Changes.Apn = true;
         rig.Reports.Pending.Apn = QStringLiteral("inet");
         rig.Write(dtE29);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QVERIFY(rig.Device.Commands().isEmpty());
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
     }

@@ -30,9 +30,9 @@ using sim::TSimXB64;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const QString kLoaded = QStringLiteral("|Настройки успешно загружены!");
 
 TFrameXb64 *Frame() { return Form1->FrameOf<TFrameXb64>(); }

@@ -19,9 +19,9 @@ using TVariant = TSimXB64::TVariant;
 
 namespace {
 const int kMaxWaitMs = 15000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
 
@@ -301,7 +301,7 @@ private slots:
                           kMaxWaitMs));
         rig.Device.SendBanner("ORTAN-T58 READY");
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WrongDevice));
         QVERIFY(rig.Device.Commands().isEmpty());
         QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
@@ -314,7 +314,7 @@ private slots:
         TLinkWorkerHandle reader(rig.Display.Watch(new TReadConfXB64Thread(rig.Link, rig.Frame)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QCOMPARE(rig.Display.DialogCloses, 1);
         QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
@@ -423,9 +423,9 @@ private slots:
         TWriteInputXB64 in;
         in.Changes.Power = true;
         rig.Write(in);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QCOMPARE(Reports(rig.Frame.Calls), QStringList{"WriteDone(0)"});
-        QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Frame.Writes.last().Status, QString::fromUtf8(LinkStatus::PortFailed));
     }
 };
 

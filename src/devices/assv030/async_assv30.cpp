@@ -228,7 +228,7 @@ void TWriteConfAssv30Thread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     EndAs(TWorkEnd::Succeeded);
-    ReportStatus(QString::fromUtf8(kWritten));
+    ReportStatus(QString::fromUtf8(LinkStatus::WriteDone));
     FWritten = true;
 }
 

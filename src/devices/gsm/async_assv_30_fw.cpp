@@ -86,7 +86,7 @@ void TReadConfAssv30FwThread::Execute()
     read.State = msDefaultNetwork;
     RunOnMainThread([&] { FReports.ReadDone(read); });
     EndAs(TWorkEnd::Succeeded);
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
 }
 
 TWriteConfAssv30FwThread::TWriteConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports,
@@ -131,7 +131,7 @@ bool TWriteConfAssv30FwThread::Write()
     SendSetting(VzlWriteCommand(FChosen), QString(), false, Usual().Pause(2000));
 
     // The listener knows the codes it asked for: the port runs them now.
-    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome done{true, QString::fromUtf8(LinkStatus::WriteDone)};
     EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);

@@ -409,5 +409,5 @@ void TReadConfT47Thread::Execute()
     read.Serial = read.SerialText = imei;
     RunOnMainThread([&] { FReports.ReadDone(read); });
     EndAs(TWorkEnd::Succeeded);
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
 }

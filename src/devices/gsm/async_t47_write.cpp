@@ -201,7 +201,7 @@ bool TWriteConfT47Thread::Write()
     Send(QStringLiteral("AT$RESET"), Usual().Line(0).Timeout(10000));
 
     // The listener knows what it asked to be written (WrittenSettingsT47).
-    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome done{true, QString::fromUtf8(LinkStatus::WriteDone)};
     EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);

@@ -96,7 +96,7 @@ void TWriteConfT58newThread::Execute()
     WriteSlots(WriteTable(FInput));
     FWritten = true;
     EndAs(TWorkEnd::Succeeded);
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    ReportStatus(QString::fromUtf8(LinkStatus::WriteDone));
 }
 
 void TWriteConfT58newThread::EndOfWork()

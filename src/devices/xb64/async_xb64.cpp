@@ -133,7 +133,7 @@ void TWriteConfXB64Thread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     // The marks go before the status tells of the success.
-    const TWriteOutcome outcome{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome outcome{true, QString::fromUtf8(LinkStatus::WriteDone)};
     FWritten = true;
     EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(outcome); });
