@@ -48,12 +48,7 @@ QList<TSettingsSection> TSessionAssv30::Sections() const
 
 QString TSessionAssv30::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesAssv30())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    if (key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesAssv30(), PortSection(), 1);
 }
 
 QString TSessionAssv30::LoadSection() const
@@ -115,35 +110,20 @@ QStringList TSessionAssv30::Differences(const TIniFile &file) const
     return differing;
 }
 
-void TSessionAssv30::ReadProgress(const TReadAssv30 &partial)
+void TSessionAssv30::TakeProgress(const TReadAssv30 &partial)
 {
     FModel.ShowReadPort(partial);
-    if (FView)
-        FView->ReadProgress(partial);
 }
 
-void TSessionAssv30::ReadDone(const TReadAssv30 &read)
+void TSessionAssv30::TakeRead(const TReadAssv30 &read)
 {
     FModel.SetMeterCount(DeviceCount);
     FModel.ShowRead(read);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
 }
 
-void TSessionAssv30::WriteDone(const TWriteOutcome &outcome)
+void TSessionAssv30::TakeWritten()
 {
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FModel.Written();
-    if (FView)
-        FView->WriteDone(outcome);
-}
-
-void TSessionAssv30::LinkLost()
-{
-    if (FView)
-        FView->LinkLost();
+    FModel.Written();
 }
 
 const TDeviceFamily &FamilyAssv030()

@@ -30,11 +30,12 @@ public:
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     QStringList Differences(const TIniFile &file) const override;
 
-    // The workers' reports.
-    void ReadProgress(const TReadAssv30 &partial) override;
-    void ReadDone(const TReadAssv30 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
+
+protected:
+    // The workers' reports, as the session takes them.
+    void TakeProgress(const TReadAssv30 &partial) override;
+    void TakeRead(const TReadAssv30 &read) override;
+    void TakeWritten() override;
 
 private:
     static void Load(TSettingsModelAssv30 &model, const TIniFile &file, bool ports);

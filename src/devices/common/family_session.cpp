@@ -1,6 +1,7 @@
 #include "devices/common/family_session.h"
 
 #include "devices/common/network_settings_file.h"
+#include "devices/common/port_settings_file.h"
 #include "link/setting_rules.h"
 
 void TFamilySession::NoteReadIn()
@@ -31,4 +32,17 @@ void RequireSomeSection(const TIniFile &file, const QStringList &sections)
         if (file.SectionExists(section))
             return;
     throw TSettingsFileFailure(TNetworkSettingsFile::NoSettingsText());
+}
+
+QString SectionOfKeyIn(const QString &key, const QString &network, const QList<const char *> &networkKeys,
+                       const QString &portSection, int ports)
+{
+    for (const char *name : networkKeys)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return network;
+    for (int port = 1; port <= ports; ++port)
+        if (key.compare(PortLineKey(port), Qt::CaseInsensitive) == 0
+            || key.compare(PortMeterKey(port), Qt::CaseInsensitive) == 0)
+            return portSection;
+    return QString();
 }

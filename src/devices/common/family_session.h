@@ -140,13 +140,56 @@ public:
     // `view` (not owned; nullptr: none) hears every report after the session.
     void SetView(TReports *view) { FView = view; }
 
+    // Each report is taken by the family's session first (Take...), then
+    // handed to the view; a whole read is noted in between, so that the
+    // read's listener finds the session holding it.
+    void ReadProgress(const TRead &partial) final
+    {
+        TakeProgress(partial);
+        if (FView)
+            FView->ReadProgress(partial);
+    }
+    void ReadDone(const TRead &read) final
+    {
+        TakeRead(read);
+        NoteReadIn();
+        if (FView)
+            FView->ReadDone(read);
+    }
+    void WriteDone(const TWriteOutcome &outcome) final
+    {
+        NoteWriteEnd(outcome);
+        if (outcome.Ok)
+            TakeWritten();
+        if (FView)
+            FView->WriteDone(outcome);
+    }
+    void LinkLost() final
+    {
+        TakeLinkLost();
+        if (FView)
+            FView->LinkLost();
+    }
+
 protected:
+    virtual void TakeProgress(const TRead &partial) { Q_UNUSED(partial) }
+    virtual void TakeRead(const TRead &read) = 0;
+    // A write with every command accepted.
+    virtual void TakeWritten() {}
+    virtual void TakeLinkLost() {}
+
     TReports *FView = nullptr;
 };
 
 // Whether a PIN written as `pending` (a PIN, or "0" to switch it off) shows
 // in a read back: a device reports the PIN's state, never the PIN.
 bool PinStateHolds(const QString &state, const QString &pending);
+
+// The section of `key` (any letter case) in a family's settings files: the
+// network section when it is one of `networkKeys`, the port section when it
+// is the meter or line key of a port from 1 to `ports`; empty for neither.
+QString SectionOfKeyIn(const QString &key, const QString &network, const QList<const char *> &networkKeys,
+                       const QString &portSection, int ports);
 
 // The refusal of a file without `sections` (none of them), as the window's
 // load and the command line tell it.

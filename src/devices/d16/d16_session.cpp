@@ -71,29 +71,20 @@ QStringList TSessionD16::Differences(const TIniFile &file) const
 }
 
 // Stored, not shown: a read that fails later leaves the frame reset.
-void TSessionD16::ReadProgress(const TReadD16 &partial)
+// A refused write keeps the marks for another try.
+void TSessionD16::TakeProgress(const TReadD16 &partial)
 {
     FPorts.StoreRead(partial.Ports);
-    if (FView)
-        FView->ReadProgress(partial);
 }
 
-void TSessionD16::ReadDone(const TReadD16 &read)
+void TSessionD16::TakeRead(const TReadD16 &read)
 {
     FPorts.ShowRead(read.Ports);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
 }
 
-// A refused write keeps the marks for another try.
-void TSessionD16::WriteDone(const TWriteOutcome &outcome)
+void TSessionD16::TakeWritten()
 {
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FPorts.WriteSucceeded();
-    if (FView)
-        FView->WriteDone(outcome);
+    FPorts.WriteSucceeded();
 }
 
 const TDeviceFamily &FamilyD16()

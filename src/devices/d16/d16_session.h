@@ -31,10 +31,12 @@ public:
     bool HasUnwrittenChanges() const override { return FPorts.CanWrite(); }
     QStringList Differences(const TIniFile &file) const override;
 
-    // The workers' reports.
-    void ReadProgress(const TReadD16 &partial) override;
-    void ReadDone(const TReadD16 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
+
+protected:
+    // The workers' reports, as the session takes them.
+    void TakeProgress(const TReadD16 &partial) override;
+    void TakeRead(const TReadD16 &read) override;
+    void TakeWritten() override;
 
 private:
     static void Load(TPortsModelD16 &model, const TIniFile &file);

@@ -63,9 +63,7 @@ QList<TSettingsSection> TSessionGsm::Sections() const
 
 QString TSessionGsm::SectionOfKey(const QString &key) const
 {
-    if (key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, QString(), {}, PortSection(), 1);
 }
 
 QString TSessionGsm::LoadSection() const
@@ -118,38 +116,6 @@ QStringList TSessionGsm::Differences(const TIniFile &file) const
     return readBack.ChangedKeys();
 }
 
-void TSessionGsm::ReadProgress(const TReadT47 &partial)
-{
-    FIdentity = {partial.Serial, partial.Firmware};
-    if (FView)
-        FView->ReadProgress(partial);
-}
-
-void TSessionGsm::ReadDone(const TReadT47 &read)
-{
-    FIdentity = {read.Serial, read.Firmware};
-    FModel.SetMeterCount(DeviceCount);
-    FModel.ShowRead(read);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
-}
-
-void TSessionGsm::WriteDone(const TWriteOutcome &outcome)
-{
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FModel.WriteSucceeded();
-    if (FView)
-        FView->WriteDone(outcome);
-}
-
-void TSessionGsm::LinkLost()
-{
-    if (FView)
-        FView->LinkLost();
-}
-
 void TSessionGsm::SignalMeasured(const TTestSignalData &signal)
 {
     if (FView)
@@ -162,6 +128,23 @@ void TSessionGsm::Notice(const QString &text)
         FView->Notice(text);
     else
         Tell(text);
+}
+
+void TSessionGsm::TakeProgress(const TReadT47 &partial)
+{
+    FIdentity = {partial.Serial, partial.Firmware};
+}
+
+void TSessionGsm::TakeRead(const TReadT47 &read)
+{
+    FIdentity = {read.Serial, read.Firmware};
+    FModel.SetMeterCount(DeviceCount);
+    FModel.ShowRead(read);
+}
+
+void TSessionGsm::TakeWritten()
+{
+    FModel.WriteSucceeded();
 }
 
 const TDeviceFamily &FamilyGsm()

@@ -45,13 +45,14 @@ public:
     bool HasUnwrittenChanges() const override { return false; }
     QStringList Differences(const TIniFile &file) const override;
 
-    // The workers' reports.
-    void ReadProgress(const TReadT47 &partial) override;
-    void ReadDone(const TReadT47 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
     void SignalMeasured(const TTestSignalData &signal) override;
     void Notice(const QString &text) override;
+
+protected:
+    // The workers' reports, as the session takes them.
+    void TakeProgress(const TReadT47 &partial) override;
+    void TakeRead(const TReadT47 &read) override;
+    void TakeWritten() override;
 
 private:
     // Applies the file's port section to `model`; once `judged`, a format

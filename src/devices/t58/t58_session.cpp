@@ -56,14 +56,7 @@ QList<TSettingsSection> TSessionT58::Sections() const
 
 QString TSessionT58::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesT58())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    for (int port : {1, 2})
-        if (key.compare(PortLineKey(port), Qt::CaseInsensitive) == 0
-            || key.compare(PortMeterKey(port), Qt::CaseInsensitive) == 0)
-            return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesT58(), PortSection(), 2);
 }
 
 QString TSessionT58::LoadSection() const
@@ -127,34 +120,19 @@ QStringList TSessionT58::Differences(const TIniFile &file) const
     return differing;
 }
 
-void TSessionT58::ReadProgress(const TReadT58 &partial)
+void TSessionT58::TakeProgress(const TReadT58 &partial)
 {
     FModel.ShowReadPorts(partial);
-    if (FView)
-        FView->ReadProgress(partial);
 }
 
-void TSessionT58::ReadDone(const TReadT58 &read)
+void TSessionT58::TakeRead(const TReadT58 &read)
 {
     FReadWarnings = FModel.ShowRead(read);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
 }
 
-void TSessionT58::WriteDone(const TWriteOutcome &outcome)
+void TSessionT58::TakeWritten()
 {
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FModel.NoteWritten();
-    if (FView)
-        FView->WriteDone(outcome);
-}
-
-void TSessionT58::LinkLost()
-{
-    if (FView)
-        FView->LinkLost();
+    FModel.NoteWritten();
 }
 
 const TDeviceFamily &FamilyT58()

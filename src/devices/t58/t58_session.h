@@ -33,11 +33,12 @@ public:
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     QStringList Differences(const TIniFile &file) const override;
 
-    // The workers' reports.
-    void ReadProgress(const TReadT58 &partial) override;
-    void ReadDone(const TReadT58 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
+
+protected:
+    // The workers' reports, as the session takes them.
+    void TakeProgress(const TReadT58 &partial) override;
+    void TakeRead(const TReadT58 &read) override;
+    void TakeWritten() override;
 
 private:
     static QStringList Load(TSettingsModelT58 &model, const TIniFile &file, bool ports);

@@ -48,12 +48,7 @@ QList<TSettingsSection> TSessionXB64::Sections() const
 
 QString TSessionXB64::SectionOfKey(const QString &key) const
 {
-    for (const char *name : NetworkKeyNamesXB64())
-        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return NetworkSection();
-    if (key.compare(PortLineKey(1), Qt::CaseInsensitive) == 0 || key.compare(PortMeterKey(1), Qt::CaseInsensitive) == 0)
-        return PortSection();
-    return QString();
+    return SectionOfKeyIn(key, NetworkSection(), NetworkKeyNamesXB64(), PortSection(), 1);
 }
 
 QString TSessionXB64::LoadSection() const
@@ -118,35 +113,24 @@ QStringList TSessionXB64::Differences(const TIniFile &file) const
     return differing;
 }
 
-void TSessionXB64::ReadProgress(const TReadXB64 &partial)
+void TSessionXB64::TakeProgress(const TReadXB64 &partial)
 {
     FModel.ShowPortRead(partial);
-    if (FView)
-        FView->ReadProgress(partial);
 }
 
-void TSessionXB64::ReadDone(const TReadXB64 &read)
+void TSessionXB64::TakeRead(const TReadXB64 &read)
 {
     FModel.ShowRead(read);
-    NoteReadIn();
-    if (FView)
-        FView->ReadDone(read);
 }
 
-void TSessionXB64::WriteDone(const TWriteOutcome &outcome)
+void TSessionXB64::TakeWritten()
 {
-    NoteWriteEnd(outcome);
-    if (outcome.Ok)
-        FModel.Written();
-    if (FView)
-        FView->WriteDone(outcome);
+    FModel.Written();
 }
 
-void TSessionXB64::LinkLost()
+void TSessionXB64::TakeLinkLost()
 {
     FModel.LinkLost();
-    if (FView)
-        FView->LinkLost();
 }
 
 const TDeviceFamily &FamilyXB64()

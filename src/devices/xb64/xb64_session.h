@@ -30,11 +30,13 @@ public:
     bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     QStringList Differences(const TIniFile &file) const override;
 
-    // The workers' reports.
-    void ReadProgress(const TReadXB64 &partial) override;
-    void ReadDone(const TReadXB64 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
+
+protected:
+    // The workers' reports, as the session takes them.
+    void TakeProgress(const TReadXB64 &partial) override;
+    void TakeRead(const TReadXB64 &read) override;
+    void TakeWritten() override;
+    void TakeLinkLost() override;
 
 private:
     static QStringList Load(TSettingsModelXB64 &model, const TIniFile &file, bool ports);
