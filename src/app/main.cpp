@@ -3,6 +3,7 @@
 
 #include "app/exchange_log_unit.h"
 #include "app/network_port_menu.h"
+#include "app/registry_captions.h"
 #include "app/registry_recorder.h"
 #include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
@@ -532,6 +533,10 @@ void TForm1::miRegistryClick()
     if (!FRegistryWindow) {
         FRegistryWindow = new TfRegistry(*FDialogs, this);
         FRegistryWindow->SetLoader([this](const TRegistryRecord &record) { return LoadRecord(record); });
+        FRegistryWindow->SetCaptioner([this](const QString &model, const QString &key) {
+            const TDeviceModel *known = DeviceModelOfName(model);
+            return SettingCaption(known ? FrameOfKind(known->Kind) : nullptr, key);
+        });
     }
     FRegistryWindow->ShowOver(*this);
 }

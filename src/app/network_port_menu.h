@@ -17,8 +17,10 @@ public:
     static void Remember(const QString &name);
 };
 
-// Asks for a network port's address over `parent`. Returns the text typed
-// (empty when cancelled); a name without a scheme means RFC 2217.
+// Asks for a network port's address over `parent` until the user types one
+// that reads as an address or cancels: a refused address stays in the field
+// with the reason beside it. Returns the port's name (empty when
+// cancelled); a name without a scheme means RFC 2217.
 QString AskNetworkPortAddress(QWidget *parent);
 // The port name `typed` stands for, or empty with the reason in `why`.
 QString NetworkPortName(const QString &typed, QString *why);

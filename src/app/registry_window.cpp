@@ -1,8 +1,10 @@
 #include "app/registry_window.h"
 
+#include "app/registry_captions.h"
 #include "app/registry_reader.h"
 #include "devices/common/user_dialogs.h"
 #include "devices/common/window_placement.h"
+#include "platform/system_error_text.h"
 #include "registry/registry_csv.h"
 
 #include <QFile>
@@ -18,16 +20,6 @@ namespace {
 QString LocalTime(const QDateTime &time)
 {
     return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-}
-
-QString ChangesText(const TRegistryRecord &record)
-{
-    if (!record.Status.isEmpty())
-        return record.Status;
-    QStringList texts;
-    for (const TRegistryRecord::TChange &change : record.Changes)
-        texts << QStringLiteral("%1: %2 → %3").arg(change.Key, change.Before, change.After);
-    return texts.join(QStringLiteral("; "));
 }
 
 QTableWidget *Table(QWidget *parent, const char *name, const QStringList &header)
@@ -130,6 +122,14 @@ void TfRegistry::BuildControls()
     FLoad->setObjectName(QStringLiteral("bLoadToWindow"));
     FLoad->setEnabled(false);
     search->addWidget(FLoad);
+    FCompare = new QPushButton(QStringLiteral("Сравнить"), this);
+    FCompare->setObjectName(QStringLiteral("bCompareRecords"));
+    // Rich text, so that the tip wraps.
+    FCompare->setToolTip(QStringLiteral("<p>Различия двух записей истории: выделите одну запись щелчком, "
+                                        "вторую — щелчком с нажатой клавишей Ctrl, и нажмите «Сравнить».</p>"
+                                        "<p>Одна выделенная запись сравнивается с предыдущей сама.</p>"));
+    FCompare->setEnabled(false);
+    search->addWidget(FCompare);
     layout->addLayout(search);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
@@ -153,6 +153,7 @@ void TfRegistry::BuildControls()
     connect(FRecords, &QTableWidget::itemSelectionChanged, this, &TfRegistry::RecordsChosen);
     connect(FExport, &QPushButton::clicked, this, &TfRegistry::bExportCsvClick);
     connect(FLoad, &QPushButton::clicked, this, &TfRegistry::bLoadToWindowClick);
+    connect(FCompare, &QPushButton::clicked, this, &TfRegistry::bCompareRecordsClick);
 }
 
 void TfRegistry::ShowOver(const QWidget &owner)
@@ -170,7 +171,8 @@ void TfRegistry::ShowOver(const QWidget &owner)
 void TfRegistry::RefreshDevices()
 {
     ++FAwaited;
-    emit RequestDevices(++FTicket, FSerial->text().trimmed(), FModel->text().trimmed());
+    // Models are shown, and so typed, by their captions.
+    emit RequestDevices(++FTicket, FSerial->text().trimmed(), ModelSearched(FModel->text().trimmed()));
 }
 
 void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &devices, const QString &error)
@@ -182,13 +184,18 @@ void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &d
         FState->setText(QStringLiteral("Реестр недоступен: ") + error);
     QList<QStringList> rows;
     for (const TRegistryStore::TDevice &device : devices)
-        rows << QStringList{device.Model, device.Serial, device.Firmware, TRegistryRecord::ActionText(device.Action),
-                            LocalTime(device.Time), TRegistryRecord::ResultText(device.Result)};
+        rows << QStringList{ModelCaption(device.Model), device.Serial, device.Firmware,
+                            TRegistryRecord::ActionText(device.Action), LocalTime(device.Time),
+                            TRegistryRecord::ResultText(device.Result)};
     Fill(FDevices, rows);
+    // The registry's own name of the model, for the history's query.
+    for (int row = 0; row < devices.size(); ++row)
+        FDevices->item(row, 0)->setData(Qt::UserRole, devices.at(row).Model);
     Fill(FRecords, {});
     Fill(FDifferences, {});
     FHistory.clear();
     FLoad->setEnabled(false);
+    FCompare->setEnabled(false);
 }
 
 void TfRegistry::DeviceChosen()
@@ -198,7 +205,8 @@ void TfRegistry::DeviceChosen()
         return;
     const int row = chosen.first()->row();
     ++FAwaited;
-    emit RequestHistory(++FTicket, FDevices->item(row, 1)->text(), FDevices->item(row, 0)->text());
+    FHistoryModel = FDevices->item(row, 0)->data(Qt::UserRole).toString();
+    emit RequestHistory(++FTicket, FDevices->item(row, 1)->text(), FHistoryModel);
 }
 
 void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, const QString &error)
@@ -210,32 +218,66 @@ void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, 
         FState->setText(QStringLiteral("Реестр недоступен: ") + error);
     FHistory = records;
     FLoad->setEnabled(false);
+    FCompare->setEnabled(false);
     QList<QStringList> rows;
     for (const TRegistryRecord &record : records)
-        rows << QStringList{LocalTime(record.Time), TRegistryRecord::ActionText(record.Action), TRegistryRecord::ResultText(record.Result),
-                            record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
+        rows << QStringList{LocalTime(record.Time), TRegistryRecord::ActionText(record.Action),
+                            TRegistryRecord::ResultText(record.Result), record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
     Fill(FRecords, rows);
     Fill(FDifferences, {});
 }
 
-void TfRegistry::RecordsChosen()
+QList<int> TfRegistry::ChosenRows() const
 {
     QList<int> rows;
     for (const QModelIndex &index : FRecords->selectionModel()->selectedRows())
-        rows << index.row();
+        if (index.row() < FHistory.size())
+            rows << index.row();
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TfRegistry::RecordsChosen()
+{
+    const QList<int> rows = ChosenRows();
     FLoad->setEnabled(ChosenRecord() != nullptr);
-    // One record is compared with the one before it, two with each other.
+    FCompare->setEnabled(rows.size() == 2);
+    // One record is compared with the one before it at once; two when
+    // "Сравнить" is pressed.
     if (rows.size() == 1 && rows.first() > 0)
-        rows.prepend(rows.first() - 1);
-    if (rows.size() != 2 || rows.last() >= FHistory.size()) {
+        ShowDifferences(rows.first() - 1, rows.first());
+    else
         Fill(FDifferences, {});
-        return;
-    }
+}
+
+void TfRegistry::bCompareRecordsClick()
+{
+    const QList<int> rows = ChosenRows();
+    if (rows.size() == 2)
+        ShowDifferences(rows.first(), rows.last());
+}
+
+void TfRegistry::ShowDifferences(int before, int after)
+{
     QList<QStringList> differences;
-    for (const TRegistryRecord::TChange &change : RegistryDifferences(FHistory.at(rows.first()), FHistory.at(rows.last())))
-        differences << QStringList{change.Key, change.Before, change.After};
+    for (const TRegistryRecord::TChange &change : RegistryDifferences(FHistory.at(before), FHistory.at(after)))
+        differences << QStringList{Caption(change.Key), change.Before, change.After};
     Fill(FDifferences, differences);
+}
+
+QString TfRegistry::Caption(const QString &key) const
+{
+    return FCaptioner ? FCaptioner(FHistoryModel, key) : key;
+}
+
+QString TfRegistry::ChangesText(const TRegistryRecord &record) const
+{
+    if (!record.Status.isEmpty())
+        return record.Status;
+    QStringList texts;
+    for (const TRegistryRecord::TChange &change : record.Changes)
+        texts << QStringLiteral("%1: %2 → %3").arg(Caption(change.Key), change.Before, change.After);
+    return texts.join(QStringLiteral("; "));
 }
 
 void TfRegistry::bExportCsvClick()
@@ -250,7 +292,7 @@ void TfRegistry::bExportCsvClick()
     const QByteArray text = RegistryCsv(Header(table), Rows(table)).toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         FDialogs.ShowMessage(TMessageKind::Error, QStringLiteral("Ошибка"),
-                             QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+                             QStringLiteral("Файл %1 не записан: %2").arg(path, SystemErrorText(file.errorString())));
 }
 
 const TRegistryRecord *TfRegistry::ChosenRecord() const

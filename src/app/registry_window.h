@@ -16,9 +16,10 @@ class TUserDialogs;
 
 // "Реестр устройств": the devices the registry knows with their last
 // record, searched by serial number and model; the chosen device's
-// history; the differences between two of its records (or one and the one
-// before it); the chosen record loaded into the main window; the shown
-// rows exported to CSV. The registry is read on a
+// history; the differences between a chosen record and the one before it,
+// or between two chosen ones ("Сравнить"); the chosen record loaded into
+// the main window; the shown rows exported to CSV. Models and settings are
+// shown by the captions the window gives them. The registry is read on a
 // thread of its own.
 class TfRegistry : public QWidget
 {
@@ -34,6 +35,10 @@ public:
     // when the record is loaded, else why not.
     using TLoader = std::function<QString(const TRegistryRecord &record)>;
     void SetLoader(TLoader loader) { FLoader = std::move(loader); }
+    // What a recorded setting of a model is called where it is shown; the
+    // recorded key where none is set.
+    using TCaptioner = std::function<QString(const QString &model, const QString &key)>;
+    void SetCaptioner(TCaptioner captioner) { FCaptioner = std::move(captioner); }
 
     // Whether an answer of the registry is awaited.
     bool Reading() const { return FAwaited != 0; }
@@ -42,6 +47,7 @@ public slots:
     void RefreshDevices();
     void bExportCsvClick();
     void bLoadToWindowClick();
+    void bCompareRecordsClick();
 
 signals:
     void RequestDevices(int ticket, const QString &serial, const QString &model);
@@ -55,6 +61,11 @@ private:
     void RecordsChosen();
     // The one record chosen in the history, if one is.
     const TRegistryRecord *ChosenRecord() const;
+    // The rows chosen in the history, in its order.
+    QList<int> ChosenRows() const;
+    void ShowDifferences(int before, int after);
+    QString Caption(const QString &key) const;
+    QString ChangesText(const TRegistryRecord &record) const;
 
     TUserDialogs &FDialogs;
     QThread FThread;
@@ -64,6 +75,8 @@ private:
     bool FPlaced = false;
     QList<TRegistryRecord> FHistory;
     TLoader FLoader;
+    TCaptioner FCaptioner;
+    QString FHistoryModel; // the recorded model of the history shown
 
     QLabel *FState = nullptr;
     QLineEdit *FSerial = nullptr;
@@ -73,4 +86,5 @@ private:
     QTableWidget *FDifferences = nullptr;
     QPushButton *FExport = nullptr;
     QPushButton *FLoad = nullptr;
+    QPushButton *FCompare = nullptr;
 };

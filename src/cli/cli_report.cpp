@@ -1,5 +1,7 @@
 #include "cli/cli_report.h"
 
+#include "platform/system_error_text.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +13,7 @@ bool TCliReport::Open(const QString &path, QString &error)
     FFile.setFileName(path);
     if (FFile.open(QIODevice::WriteOnly | QIODevice::Append))
         return true;
-    error = FFile.errorString();
+    error = SystemErrorText(FFile.errorString());
     return false;
 }
 

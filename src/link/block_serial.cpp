@@ -5,6 +5,7 @@
 #include "link/network_port.h"
 #include "link/time_scale.h"
 #include "platform/platform.h"
+#include "platform/system_error_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,7 +74,7 @@ void TBlockSerial::Connect(const QString &portName)
         else if (port->error() == QSerialPort::PermissionError && !TPlatform::MayOpenSerialDevice(portName))
             FOpenFailure = TOpenFailure::Denied;
         if (Recorder)
-            Recorder->OpenFailed(portName, port->errorString());
+            Recorder->OpenFailed(portName, SystemErrorText(port->errorString()));
         return;
     }
     if (Recorder)

@@ -1,6 +1,7 @@
 #include "link/exchange_log.h"
 
 #include "ortandesk_version.h"
+#include "platform/system_error_text.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -137,7 +138,7 @@ void TExchangeLog::Append(TLogKind kind, QByteArrayView data, TLogSource source,
         FFile.close();
         FFileOpen = false;
         Push(TLogKind::Event, TLogSource::Work, 0,
-             QStringLiteral("Запись в файл журнала прекращена: %1").arg(FFile.errorString()).toUtf8());
+             QStringLiteral("Запись в файл журнала прекращена: %1").arg(SystemErrorText(FFile.errorString())).toUtf8());
     }
 }
 
@@ -247,14 +248,14 @@ bool TExchangeLog::OpenLogFile(const QString &path, QString *error)
     FFile.setFileName(path);
     if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (error)
-            *error = FFile.errorString();
+            *error = SystemErrorText(FFile.errorString());
         return false;
     }
     const QByteArray header = (FFile.size() > 0 ? QStringLiteral("\n") : QString()).toUtf8()
                               + Header().toUtf8() + '\n';
     if (FFile.write(header) != header.size() || !FFile.flush()) {
         if (error)
-            *error = FFile.errorString();
+            *error = SystemErrorText(FFile.errorString());
         FFile.close();
         return false;
     }
@@ -275,7 +276,7 @@ bool TExchangeLog::SaveTo(const QString &path, QString &error) const
     const TLogBatch batch = Read();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     QByteArray content = Header().toUtf8() + '\n';
@@ -285,7 +286,7 @@ bool TExchangeLog::SaveTo(const QString &path, QString &error) const
         content += LogEntryLine(entry).toUtf8() + '\n';
     file.write(content);
     if (!file.commit()) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "link/network_port.h"
 
+#include "platform/system_error_text.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -148,7 +150,7 @@ TNetworkPort::TAttempt TNetworkPort::Attempt(int timeoutMs, QString &error, QStr
     if (!socket->waitForConnected(timeoutMs)) {
         error = socket->error() == QAbstractSocket::SocketTimeoutError
                     ? QStringLiteral("сервер не ответил")
-                    : socket->errorString();
+                    : SystemErrorText(socket->errorString());
         socket->abort();
         return TAttempt::Failed;
     }

@@ -16,6 +16,19 @@ public:
     // the process that the system's build of Qt needs.
     static void PrepareProcess();
 
+    // --- The window.
+    // Why the window would find no display to open on with the Qt platform
+    // `qtPlatform` (as -platform or QT_QPA_PLATFORM name it; empty: the
+    // system's default), in the program's words ("не задана переменная
+    // DISPLAY"); empty when one is there to try. Windows always has one.
+    static QString MissingDisplay(const QByteArray &qtPlatform);
+    // Lets the window program print to the console it was started from
+    // (its --version, --help): on Windows a window program has no console
+    // of its own, so what it prints is lost unless it attaches to its
+    // parent's; output already going to a file or a pipe stays there.
+    // Nothing to do on Unix.
+    static void ReachStartingConsole();
+
     // --- The console of the command line.
     enum class TStream { Output, Error };
     // Makes the console show what the program prints: on Windows the UTF-8
@@ -46,6 +59,10 @@ public:
     // Called right after an open failed: the process has no descriptor
     // left (the failure's own error said so, or a new one cannot be had).
     static bool DescriptorsRanOut();
+
+    // Where Qt's PostgreSQL driver comes from, for the message that says
+    // it is missing: Debian's package, or that the Windows build has none.
+    static QString PostgresDriverSource();
 
     // How the system's text files end their lines (a new file's, where
     // none is there to follow).

@@ -1,19 +1,88 @@
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// The folder is the account's own and closed to others, as a runtime
+// folder must be (a link, another's folder or an open one is not).
+bool IsPrivateFolder(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 0077) == 0;
+}
+
+// A session that set no XDG_RUNTIME_DIR (root on a console, a container, a
+// service) would have Qt fall back to a folder of its own choosing and warn
+// about it on every run ("QStandardPaths: XDG_RUNTIME_DIR not set"): Qt
+// asks for the runtime folder whenever a window starts (whether it runs
+// inside Flatpak), and the command line's registry commands ask too. The
+// program names a folder of its own instead, made closed to others. A name
+// that someone else holds in the shared temporary folder gets a fresh
+// folder of a name no one can foresee; where not even that can be made,
+// Qt's own fallback and its warning stay to say what is wrong.
+void ProvideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray base = QFile::encodeName(QDir::tempPath()) + "/ortandesk-runtime-" + QByteArray::number(::geteuid());
+    // Made 0700 whatever the umask: Qt takes no other mode.
+    const auto take = [](const QByteArray &path) {
+        if (!IsPrivateFolder(path) || ::chmod(path.constData(), 0700) != 0)
+            return false;
+        qputenv("XDG_RUNTIME_DIR", path);
+        return true;
+    };
+    if ((::mkdir(base.constData(), 0700) == 0 || errno == EEXIST) && take(base))
+        return;
+    QByteArray fresh = base + "-XXXXXX";
+    if (::mkdtemp(fresh.data()))
+        take(fresh);
+}
+} // namespace
 
 void TPlatform::PrepareProcess()
 {
+    ProvideRuntimeFolder();
+}
+
+QString TPlatform::MissingDisplay(const QByteArray &qtPlatform)
+{
+    // X11 and Wayland are named by their variables; the other platforms
+    // (offscreen, vnc, linuxfb, eglfs, ...) need neither. A list
+    // ("wayland;xcb") is tried in its order, so one platform there is enough.
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qtPlatform.trimmed().isEmpty())
+        return x11 || wayland ? QString() : QStringLiteral("не задана переменная DISPLAY");
+    QString missing;
+    for (const QByteArray &entry : qtPlatform.split(';')) {
+        const QByteArray name = entry.trimmed();
+        if (name.startsWith("xcb") && !x11)
+            missing = QStringLiteral("не задана переменная DISPLAY");
+        else if (name.startsWith("wayland") && !wayland)
+            missing = QStringLiteral("не задана переменная WAYLAND_DISPLAY");
+        else if (!name.isEmpty())
+            return QString();
+    }
+    return missing;
 }
 
 void TPlatform::PrepareConsole()
+{
+}
+
+void TPlatform::ReachStartingConsole()
 {
 }
 
@@ -108,4 +177,9 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype mo
         }
     }
     return TSerialInput::Unknown;
+}
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("libqt6sql6-psql");
 }

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <cstdio>
+
 #include <windows.h>
 
 namespace {
@@ -27,6 +29,28 @@ void TPlatform::PrepareProcess()
     // stack per thread.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
         qputenv("QT_ENABLE_REGEXP_JIT", "0");
+}
+
+QString TPlatform::MissingDisplay(const QByteArray &)
+{
+    return QString();
+}
+
+void TPlatform::ReachStartingConsole()
+{
+    // A stream already redirected has its handle; only the missing ones
+    // are taken from the parent's console, if it has one.
+    const bool output = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr
+                        && GetStdHandle(STD_OUTPUT_HANDLE) != INVALID_HANDLE_VALUE;
+    const bool error = GetStdHandle(STD_ERROR_HANDLE) != nullptr
+                       && GetStdHandle(STD_ERROR_HANDLE) != INVALID_HANDLE_VALUE;
+    if ((output && error) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!output)
+        std::freopen("CONOUT$", "w", stdout);
+    if (!error)
+        std::freopen("CONOUT$", "w", stderr);
+    SetConsoleOutputCP(CP_UTF8);
 }
 
 void TPlatform::PrepareConsole()
@@ -118,4 +142,9 @@ TPlatform::TSerialInput TPlatform::DrainSerialInput(qintptr handle, qsizetype,
     if (ClearCommError(HANDLE(handle), &errors, &state) && state.cbInQue > 0)
         return TSerialInput::Waiting;
     return TSerialInput::Unknown;
+}
+
+QString TPlatform::PostgresDriverSource()
+{
+    return QStringLiteral("в сборке для Windows его нет");
 }

@@ -1,5 +1,6 @@
 #include "registry/registry_spool.h"
 
+#include "platform/system_error_text.h"
 #include "registry/registry_location.h"
 
 #include <QDir>
@@ -32,13 +33,13 @@ bool TRegistrySpool::Put(const TRegistryRecord &record, QString &error)
                          + QLatin1String(kSuffix);
     QSaveFile file(QDir(FFolder).filePath(name));
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray json = record.ToJson();
     if (file.write(json) != json.size() || !file.commit()) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     return true;

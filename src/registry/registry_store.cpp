@@ -1,5 +1,8 @@
 #include "registry/registry_store.h"
 
+#include "platform/platform.h"
+#include "platform/system_error_text.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -392,7 +395,7 @@ bool TRegistryStore::Connect(QString &error)
             QFile file(FLocation.Path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                 && !QFileInfo::exists(FLocation.Path)) {
-                error = QStringLiteral("%1: %2").arg(FLocation.Path, file.errorString());
+                error = QStringLiteral("%1: %2").arg(FLocation.Path, SystemErrorText(file.errorString()));
                 return false;
             }
         }
@@ -401,7 +404,7 @@ bool TRegistryStore::Connect(QString &error)
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            error = QStringLiteral("нет драйвера PostgreSQL (libqt6sql6-psql)");
+            error = QStringLiteral("нет драйвера PostgreSQL (%1)").arg(TPlatform::PostgresDriverSource());
             return false;
         }
         database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);

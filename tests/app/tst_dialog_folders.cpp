@@ -5,6 +5,7 @@
 // newly created window, so that only the settings can carry the folder.
 // A dialog exists only while it is shown: a hidden one would keep watching
 // its folder, and the idle window would redo its listing at every change.
+// Its columns and places are wide enough to read.
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/user_dialogs.h"
@@ -15,7 +16,10 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +210,70 @@ private slots:
             QCOMPARE(FolderWatchers(), 0);
         }
         DestroyApplicationWindows();
+    }
+
+    // Qt's own dialog opens with its columns and its places at their least
+    // width: each must show its caption and what it lists whole.
+    void fileDialogs_columnsWideEnoughToRead_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("load") << QStringLiteral("open");
+        QTest::newRow("save") << QStringLiteral("save");
+        QTest::newRow("exchange log") << QStringLiteral("log");
+    }
+    void fileDialogs_columnsWideEnoughToRead()
+    {
+        QFETCH(QString, dialog);
+        QVERIFY(QDir(Home()).mkpath(QStringLiteral("Documents/объект 12")));
+        for (const char *file : {"Documents/настройки объекта 12.ini", "Documents/журнал.txt"}) {
+            QFile existing(Below(QString::fromUtf8(file)));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write(QByteArray(150000, 'x'));
+        }
+        CreateApplicationWindows();
+        QStringList cut;
+        bool listed = false;
+        const auto answer = [&](QFileDialog *shown) {
+            auto *details = shown->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *places = shown->findChild<QListView *>(QStringLiteral("sidebar"));
+            if (!details || !places) {
+                cut << QStringLiteral("(no details or places)");
+                shown->reject();
+                return true;
+            }
+            // The folder is listed on a thread of the model's own.
+            if (details->model()->rowCount(details->rootIndex()) < 2)
+                return false;
+            listed = true;
+            QHeaderView *header = details->header();
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->isSectionHidden(column))
+                    continue;
+                // What the rows need (the tree's own measure, public on its base).
+                const int rows = static_cast<QAbstractItemView *>(details)->sizeHintForColumn(column);
+                const int needed = std::max(rows, header->sectionSizeHint(column));
+                if (header->sectionSize(column) < needed)
+                    cut << QStringLiteral("%1: %2 < %3")
+                               .arg(details->model()->headerData(column, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(column))
+                               .arg(needed);
+            }
+            if (places->viewport()->width() < places->sizeHintForColumn(0))
+                cut << QStringLiteral("places: %1 < %2").arg(places->viewport()->width()).arg(places->sizeHintForColumn(0));
+            shown->reject();
+            return true;
+        };
+        AnswerFileDialog(answer, [&] {
+            TUserDialogs &dialogs = Form1->Dialogs();
+            if (dialog == QLatin1String("log"))
+                dialogs.ChooseSaveFile(QStringLiteral("Сохранение журнала обмена"), QStringLiteral("*"),
+                                       QStringLiteral("txt"));
+            else
+                dialogs.ChooseFile(dialog == QLatin1String("open") ? TFileDialogKind::Open : TFileDialogKind::Save);
+        });
+        DestroyApplicationWindows();
+        QVERIFY(listed);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 };
 

@@ -10,7 +10,8 @@
 #include "support/test_support.h"
 
 #include <QAction>
-#include <QInputDialog>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -48,22 +49,46 @@ QStringList PortItems()
     return items;
 }
 
-// Types `address` into the dialog "Сетевой порт..." opens, and confirms.
-void ChooseThroughTheMenu(const QString &address)
+// What the dialog showed after an address was confirmed: the field's text
+// and the reason beside it, while it stayed open.
+struct TRefusal
+{
+    QString Kept;
+    QString Reason;
+};
+
+// Types each of `addresses` in turn into the dialog "Сетевой порт..." opens
+// and confirms it; a dialog still open after the last is cancelled. Returns
+// what the dialog showed after each refused address.
+QList<TRefusal> ChooseThroughTheMenu(const QStringList &addresses)
 {
     Form1->miComPortClick();
     QAction *item = Form1->findChild<QAction *>(QStringLiteral("miNetworkPort"));
-    QVERIFY(item);
+    if (!item)
+        return {};
+    QList<TRefusal> refusals;
+    qsizetype typed = 0;
     QTimer typist;
     typist.setInterval(10);
     QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (auto *dialog = Form1->findChild<QInputDialog *>(QStringLiteral("NetworkPortDialog"))) {
-            dialog->setTextValue(address);
-            dialog->accept();
+        auto *dialog = Form1->findChild<QDialog *>(QStringLiteral("NetworkPortDialog"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("eNetworkPortAddress"));
+        auto *reason = dialog->findChild<QLabel *>(QStringLiteral("lNetworkPortRefusal"));
+        if (typed > 0)
+            refusals << TRefusal{field->text(), reason->isVisible() ? reason->text() : QString()};
+        if (typed == addresses.size()) {
+            dialog->reject();
+            return;
         }
+        field->selectAll();
+        QTest::keyClicks(field, addresses.at(typed++));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("bNetworkPortOk")), Qt::LeftButton);
     });
     typist.start();
     item->trigger();
+    return refusals;
 }
 
 // A loopback port nobody listens on any more.
@@ -150,13 +175,18 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, reason);
         Form1->Link().PortName = QStringLiteral("/dev/ttyS7");
-        ChooseThroughTheMenu(typed);
+        const QList<TRefusal> refusals = ChooseThroughTheMenu({typed});
         if (port.isEmpty()) {
-            QCOMPARE(LastMessage(), QStringLiteral("Ошибка|Неверный адрес сетевого порта: ") + reason);
+            // The dialog stays with what was typed and says why beside it.
+            QCOMPARE(refusals.size(), 1);
+            QCOMPARE(refusals.first().Kept, typed);
+            QCOMPARE(refusals.first().Reason, QStringLiteral("Неверный адрес сетевого порта: ") + reason);
+            QVERIFY(LastMessage().isEmpty());
             QCOMPARE(Form1->Link().PortName, QStringLiteral("/dev/ttyS7"));
             QVERIFY(!PortItems().contains(typed));
             return;
         }
+        QVERIFY(refusals.isEmpty());
         QVERIFY(LastMessage().isEmpty());
         QCOMPARE(Form1->Link().PortName, port);
         QCOMPARE(PortMenu()->title(), QStringLiteral("Сом-порт: ") + port);
@@ -168,6 +198,16 @@ private slots:
                 checked = item;
         QVERIFY(checked);
         QCOMPARE(checked->text(), port);
+    }
+
+    // A refused address is mended where it was typed.
+    void refusedAddress_mendedInTheSameDialog()
+    {
+        const QList<TRefusal> refusals =
+            ChooseThroughTheMenu({QStringLiteral("tcp://10.0.0.9"), QStringLiteral("tcp://10.0.0.9:23")});
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(refusals.first().Kept, QStringLiteral("tcp://10.0.0.9"));
+        QCOMPARE(Form1->Link().PortName, QStringLiteral("tcp://10.0.0.9:23"));
     }
 
     void recentAddresses_newestFirstAndAFewOnly()

@@ -439,6 +439,17 @@ private slots:
         QVERIFY2(cli.Errors().contains(status), qPrintable(cli.Errors()));
     }
 
+    // The system's reason in the program's words, not the C library's English.
+    void report_thatCannotBeOpened_saysWhyInRussian()
+    {
+        TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), FilePath("no-such-port"),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--report"),
+                         FilePath("no-such-folder/report.jsonl")});
+        QVERIFY(cli.Finish(nullptr));
+        QCOMPARE(cli.ExitCode(), 2);
+        QVERIFY2(cli.Errors().contains(QStringLiteral(" не открыт: нет такого файла или каталога")), qPrintable(cli.Errors()));
+    }
+
     void badNetworkAddress_isRefusedBeforeAnyWork()
     {
         TCliProcess cli({QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("tcp://bench:70000"),

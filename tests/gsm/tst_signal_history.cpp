@@ -60,6 +60,38 @@ private slots:
         QCOMPARE(history.Maximum().value_or(0), -81);
     }
 
+    // The plot shows the whole span from the test's start, so the line
+    // grows across it; once the span has passed it follows the latest
+    // measurement at the right edge.
+    void window_growsAcrossTheSpanThenFollows_data()
+    {
+        QTest::addColumn<qint64>("latestMs");
+        QTest::addColumn<qint64>("pointMs");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QList<int>>("minutes");
+        const QList<int> first{0, 1, 2, 3, 4, 5};
+        QTest::newRow("first measurement") << qint64(2000) << qint64(2000) << 2.0 / 300 << first;
+        QTest::newRow("after 30 s, a tenth of the width") << qint64(30000) << qint64(30000) << 0.1 << first;
+        QTest::newRow("after 30 s, the first point still at the left") << qint64(30000) << qint64(0) << 0.0 << first;
+        QTest::newRow("the span just full") << qint64(300000) << qint64(300000) << 1.0 << first;
+        QTest::newRow("past the span, the latest at the right") << qint64(390000) << qint64(390000) << 1.0
+                                                                << QList<int>{2, 3, 4, 5, 6};
+        QTest::newRow("past the span, a minute before the latest") << qint64(390000) << qint64(330000) << 0.8
+                                                                   << QList<int>{2, 3, 4, 5, 6};
+    }
+    void window_growsAcrossTheSpanThenFollows()
+    {
+        QFETCH(qint64, latestMs);
+        QFETCH(qint64, pointMs);
+        QFETCH(double, fraction);
+        QFETCH(QList<int>, minutes);
+        TSignalHistory history; // five minutes, as the frame shows
+        for (qint64 ms = 0; ms <= latestMs; ms += 2000)
+            history.Add(ms, 16);
+        QVERIFY(qAbs(history.TimeFraction(pointMs) - fraction) < 1e-9);
+        QCOMPARE(history.MinutesShown(), minutes);
+    }
+
     void plot_startsEmptyWithEachTest()
     {
         TSignalHistoryPlot plot;

@@ -143,15 +143,21 @@ private slots:
         }
     }
 
+    // The log says why in the program's words, not the system's English.
     void refusedOrMalformedAddressOpensNothing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("refused") << QStringLiteral("rfc2217://127.0.0.1:%1").arg(ClosedPort());
-        QTest::newRow("malformed") << QStringLiteral("tcp://127.0.0.1:99999");
+        QTest::addColumn<QString>("why"); // empty: not looked at
+        QTest::newRow("refused") << QStringLiteral("rfc2217://127.0.0.1:%1").arg(ClosedPort())
+                                 << QStringLiteral("в соединении отказано");
+        QTest::newRow("malformed") << QStringLiteral("tcp://127.0.0.1:99999") << QString();
+        QTest::newRow("absent serial device") << QStringLiteral("/dev/ortandesk-no-such-port")
+                                              << QStringLiteral("нет такого файла или каталога");
     }
     void refusedOrMalformedAddressOpensNothing()
     {
         QFETCH(QString, name);
+        QFETCH(QString, why);
         TExchangeLog log;
         TExchangeRecorder recorder(log);
         TBlockSerial serial;
@@ -168,6 +174,8 @@ private slots:
         QCOMPARE(events.size(), 1);
         QVERIFY2(events.first().startsWith(QStringLiteral("Порт %1 не открыт: ").arg(name)),
                  qPrintable(events.first()));
+        if (!why.isEmpty())
+            QCOMPARE(events.first(), QStringLiteral("Порт %1 не открыт: %2").arg(name, why));
         QCOMPARE(serial.SendBuffer("AT\r", 3), 0);
     }
 

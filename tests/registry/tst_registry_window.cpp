@@ -1,8 +1,10 @@
 // "Реестр устройств" in the real main window: opened from its menu item, the
 // device list searched, a device's history, the differences of two records,
 // the rows exported to CSV, and a registry that cannot be reached told in
-// the window, which stays usable.
+// the window, which stays usable. Models and settings read as the window
+// calls them; two records are compared with a button.
 #include "app/main.h"
+#include "app/registry_captions.h"
 #include "app/registry_window.h"
 #include "registry/registry_store.h"
 #include "support/frame_test_support.h"
@@ -20,7 +22,7 @@ const int kMaxWaitMs = 20000;
 const QString kSerial = QStringLiteral("35'8;ё\"7");
 
 TRegistryRecord Record(const QString &model, const QString &serial, const QString &action, const QString &apn,
-                       int secondsAgo)
+                       int secondsAgo, const QString &keepalive = QStringLiteral("60"))
 {
     TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("3.3.5"));
     record.Time = record.Time.addSecs(-secondsAgo);
@@ -30,7 +32,7 @@ TRegistryRecord Record(const QString &model, const QString &serial, const QStrin
     record.Action = action;
     record.Result = QStringLiteral("ok");
     record.Configuration = {{QStringLiteral("Network setting T58"),
-                             {{QStringLiteral("Apn"), apn}, {QStringLiteral("Keepalive"), QStringLiteral("60")}}}};
+                             {{QStringLiteral("Apn"), apn}, {QStringLiteral("Keepalive"), keepalive}}}};
     return record;
 }
 
@@ -59,9 +61,13 @@ private slots:
         TRegistryStore store(location);
         QString error;
         QVERIFY2(store.Open(error), qPrintable(error));
+        TRegistryRecord write =
+            Record(QStringLiteral("t58"), kSerial, QStringLiteral("write"), QStringLiteral("bench.apn"), 30);
+        write.Changes = {{QStringLiteral("Apn"), QStringLiteral("internet"), QStringLiteral("bench.apn")}};
         for (const TRegistryRecord &record :
-             {Record(QStringLiteral("t58"), kSerial, QStringLiteral("read"), QStringLiteral("internet"), 60),
-              Record(QStringLiteral("t58"), kSerial, QStringLiteral("write"), QStringLiteral("bench.apn"), 30),
+             {Record(QStringLiteral("t58"), kSerial, QStringLiteral("read"), QStringLiteral("internet"), 60), write,
+              Record(QStringLiteral("t58"), kSerial, QStringLiteral("read"), QStringLiteral("bench.apn"), 20,
+                     QStringLiteral("90")),
               Record(QStringLiteral("d16"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("read"), QString(), 10)})
             QVERIFY(store.Insert(record, error));
         qputenv("ORTANDESK_REGISTRY", QFile::encodeName(path));
@@ -80,32 +86,117 @@ private slots:
         QVERIFY(window && window->isVisible());
         auto *devices = FindControl<QTableWidget>(window, "gDevices");
         QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 2; }, kMaxWaitMs));
-        QCOMPARE(Column(devices, 0), (QStringList{"d16", "t58"}));
+        // The models by their captions in "Устройство".
+        QCOMPARE(Column(devices, 0), (QStringList{"ОРТАН Д14/Д16", "ОРТАН Т58"}));
+        // Searched for by the caption shown.
+        auto *model = FindControl<QLineEdit>(window, "eSearchModel");
+        model->setText(QStringLiteral("Д14/Д16"));
+        QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
+        QCOMPARE(Column(devices, 0), (QStringList{"ОРТАН Д14/Д16"}));
+        model->clear();
+        QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 2; }, kMaxWaitMs));
 
         FindControl<QLineEdit>(window, "eSearchSerial")->setText(QStringLiteral(";ё"));
         QVERIFY(WaitUntil([&] { return !window->Reading() && devices->rowCount() == 1; }, kMaxWaitMs));
         QCOMPARE(devices->item(0, 1)->text(), kSerial);
-        QCOMPARE(devices->item(0, 3)->text(), QStringLiteral("запись"));
+        QCOMPARE(devices->item(0, 3)->text(), QStringLiteral("чтение"));
 
         devices->selectRow(0);
         auto *history = FindControl<QTableWidget>(window, "gHistory");
-        QVERIFY(WaitUntil([&] { return !window->Reading() && history->rowCount() == 2; }, kMaxWaitMs));
-        QCOMPARE(Column(history, 1), (QStringList{"чтение", "запись"}));
+        QVERIFY(WaitUntil([&] { return !window->Reading() && history->rowCount() == 3; }, kMaxWaitMs));
+        QCOMPARE(Column(history, 1), (QStringList{"чтение", "запись", "чтение"}));
+        // A write's changes by the frame's captions.
+        QCOMPARE(history->item(1, 7)->text(), QStringLiteral("APN (имя точки доступа): internet → bench.apn"));
 
+        // One record: its differences from the one before it, at once.
+        auto *compare = FindControl<QPushButton>(window, "bCompareRecords");
+        QVERIFY(compare->isVisible());
+        QVERIFY(compare->toolTip().contains(QStringLiteral("Ctrl")));
         history->selectRow(1);
+        QVERIFY(!compare->isEnabled());
         auto *differences = FindControl<QTableWidget>(window, "gDifferences");
-        QCOMPARE(differences->rowCount(), 1);
-        QCOMPARE((QStringList{differences->item(0, 0)->text(), differences->item(0, 1)->text(),
-                              differences->item(0, 2)->text()}),
-                 (QStringList{"Apn", "internet", "bench.apn"}));
+        const auto shown = [differences] {
+            QStringList rows;
+            for (int row = 0; row < differences->rowCount(); ++row)
+                rows << QStringList{differences->item(row, 0)->text(), differences->item(row, 1)->text(),
+                                    differences->item(row, 2)->text()}
+                            .join(u'|');
+            return rows;
+        };
+        QCOMPARE(shown(), (QStringList{"APN (имя точки доступа)|internet|bench.apn"}));
+
+        // Two records: compared when the button says so.
+        history->clearSelection();
+        history->selectionModel()->select(history->model()->index(0, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        history->selectionModel()->select(history->model()->index(2, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(compare->isEnabled());
+        QCOMPARE(differences->rowCount(), 0);
+        compare->click();
+        QCOMPARE(shown(), (QStringList{"APN (имя точки доступа)|internet|bench.apn",
+                                       "Время отправки сигнала Keepalive, с|60|90"}));
+        history->selectRow(1);
 
         const QString path = FFolder.filePath(QStringLiteral("history.csv"));
         FDialogs->FileAnswers << path;
         FindControl<QPushButton>(window, "bExportCsv")->click();
         const QList<QByteArray> lines = ReadAll(path).split('\n');
-        QCOMPARE(lines.size(), 4); // the header, two records, the end
+        QCOMPARE(lines.size(), 5); // the header, three records, the end
         QVERIFY(lines.at(0).startsWith("\"Время\",\"Действие\""));
         QVERIFY(lines.at(2).contains("\"запись\""));
+    }
+
+    // Captions come from the menu's model table and the frames' labels; a
+    // name nothing captions stays as it was recorded.
+    void captions_asTheWindowShowsThem_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("controller's APN") << "FrameT58" << "Apn" << "APN (имя точки доступа)";
+        QTest::newRow("key in any case") << "FrameT58" << "apn" << "APN (имя точки доступа)";
+        QTest::newRow("controller's port meter") << "FrameT58" << "Port1Meter" << "Настройки 1-го порта";
+        QTest::newRow("controller's SMS PIN") << "FrameT58" << "SMSPin" << "Пин код для Sms-команд (4 симв)";
+        QTest::newRow("adapter's APN") << "FrameAssv030" << "Apn" << "APN (имя точки доступа)";
+        QTest::newRow("radio modem's channel") << "FrameXb64" << "Channel" << "Канал";
+        QTest::newRow("switch's third port") << "FrameD16" << "Port3" << "3-й порт";
+        QTest::newRow("a key the frame has not") << "FrameXb64" << "Apn" << "Apn";
+        QTest::newRow("no frame") << "" << "Apn" << "Apn";
+    }
+    void captions_asTheWindowShowsThem()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        const QWidget *shown = frame.isEmpty() ? nullptr : Form1->findChild<QWidget *>(frame);
+        QVERIFY(frame.isEmpty() || shown);
+        QCOMPARE(SettingCaption(shown, key), caption);
+    }
+    void modelCaptions_ofTheMenu()
+    {
+        QCOMPARE(ModelCaption(QStringLiteral("t58lite")), QStringLiteral("ОРТАН Т58Lite"));
+        QCOMPARE(ModelCaption(QStringLiteral("assv030fw")), QStringLiteral("Взлет АССВ030 Прошивка"));
+        QCOMPARE(ModelCaption(QStringLiteral("t99")), QStringLiteral("t99"));
+    }
+
+    // A model is searched for as it is shown.
+    void modelSearch_takesCaptions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("the recorded name") << "T58" << "t58";
+        QTest::newRow("the whole caption") << "ортан т58" << "t58";
+        QTest::newRow("the caption's last word") << "Т58" << "t58";
+        QTest::newRow("a part of one caption") << "lite" << "t58lite";
+        QTest::newRow("a part of several") << "ОРТАН" << "ОРТАН";
+        QTest::newRow("nothing known") << "x9" << "x9";
+    }
+    void modelSearch_takesCaptions()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, searched);
+        QCOMPARE(ModelSearched(typed), searched);
     }
 
     void unreachableRegistry_isToldAndTheWindowStaysUsable()

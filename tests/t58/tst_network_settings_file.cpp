@@ -174,6 +174,9 @@ private slots:
             QCOMPARE(message.Caption, QStringLiteral("Ошибка"));
             QVERIFY(!message.Text.isEmpty());
         }
+        // The system's reason in the program's words.
+        QVERIFY2(dialogs.Messages.at(0).Text.endsWith(QStringLiteral(": нет такого файла или каталога")),
+                 qPrintable(dialogs.Messages.at(0).Text));
     }
 
     void loadFlow_fileWithoutTheSection_warnsAndAppliesNothing_data()

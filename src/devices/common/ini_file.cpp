@@ -1,6 +1,7 @@
 #include "devices/common/ini_file.h"
 
 #include "platform/platform.h"
+#include "platform/system_error_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,14 +49,14 @@ TIniFile::TIniFile(const QString &path) : FPath(path), FLineBreak(TPlatform::Tex
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TSettingsFileFailure(
-            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, SystemErrorText(file.errorString())));
     // As much as the file holds: a buffer of the largest size allowed would
     // be allocated and cleared for every file of a few hundred bytes. The
     // size is checked again, since the file may have grown meanwhile.
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TSettingsFileFailure(
-            QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, SystemErrorText(file.errorString())));
     if (content.size() > MaxFileSize)
         throw TSettingsFileFailure(
             QStringLiteral("Файл %1 слишком велик для файла настроек").arg(path));
@@ -206,12 +207,12 @@ void TIniFile::UpdateFile()
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw TSettingsFileFailure(
-            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, file.errorString()));
+            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, SystemErrorText(file.errorString())));
     if (!KeepForOwner(file, FPath))
         throw TSettingsFileFailure(
-            QStringLiteral("Не удалось закрыть файл %1 от других пользователей: %2").arg(FPath, file.errorString()));
+            QStringLiteral("Не удалось закрыть файл %1 от других пользователей: %2").arg(FPath, SystemErrorText(file.errorString())));
     file.write(content);
     if (!file.commit())
         throw TSettingsFileFailure(
-            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, file.errorString()));
+            QStringLiteral("Не удалось записать файл %1: %2").arg(FPath, SystemErrorText(file.errorString())));
 }

@@ -1,6 +1,7 @@
 #include "devices/common/window_dialogs.h"
 
 #include "devices/common/dialog_folders.h"
+#include "devices/common/file_dialog_columns.h"
 #include "devices/common/window_placement.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QFileDialog *NewFileDialog(TFileDialogKind kind, QWidget *parent, const QString 
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(QStringLiteral("ini"));
     }
+    MakeColumnsReadable(dialog);
     CentreOnParentWhenShown(dialog);
     return dialog;
 }
@@ -98,6 +100,7 @@ QString TWindowDialogs::ChooseSaveFile(const QString &title, const QString &filt
                        filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    MakeColumnsReadable(&dialog);
     CentreOnParentWhenShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

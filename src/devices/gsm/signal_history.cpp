@@ -46,3 +46,22 @@ std::optional<int> TSignalHistory::Maximum() const
 {
     return Extreme(FPoints, std::greater<int>());
 }
+
+qint64 TSignalHistory::WindowStartMs() const
+{
+    return FPoints.empty() ? 0 : std::max<qint64>(0, FPoints.back().Ms - FSpanMs);
+}
+
+double TSignalHistory::TimeFraction(qint64 ms) const
+{
+    return FSpanMs > 0 ? double(ms - WindowStartMs()) / double(FSpanMs) : 1.0;
+}
+
+QList<int> TSignalHistory::MinutesShown() const
+{
+    const qint64 minuteMs = 60 * 1000;
+    QList<int> minutes;
+    for (qint64 minute = (WindowStartMs() + minuteMs - 1) / minuteMs; minute * minuteMs <= WindowEndMs(); ++minute)
+        minutes << int(minute);
+    return minutes;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 #include <deque>
 #include <optional>
@@ -35,6 +36,16 @@ public:
     // The lowest and highest level among the points kept.
     std::optional<int> Minimum() const;
     std::optional<int> Maximum() const;
+
+    // The time the plot shows: always the whole span, from the test's start
+    // (time 0) until the span has passed, so that the line grows across it;
+    // then the span up to the latest measurement.
+    qint64 WindowStartMs() const;
+    qint64 WindowEndMs() const { return WindowStartMs() + FSpanMs; }
+    // Where `ms` lies across that window, 0 at its start and 1 at its end.
+    double TimeFraction(qint64 ms) const;
+    // The whole minutes of the test within the window, for the time axis.
+    QList<int> MinutesShown() const;
 
 private:
     qint64 FSpanMs;

@@ -10,9 +10,6 @@ namespace {
 const int kLowestDbm = -113;
 const int kHighestDbm = -51;
 const int kGuideDbm[] = {-100, -80, -60};
-// The time across the plot grows with the test from this up to the span
-// kept, so that the first measurements are not a speck at the right edge.
-const qint64 kShortestWindowMs = 20 * 1000;
 
 QString Dbm(const std::optional<int> &dbm)
 {
@@ -30,7 +27,7 @@ TSignalHistoryPlot::TSignalHistoryPlot(QWidget *parent) : QWidget(parent)
 
 QSize TSignalHistoryPlot::sizeHint() const
 {
-    return {220, 90};
+    return {220, 110};
 }
 
 void TSignalHistoryPlot::Restart()
@@ -68,22 +65,50 @@ void TSignalHistoryPlot::paintEvent(QPaintEvent *)
     painter.drawText(QRect(4, 2, width() - 8, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      SummaryText());
 
-    const QRectF plot = QRectF(all).adjusted(4, textHeight + 4, -4, -4);
+    // The scales' labels in a smaller face: the guide lines' dBm on the
+    // left, the minutes of the test below.
+    QFont small = font();
+    if (small.pixelSize() > 0)
+        small.setPixelSize(std::max(8, small.pixelSize() * 4 / 5));
+    else
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
+    painter.setFont(small);
+    const QFontMetrics smallMetrics(small);
+    const int labelHeight = smallMetrics.height();
+    const int labelWidth = smallMetrics.horizontalAdvance(Dbm(-100)) + 4;
+    const QRectF plot = QRectF(all).adjusted(4 + labelWidth, textHeight + 4 + labelHeight / 2.0, -8,
+                                             -4 - labelHeight);
     const auto y = [&](int dbm) {
         return plot.bottom() - plot.height() * (dbm - kLowestDbm) / (kHighestDbm - kLowestDbm);
     };
-    painter.setPen(QPen(palette().mid().color(), 0, Qt::DotLine));
-    for (const int dbm : kGuideDbm)
+    const auto x = [&](qint64 ms) { return plot.left() + plot.width() * FHistory.TimeFraction(ms); };
+    for (const int dbm : kGuideDbm) {
+        painter.setPen(QPen(palette().mid().color(), 0, Qt::DotLine));
         painter.drawLine(QPointF(plot.left(), y(dbm)), QPointF(plot.right(), y(dbm)));
+        painter.setPen(palette().text().color());
+        painter.drawText(QRectF(2, y(dbm) - labelHeight / 2.0, labelWidth, labelHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, Dbm(dbm));
+    }
+    // The time axis: whole minutes of the test, the last with its unit.
+    painter.setPen(palette().mid().color());
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    const QList<int> minutes = FHistory.MinutesShown();
+    for (const int minute : minutes) {
+        const qreal at = x(qint64(minute) * 60 * 1000);
+        const QString text = minute == minutes.last() ? QStringLiteral("%1 мин").arg(minute) : QString::number(minute);
+        const qreal wide = smallMetrics.horizontalAdvance(text);
+        // The last label ends at the plot's edge rather than past the frame.
+        const qreal left = std::min(at - wide / 2, qreal(width() - 3) - wide);
+        painter.setPen(palette().mid().color());
+        painter.drawLine(QPointF(at, plot.bottom()), QPointF(at, plot.bottom() + 3));
+        painter.setPen(palette().text().color());
+        painter.drawText(QRectF(left, plot.bottom() + 2, wide + 1, labelHeight), Qt::AlignLeft | Qt::AlignTop,
+                         text);
+    }
 
     const std::deque<TSignalHistory::TPoint> &points = FHistory.Points();
     if (points.empty())
         return;
-    // The latest measurement at the right edge.
-    const qint64 end = points.back().Ms;
-    const qint64 window = std::clamp(end - points.front().Ms, kShortestWindowMs,
-                                     std::max(kShortestWindowMs, FHistory.SpanMs()));
-    const auto x = [&](qint64 ms) { return plot.right() - plot.width() * (end - ms) / window; };
 
     QPainterPath line;
     bool drawing = false;

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 // A small plot of the signal level over the last minutes of a signal test,
-// with the current, lowest and highest level in dBm above it. Drawn with
+// with the current, lowest and highest level in dBm above it, its guide
+// lines labelled with their dBm and its time axis with the test's minutes.
+// Drawn with
 // QPainter: a few dozen points and three numbers are not worth a chart
 // library. It repaints only when a measurement arrives, so it costs nothing
 // while no test runs.
