@@ -68,7 +68,7 @@ int main(int argc, char **argv)
             return std::make_unique<TReadConfT58newThread>(link, frame, dkE29, DeviceCount);
         },
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
-        [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); }, 3,
+        [](const TFakeReportsT58 &frame) { return !frame.Read.Settings.Monitor.isEmpty(); }, 3,
         [&servers](const sim::TSimDevice &device) {
             servers.emplace_back(device.PortPath(), TSer2NetServer::Rfc2217);
             return servers.back().PortName();

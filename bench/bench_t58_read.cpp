@@ -25,5 +25,5 @@ int main(int argc, char **argv)
             return std::make_unique<TReadConfT58newThread>(link, frame, dkE29, DeviceCount);
         },
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
-        [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); });
+        [](const TFakeReportsT58 &frame) { return !frame.Read.Settings.Monitor.isEmpty(); });
 }

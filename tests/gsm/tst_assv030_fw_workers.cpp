@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()) + QStringLiteral(", ПО: 2.05"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
                                                QStringLiteral("ReadDone")}));
-        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
-        const TReadSettingsT47 &read = rig.Frame.Read;
+        QCOMPARE(rig.Frame.Read.State, int(msDefaultNetwork));
+        const TReadSettingsT47 &read = rig.Frame.Read.Settings;
         QCOMPARE(TLineCodes::Of(read), Codes(9600, 8, 'N', 1));
         QCOMPARE(read.Apn, QStringLiteral("ORTAN.DV"));
         QCOMPARE(read.Login, QStringLiteral("gdata"));
@@ -116,7 +116,7 @@ private slots:
         rig.Model->SetRawAnswer("AT$VZLREAD", {answer});
         rig.Read();
         QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::ReadDone));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), codes);
     }
 
     void read_refusesASerialNotBeginningWith8()
@@ -129,7 +129,7 @@ private slots:
         // reset it, with nothing read.
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("Notice")});
         QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Попробуйте перезагрузить устройство."));
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Read.State, int(msNothingRead));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
     }
 
@@ -159,7 +159,7 @@ private slots:
                  (QList<QByteArray>{"AT$MDMID?", "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2"}));
         QCOMPARE(rig.Model->Value("baudrate"), QByteArray("19200"));
         QCOMPARE(rig.Model->Value("parity"), QByteArray("e"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone"),
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone(1)"),
                                                QStringLiteral("Notice")}));
         QVERIFY(rig.Frame.Writes.last().Ok);
         QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
@@ -176,7 +176,7 @@ private slots:
         rig.Write(TLineCodes{5, 1, -1, 0});
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выявлены недопустимые настройки"));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
         QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Выявлены недопустимые настройки"));
     }
@@ -224,7 +224,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("write") << 0 << "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."
-                               << QStringList{"WriteDone"};
+                               << QStringList{"WriteDone(0)"};
         QTest::newRow("signal test") << 1 << "Ошибка проверки сигнала: подключенное устройство не соответсвует выбранному"
                                      << QStringList();
     }

@@ -93,7 +93,7 @@ private slots:
         TModemRig rig(TVariant::T47, {600, 7, 'E', 1}, dkT47);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        const TLineCodes read = TLineCodes::Of(rig.Frame.Read);
+        const TLineCodes read = TLineCodes::Of(rig.Frame.Read.Settings);
         QCOMPARE(read, Codes(600, 7, 'E', 1));
     }
 
@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
                                                QStringLiteral("ReadDone")}));
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
-        QCOMPARE(rig.Frame.State, int(msNotConfigured));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(115200, 8, 'N', 1));
+        QCOMPARE(rig.Frame.Read.State, int(msNotConfigured));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), Codes(115200, 8, 'N', 1));
         QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));
     }
 
@@ -279,8 +279,8 @@ private slots:
         rig.Model->SetNetwork(network);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        QCOMPARE(rig.Frame.State, state);
-        const TReadSettingsT47 &read = rig.Frame.Read;
+        QCOMPARE(rig.Frame.Read.State, state);
+        const TReadSettingsT47 &read = rig.Frame.Read.Settings;
         QCOMPARE(read.Apn, QString::fromLatin1(network.Apn));
         QCOMPARE(read.Server1, QString::fromLatin1(network.Server1));
         QCOMPARE(read.Server2, QString::fromLatin1(network.Server2));

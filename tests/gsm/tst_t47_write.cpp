@@ -157,7 +157,7 @@ private slots:
                        rig.Model->Format().StopBits),
                  chosen);
         QVERIFY(rig.Model->Network() == TSimGsmModem::TNetwork::OrtanDefaults());
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone(1)")}));
         QVERIFY(rig.Frame.Writes.last().Ok);
         // What the frame then holds as the modem's.
         const TReadSettingsT47 written = WrittenSettingsT47(write.Input);
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.Watch.Lines().isEmpty());
         QCOMPARE(rig.Display.DialogCloses, dialogCloses);
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
         QCOMPARE(rig.Frame.Writes.last().Status, kRefused);
     }
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
     }
 

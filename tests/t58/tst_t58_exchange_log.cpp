@@ -93,7 +93,7 @@ private slots:
         QVERIFY(display.Statuses.contains(QString::fromUtf8(LinkStatus::ReadDone)));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));
         QVERIFY(StopWorker(*reader, kMaxWaitMs));
-        QCOMPARE(frame.Read.Password, QStringLiteral("Rk5Pw7Xy"));
+        QCOMPARE(frame.Read.Settings.Password, QStringLiteral("Rk5Pw7Xy"));
 
         frame.Changes.Password = frame.Changes.SimPin = frame.Changes.Apn = true;
         frame.Pending.Password = QStringLiteral("Nw3Qs8Lm");

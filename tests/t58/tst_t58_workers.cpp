@@ -193,11 +193,11 @@ private slots:
         QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
         QCOMPARE(rig.ReadCommands(), expected);
         QCOMPARE(int(rig.Link.FDeviceType), finalType);
-        QCOMPARE(rig.Reports.FirmwareCmp, firmwareCmp);
-        QCOMPARE(rig.Reports.Read.Version, QString::fromLatin1(firmware));
-        QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("internet"));
-        QCOMPARE(rig.Reports.Read.Login, QStringLiteral("gdata"));
-        QCOMPARE(rig.Reports.Read.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
+        QCOMPARE(rig.Reports.Read.FirmwareCmp, firmwareCmp);
+        QCOMPARE(rig.Reports.Read.Settings.Version, QString::fromLatin1(firmware));
+        QCOMPARE(rig.Reports.Read.Settings.Apn, QStringLiteral("internet"));
+        QCOMPARE(rig.Reports.Read.Settings.Login, QStringLiteral("gdata"));
+        QCOMPARE(rig.Reports.Read.Settings.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
@@ -210,8 +210,8 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         const QStringList expected = {"ReadProgress(1,0)", "ReadProgress(2,0)", "ReadDone", "LinkLost"};
         QCOMPARE(rig.Reports.Calls, expected);
-        QCOMPARE(rig.Reports.DeviceType, int(dtE29));
-        const TSettingsT58 &read = rig.Reports.Read;
+        QCOMPARE(rig.Reports.Read.DeviceType, int(dtE29));
+        const TSettingsT58 &read = rig.Reports.Read.Settings;
         QCOMPARE(read.MeterIndex1, 1);
         QCOMPARE(read.MeterIndex2, 8);
         QCOMPARE(read.Speed2, 2400);
@@ -263,8 +263,8 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
-        QCOMPARE(rig.Reports.Read.MeterIndex1, meterIndex);
-        QCOMPARE(rig.Reports.Read.Profile1, profileRead);
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex1, meterIndex);
+        QCOMPARE(rig.Reports.Read.Settings.Profile1, profileRead);
         QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,%1)").arg(choicesEnabled)));
     }
 
@@ -275,9 +275,9 @@ private slots:
         rig.Model->SetValue("PROFILE1", "6502");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.TcpPort, QStringLiteral("6502"));
-        QCOMPARE(rig.Reports.Read.Profile1, 52);
-        QCOMPARE(rig.Reports.Read.MeterIndex1, 52);
+        QCOMPARE(rig.Reports.Read.Settings.TcpPort, QStringLiteral("6502"));
+        QCOMPARE(rig.Reports.Read.Settings.Profile1, 52);
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex1, 52);
         QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,1)")));
     }
 
@@ -287,8 +287,8 @@ private slots:
         rig.Model->SetFirmware("1.5.552.2922");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.SmsPinState, QStringLiteral("UNKNOWN"));
-        QCOMPARE(rig.Reports.Read.SimPinState, QString());
+        QCOMPARE(rig.Reports.Read.Settings.SmsPinState, QStringLiteral("UNKNOWN"));
+        QCOMPARE(rig.Reports.Read.Settings.SimPinState, QString());
     }
 
     void read_serverQueryFollowsMode_data()
@@ -316,7 +316,7 @@ private slots:
         }
         QCOMPARE(asked, serverQueries);
         if (mode == "2")
-            QCOMPARE(rig.Reports.Read.Server, QStringLiteral("srv.example"));
+            QCOMPARE(rig.Reports.Read.Settings.Server, QStringLiteral("srv.example"));
     }
 
     void read_malformedAnswers_data()
@@ -355,9 +355,9 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         QVERIFY2(rig.HasStatus(status), qPrintable(rig.Display.Statuses.join(" | ")));
         if (command == "AT$MDMID?")
-            QCOMPARE(rig.Reports.Read.Mdmid, QString());
+            QCOMPARE(rig.Reports.Read.Settings.Mdmid, QString());
         if (command == "AT$APN?" && status == ok)
-            QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("my"));
+            QCOMPARE(rig.Reports.Read.Settings.Apn, QStringLiteral("my"));
         if (status != ok) {
             // Neither the read nor a link watch: the frame keeps its panels off.
             QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
@@ -385,9 +385,9 @@ private slots:
         rig.Model->SetRawAnswer("AT$VERSION?", {"5.3.4724.26034"});
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.Version, QString());
+        QCOMPARE(rig.Reports.Read.Settings.Version, QString());
         QVERIFY(rig.ReadCommands().contains("AT$DEVMODE?"));
-        QCOMPARE(rig.Reports.FirmwareCmp, 1);
+        QCOMPARE(rig.Reports.Read.FirmwareCmp, 1);
     }
 
     void read_errorMidwayStopsWithTheCommand()
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(rig.ReadCommands().last(), QByteArray("AT$KEEPALIVE?"));
         QVERIFY(!rig.Device.Commands().contains("AT"));
         // What was read before the failure stays with the frame.
-        QCOMPARE(rig.Reports.Read.MeterIndex2, 8);
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex2, 8);
         QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
         QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("LinkLost")));
     }
@@ -605,7 +605,7 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Model->SetKnowsEverything(true);
-        rig.Reports.Read = input.Read;
+        rig.Reports.Read.Settings = input.Read;
         rig.Reports.Pending = input.Pending;
         rig.Reports.Changes = input.Changes;
         rig.Reports.Ports[0] = input.Port1;
@@ -615,7 +615,7 @@ private slots:
         QCOMPARE(rig.Device.Commands(), expected);
         QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(1)"}));
-        QCOMPARE(rig.Reports.Written.Status, QString::fromUtf8(LinkStatus::WriteDone));
+        QCOMPARE(rig.Reports.Writes.last().Status, QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Model->SaveCount(), 1);
         QCOMPARE(rig.Display.ProgressPosition, 1);
         // The records themselves are left alone.
@@ -626,7 +626,7 @@ private slots:
     void write_deviceKeepsWhatWasSaved()
     {
         TRig rig{TVariant::E29};
-        rig.Reports.Read.Login = QStringLiteral("gdata");
+        rig.Reports.Read.Settings.Login = QStringLiteral("gdata");
         rig.Reports.Changes.Password = rig.Reports.Changes.Apn = true;
         rig.Reports.Pending.Password = QStringLiteral("newpass");
         rig.Reports.Pending.Apn = QStringLiteral("inet.new");
@@ -660,7 +660,7 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Device.SetErrorOn(refused);
-        rig.Reports.Read.Password = QStringLiteral("secret");
+        rig.Reports.Read.Settings.Password = QStringLiteral("secret");
         rig.Reports.Changes.Apn = rig.Reports.Changes.CTimeout = true;
         rig.Reports.Pending.Apn = apn;
         rig.Reports.Pending.CTimeout = QStringLiteral("30");
@@ -669,7 +669,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), status);
         QVERIFY(!rig.Display.Statuses.join('|').contains(QStringLiteral("secret")));
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
-        QCOMPARE(rig.Reports.Written.Status, status);
+        QCOMPARE(rig.Reports.Writes.last().Status, status);
         QCOMPARE(rig.Model->SaveCount(), 0);
         if (!refused.isEmpty())
             QCOMPARE(rig.Device.Commands().last(), refused);

@@ -4,7 +4,7 @@
 #include "devices/xb64/async_xb64.h"
 #include "link/meter_catalogue.h"
 #include "sim_xb64.h"
-#include "support/fake_frame_xb64.h"
+#include "support/report_recorder.h"
 #include "support/simulated_link.h"
 #include "support/test_catalogue.h"
 #include "support/test_support.h"
@@ -61,7 +61,7 @@ TSettingsXB64 OfDevice(TSettingsXB64 expected, const sim::TSimXB64 &model)
 // frame's call list too, so the order of all can be checked at once.
 struct TRig : TSimulatedLink<TSimXB64>
 {
-    TFakeFrameXB64 Frame;
+    TReportRecorder<TReadXB64> Frame{TReadXB64{EmptySettingsXB64}};
 
     explicit TRig(TVariant variant = TVariant::XB64)
         : TSimulatedLink(std::make_shared<TSimXB64>(variant))
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(rig.Stop(*reader));
 
         QCOMPARE(rig.ReadCommands(), Queries("MDMID VERSION PORT1 MODE CHANNEL POWER NETKEY"));
-        QCOMPARE(rig.Frame.Read, OfDevice(FactoryRead(), *rig.Model));
+        QCOMPARE(rig.Frame.Read.Settings, OfDevice(FactoryRead(), *rig.Model));
         // The port line comes first, with the meter on the custom entry;
         // the radio settings are not read yet.
         TSettingsXB64 partial = EmptySettingsXB64;
@@ -163,7 +163,7 @@ private slots:
         partial.DataBits = 8;
         partial.StopBits = 1;
         partial.Parity = QStringLiteral("N");
-        QCOMPARE(rig.Frame.Partial, partial);
+        QCOMPARE(rig.Frame.Partial.Settings, partial);
         const QStringList expected = {
             "status: Ожидание соединения с com портом...",
             "status: Установка связи с устройством...",
@@ -250,7 +250,7 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         QVERIFY(rig.HasStatus(kReadDone));
-        QCOMPARE(rig.Frame.Read, OfDevice(expected, *rig.Model));
+        QCOMPARE(rig.Frame.Read.Settings, OfDevice(expected, *rig.Model));
     }
 
     // A failure after the port has been read keeps what the frame was
@@ -283,8 +283,8 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
 
         QCOMPARE(rig.Display.LastStatus(), kReadFailed + QString::fromLatin1(command));
-        QCOMPARE(rig.Frame.Partial.Speed, portHandedOver ? 9600 : -1);
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Partial.Settings.Speed, portHandedOver ? 9600 : -1);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls),
                  portHandedOver ? QStringList{"ReadProgress"} : QStringList());
         QCOMPARE(rig.Display.ProgressPosition, 1);
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WrongDevice));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QCOMPARE(rig.Display.DialogCloses, 1);
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
