@@ -33,6 +33,7 @@ public:
     // its limits, say).
     explicit TCliProcess(const QStringList &arguments, double timeScale = 0.1,
                          const std::function<void()> &inChild = {})
+        : FTimeScale(timeScale)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ORTANDESK_TEST_TIME_SCALE"), QString::number(timeScale));
@@ -61,12 +62,17 @@ public:
             return !Running();
         }, timeoutMs);
     }
-    // The program sends something every ~10 ms (scaled) while it reads or
-    // writes, nothing while it waits for a banner; a banner now and then
-    // is what a user restarting the device gives it.
+    // The program sends something at least every second of its own (its
+    // longest pause, after a save) while it reads or writes, nothing while
+    // it waits for a banner; a banner now and then is what a user
+    // restarting the device gives it. The quiet that counts as waiting is
+    // longer than that pause in the program's time: shorter, a restart in
+    // a pause after the banner put a second banner where an answer belongs.
     void RestartWhenWaiting(sim::TSimDevice &device)
     {
-        if (device.QuietMs() > 150 && (!FSinceRestart.isValid() || FSinceRestart.elapsed() > 300)) {
+        const qint64 quietMs = qint64(1500 * FTimeScale);
+        if (device.QuietMs() > quietMs
+            && (!FSinceRestart.isValid() || FSinceRestart.elapsed() > 2 * quietMs)) {
             device.Restart();
             FSinceRestart.start();
         }
@@ -88,6 +94,7 @@ private:
     QProcess FProcess;
     QString FOutput;
     QString FErrors;
+    const double FTimeScale;
     QElapsedTimer FSinceRestart;
 };
 
