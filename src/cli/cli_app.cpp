@@ -327,7 +327,9 @@ int WriteDevices(const QStringList &arguments)
                        "файл настроек по правилам окна и записывает только то, что отличается, как это "
                        "делает запись из окна."));
     command.Parser().addOptions({
-        {QStringLiteral("settings"), QStringLiteral("Файл настроек (как его сохраняет окно или как прочитано)."),
+        {QStringLiteral("settings"), QStringLiteral("Файл настроек (как его сохраняет окно или как прочитано): "
+                                                    "меняет только те настройки, что в нем есть, остальные "
+                                                    "устройство сохраняет."),
          QStringLiteral("FILE")},
         {QStringLiteral("set"), QStringLiteral("Задать KEY значение VALUE поверх файла (без файла — поверх "
                                                "настроек самого устройства); можно повторять, например "
@@ -341,10 +343,12 @@ int WriteDevices(const QStringList &arguments)
         {QStringLiteral("verify"), QStringLiteral("После записи прочитать устройство снова (перезагрузите его) "
                                                   "и сообщить о каждой отличающейся настройке.")},
         {QStringLiteral("repeat"), QStringLiteral("После каждого устройства ждать следующее на том же порту и "
-                                                  "программировать его тоже, до Ctrl+C; в конце итог.")},
+                                                  "программировать его тоже, до Ctrl+C; то же устройство, запущенное "
+                                                  "снова, не записывается повторно; в конце итог по устройствам.")},
         {QStringLiteral("from-registry"),
          QStringLiteral("Записать вместо файла конфигурацию устройства SERIAL из реестра (последнюю удачную "
-                        "или запись RECORD); на порту может быть другое устройство. Пароли и PIN-коды "
+                        "или запись RECORD: ее номер или его начало не короче 6 знаков); на порту может быть "
+                        "другое устройство. Пароли и PIN-коды "
                         "остаются такими, как в устройстве."),
          QStringLiteral("SERIAL[@RECORD]")},
     });
@@ -435,6 +439,7 @@ int WriteDevices(const QStringList &arguments)
     command.Open(rig.Link);
     TCliSession session(rig.Link, rig.Display, command.Model());
     QObject::connect(&rig.Interrupt, &TCliInterrupt::Interrupted, &session, &TCliSession::Interrupt);
+    session.SetBench(repeat);
     int programmed = 0;
     int failed = 0;
     TCliResult last = TCliResult::Ok;
@@ -443,7 +448,7 @@ int WriteDevices(const QStringList &arguments)
         // On a bench the wait for the next device goes on until Ctrl+C.
         const bool waitedInVain = outcome.Result == TCliResult::NoDevice
                                   || outcome.Result == TCliResult::Interrupted;
-        if (repeat && waitedInVain && outcome.Serial.isEmpty()) {
+        if (repeat && ((waitedInVain && outcome.Serial.isEmpty()) || outcome.SeenAgain)) {
             if (session.Interrupted())
                 break;
             continue;

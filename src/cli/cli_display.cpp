@@ -73,14 +73,33 @@ void TCliDisplay::BannerWaitBegins()
 {
     if (FBannerWaitListener)
         FBannerWaitListener();
-    if (!FPrompt.isEmpty())
-        Message(std::exchange(FPrompt, QString()));
+    if (FPrompt.isEmpty())
+        return;
+    const QString prompt = std::exchange(FPrompt, QString());
+    if (FBoard)
+        FBoard->Prompt(FRow, prompt, FPromptSeconds);
+    else
+        Message(prompt);
+}
+
+void TCliDisplay::BannerWaitEnded()
+{
+    if (FBoard)
+        FBoard->EndPrompt(FRow);
+}
+
+void TCliDisplay::Notice(const QString &text)
+{
+    if (FBoard)
+        FBoard->Result(FRow, text);
+    else
+        Message(text);
 }
 
 void TCliDisplay::Message(const QString &text)
 {
     if (FBoard) {
-        FBoard->Prompt(FRow, text);
+        FBoard->Prompt(FRow, text, 0);
         return;
     }
     if (FQuiet)

@@ -10,6 +10,9 @@
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
+// A bench's port line, once its device is done: restarting that device
+// would only bring it back.
+const char kConnectNext[] = "Подключите следующее устройство";
 
 // `sections` with the values of the `changed` keys as `file` sets them.
 QList<TSettingsSection> WithChanges(QList<TSettingsSection> sections, const QStringList &changed, const TIniFile &file)
@@ -108,10 +111,11 @@ TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TFamilySession
 // (a serial device server may hold a port a moment after a client leaves,
 // and each connection opens and closes its serial device).
 TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family,
-                                      const char *prompt)
+                                      const char *prompt, int seconds, const char *onBoard)
 {
-    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt), seconds, QString::fromUtf8(onBoard));
     connect(worker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
+    connect(worker.get(), &TLinkWorker::BannerWaitEnded, this, [this] { FDisplay.BannerWaitEnded(); });
     const TWorkResult result = Run(std::move(worker), family);
     FDisplay.PromptAtBannerWait(QString());
     return result;
@@ -131,10 +135,17 @@ std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt 
 {
     std::unique_ptr<TFamilySession> family = NewSession(FModel);
     const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
-    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart);
+    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart,
+                                          family->RestartWaitSeconds(),
+                                          FBench && FTurnDone && prompt == TPrompt::Read ? kConnectNext : "");
     FDisplay.ClearLine();
     if (!family->HasRead()) {
         outcome.Status = read.Status;
+        // The window offers the model its banner named; the command line
+        // names it (as --device takes it), so nobody needs `identify`.
+        if (read.Kind == TWorkEnd::WrongDevice)
+            if (const TDeviceModel *found = DeviceModelOfBanner(read.DeviceType))
+                outcome.Status += QStringLiteral(", на порту: ") + found->Name;
         outcome.Result = ResultOfRead(read);
         if (outcome.Result == TCliResult::PortFailed)
             outcome.PortFailure = FLink.PortOpenFailure();
@@ -152,6 +163,10 @@ TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
     clock.start();
     TCliOutcome outcome = WriteSteps(settings, verify);
     outcome.DurationMs = clock.elapsed();
+    if (FBench && outcome.Result == TCliResult::Ok)
+        FProgrammed = outcome.Serial;
+    FTurnDone = FTurnDone || outcome.SeenAgain || outcome.Result == TCliResult::Ok
+                || outcome.Result == TCliResult::Failed || outcome.Result == TCliResult::Differs;
     return outcome;
 }
 
@@ -161,6 +176,14 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     std::unique_ptr<TFamilySession> family = Read(outcome);
     if (!family)
         return outcome;
+    // A device programmed a moment ago that starts again (nobody has put
+    // the next one on the port yet) is the same device, not the next.
+    if (FBench && !outcome.Serial.isEmpty() && outcome.Serial == FProgrammed) {
+        outcome.Result = TCliResult::NoDevice;
+        outcome.SeenAgain = true;
+        FDisplay.Notice(QStringLiteral("S/N %1 уже записано: подключите следующее устройство").arg(outcome.Serial));
+        return outcome;
+    }
     outcome.Sections = family->Sections();
     const TIniFile file = settings.For(*family);
     try {
@@ -175,7 +198,8 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     if (outcome.WriteDone)
         return outcome;
     const TWorkResult write =
-        RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "");
+        RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "",
+                     family->RestartWaitSeconds());
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
         outcome.Status = write.Status;

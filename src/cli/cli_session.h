@@ -45,6 +45,9 @@ struct TCliOutcome
     QList<TSettingsSection> Written;
     QList<TSettingsSection> ReadBack;
     bool WriteDone = false;  // a write sent everything (or had nothing to send)
+    // On a bench: the banner was the device just programmed, which was
+    // left alone (no turn of a device).
+    bool SeenAgain = false;
     // Why the port failed, where the user can mend it (lack of permission
     // on it, or of descriptors).
     TBlockSerial::TOpenFailure PortFailure = TBlockSerial::TOpenFailure::Other;
@@ -71,6 +74,10 @@ public:
     // at, so nothing half written counts as written.
     void Interrupt();
     bool Interrupted() const { return FInterrupted; }
+    // A bench (--repeat): a device that has just been programmed and
+    // announces itself again is not written again; the user is told to
+    // connect the next one.
+    void SetBench(bool bench) { FBench = bench; }
 
     // Asks the user to restart the device and reads it once it has; the
     // adapter holds the read, or the outcome says why there is none.
@@ -88,8 +95,9 @@ private:
     // A read that handed nothing over, as a turn's result.
     TCliResult ResultOfRead(const TWorkResult &read) const;
     // Runs `worker` as Run does, asking the user to restart the device with
-    // `prompt` once its banner wait has the port open.
-    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt);
+    // `prompt` once its banner wait has the port open, giving them `seconds`.
+    TWorkResult RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family, const char *prompt,
+                             int seconds, const char *onBoard = "");
     TCliOutcome WriteSteps(const TCliSettings &settings, bool verify);
 
     TSerialLink &FLink;
@@ -97,4 +105,7 @@ private:
     const TDeviceModel &FModel;
     QPointer<TLinkWorker> FRunning;
     bool FInterrupted = false;
+    bool FBench = false;
+    QString FProgrammed; // on a bench, the serial number of the last device programmed
+    bool FTurnDone = false; // on a bench, a device's turn has ended: the next device is due
 };

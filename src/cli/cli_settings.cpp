@@ -85,11 +85,16 @@ void TCliSettings::Check(const TFamilySession &family) const
 
 TIniFile TCliSettings::For(const TFamilySession &family) const
 {
+    // A file changes the keys it holds, as --set does: every key it does
+    // not hold keeps the device's value (the window's load would empty its
+    // field instead, which on a device means a refusal or a setting lost).
     TIniFile file = FFile ? *FFile : TIniFile(QString());
     for (const TSettingsSection &section : family.Sections())
-        for (const TNetworkSettingsFile::TValue &value : section.Values)
-            if (!FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive))
-                file.WriteString(section.Name, value.Key, value.Text);
+        for (const TNetworkSettingsFile::TValue &value : section.Values) {
+            const bool devices = !FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive);
+            file.WriteString(section.Name, value.Key,
+                             devices ? value.Text : file.ReadString(section.Name, value.Key, value.Text));
+        }
     ApplySets(file);
     return file;
 }

@@ -20,8 +20,9 @@ QString ShownSet(const QString &set);
 QStringList SecretKeysOf(const QStringList &sets);
 
 // What a write is to set: a settings file (--settings) and single values
-// (--set KEY=VALUE) over it. Without a file the values go over the device's
-// own settings as read, so that --set alone changes just those.
+// (--set KEY=VALUE) over it, both over the device's own settings as read:
+// a file changes the keys it holds and --set the keys it names, and the
+// device keeps the rest.
 class TCliSettings
 {
 public:

@@ -52,6 +52,9 @@ public:
     // Whether the writer waits for the device's banner (the user restarts
     // it when the write begins).
     virtual bool WriterWaitsForRestart() const { return false; }
+    // How long the user is given to restart the device when asked, as the
+    // window's wait dialog counts it down.
+    virtual int RestartWaitSeconds() const { return 30; }
     // Whether the device restarts by itself after a write; if not, the user
     // restarts it before it is read back.
     virtual bool RestartsAfterWrite() const { return false; }

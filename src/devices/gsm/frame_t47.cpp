@@ -19,7 +19,6 @@ const char kOperator[] = "Оператор мобильной связи:";
 const char kLevel[] = "Уровень сигнала:";
 const char kErrors[] = "Ошибки:";
 const char kNoAddress[] = "000.000.000.000";
-const int kFirmwareRebootSeconds = 60;
 const char kFirmwareRebootMessage[] =
     "Переключите П1:1 в положение OFF и перезагрузите устройтсво!!!\r\n"
     " Устройство загружается длительное время.";
@@ -208,7 +207,7 @@ void TFrameT47::bReadSetT47Click()
         StartReader(FSession.CreateReader(FHost.Link()), NoRebootWait());
     else
         StartReader(FSession.CreateReader(FHost.Link()),
-                    {true, QString::fromUtf8(kFirmwareRebootMessage), kFirmwareRebootSeconds});
+                    {true, QString::fromUtf8(kFirmwareRebootMessage), FSession.RestartWaitSeconds()});
 }
 
 void TFrameT47::bWriteSetT47Click()

@@ -31,6 +31,8 @@ public:
     std::unique_ptr<TLinkWorker> CreateSignalTest(TSerialLink &link);
     bool WriterWaitsForRestart() const override;
     bool RestartsAfterWrite() const override { return !IsFirmware(); }
+    // The second firmware starts slowly.
+    int RestartWaitSeconds() const override { return IsFirmware() ? 60 : TFamilySession::RestartWaitSeconds(); }
     TDeviceIdentity Identity() const override { return FIdentity; }
     QList<TSettingsSection> Sections() const override;
     QString SectionOfKey(const QString &key) const override;
