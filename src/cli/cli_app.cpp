@@ -17,6 +17,7 @@
 #include "link/time_scale.h"
 #include "ortandesk_version.h"
 #include "platform/platform.h"
+#include "platform/system_error_text.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -227,7 +228,7 @@ QByteArray ReadStandardInput(bool quiet)
         PrintError(QStringLiteral("Введите строки KEY=VALUE, в конце Ctrl+D:\n"));
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
-        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(input.errorString()));
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(SystemErrorText(input.errorString())));
     return input.read(TIniFile::MaxFileSize + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli_texts.h"
 
 #include "devices/common/ini_file.h"
+#include "platform/system_error_text.h"
 
 #include <QSaveFile>
 #include <QJsonObject>
@@ -67,7 +68,7 @@ void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, co
         file.setDirectWriteFallback(true);
         if (!file.open(QIODevice::WriteOnly) || !KeepForOwner(file, path) || file.write(jsonText) != jsonText.size()
             || !file.commit())
-            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, SystemErrorText(file.errorString())));
         return;
     }
     TIniFile file(path);
