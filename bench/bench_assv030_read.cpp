@@ -7,7 +7,7 @@
 #include "devices/assv030/async_assv30.h"
 #include "read_benchmark.h"
 #include "sim_assv030.h"
-#include "support/fake_frame_assv030.h"
+#include "support/report_recorder.h"
 
 namespace {
 // From the banner: the 200 ms of silence that end the banner attempt, the
@@ -19,8 +19,11 @@ const int kFloorMs = 200 + 100 + 14 * 100 + 100;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TReadConfAssv30Thread, TFakeFrameAssv030, sim::TSimAssv030>(
-        "ASSV030 core full read", kFloorMs, dkAssv030Core,
+    return bench::RunReadBenchmark<TReportRecorder<TReadAssv30>, sim::TSimAssv030>(
+        "ASSV030 core full read", kFloorMs,
+        [](TSerialLink &link, TReportRecorder<TReadAssv30> &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfAssv30Thread>(link, frame);
+        },
         [] { return std::make_shared<sim::TSimAssv030>(); },
-        [](const TFakeFrameAssv030 &frame) { return !frame.Read.AbonTime.isEmpty(); });
+        [](const TReportRecorder<TReadAssv30> &frame) { return !frame.Read.AbonTime.isEmpty(); });
 }

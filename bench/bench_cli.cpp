@@ -17,7 +17,6 @@
 
 namespace {
 using namespace bench;
-const int kListenMs = kCliListenMs;
 
 // The program records into a registry of the benchmark's own, as a bench's
 // run records into the technician's.

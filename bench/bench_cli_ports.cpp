@@ -6,6 +6,7 @@
 // runs). Reported: the wall-time ratio (target <= 1.10) and the program's
 // processor time per device, parallel against alone (target <= 1.2).
 
+#include "bench_support.h"
 #include "sim_t58.h"
 
 #include <QCoreApplication>
@@ -24,17 +25,6 @@
 
 namespace {
 const QByteArray kWaiting = QStringLiteral("Установка связи с устройством...").toUtf8();
-// How long after its port began to wait a device starts (see
-// bench/read_benchmark.h).
-const int kListenMs = 30;
-
-// Processor time of the children reaped so far, in seconds.
-double ChildrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The log as it grows, read a new piece at a time: which ports have begun
 // a banner wait how often.
@@ -149,11 +139,6 @@ bool Run(int count, int run, const QString &folder, TRun &result)
     return true;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 } // namespace
 
 int main(int argc, char **argv)

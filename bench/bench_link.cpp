@@ -4,6 +4,7 @@
 // the exchange log adds: the cost of an exchange with recording and without,
 // and the memory an hour of a signal test's traffic takes.
 
+#include "bench_support.h"
 #include "link/serial_link.h"
 #include "link/time_scale.h"
 #include "sim_device.h"
@@ -26,15 +27,7 @@ public:
     void ShowStatus() override {}
     void ShowProgress() override {}
     void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 // The resident memory of this process, in KiB.
 long ResidentKib()
@@ -47,15 +40,6 @@ long ResidentKib()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
-}
-
-// Processor time of the calling thread alone, in seconds: the program's
-// side of an exchange, without the simulator's thread.
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
 }
 
 // `count` exchanges: wall time, processor time of the process and of the

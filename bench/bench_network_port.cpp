@@ -26,8 +26,6 @@ public:
     void ShowStatus() override {}
     void ShowProgress() override {}
     void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
 };
 
 // Wall and processor time of one AT exchange, in microseconds; false when
@@ -64,10 +62,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // One server per run's device, kept until the end.
     std::list<TSer2NetServer> servers;
-    const int read = bench::RunReadBenchmark<TFakeListReaderT58, TFakeReportsT58, sim::TSimT58>(
-        "E29 full read over RFC 2217 (ser2net, loopback)", kFloorMs, dkE29,
+    const int read = bench::RunReadBenchmark<TFakeReportsT58, sim::TSimT58>(
+        "E29 full read over RFC 2217 (ser2net, loopback)", kFloorMs,
+        [](TSerialLink &link, TFakeReportsT58 &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfT58newThread>(link, frame, dkE29, DeviceCount);
+        },
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
-        [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); }, 3,
+        [](const TFakeReportsT58 &frame) { return !frame.Read.Settings.Monitor.isEmpty(); }, 3,
         [&servers](const sim::TSimDevice &device) {
             servers.emplace_back(device.PortPath(), TSer2NetServer::Rfc2217);
             return servers.back().PortName();

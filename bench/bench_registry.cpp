@@ -9,6 +9,7 @@
 //
 //     build/bench/bench_registry [records,records...]   (default 100000,1000000)
 
+#include "bench_support.h"
 #include "registry/pg_cluster.h"
 #include "registry/registry.h"
 
@@ -22,18 +23,6 @@
 
 namespace {
 const int kDevices = 1000;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double Percentile95(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() * 95 / 100);
-}
 
 // A T58's record as a write makes it: the whole configuration and a change.
 TRegistryRecord Record(int device, int turn)

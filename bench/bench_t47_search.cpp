@@ -77,9 +77,8 @@ TRead ReadOnce(const sim::TSimLineSettings &format, int delayMs, int latencyMs)
     TSerialLink link(display);
     display.Link = &link;
     link.PortName = device.PortPath();
-    link.FDeviceKind = dkEnfora1318;
     TFakeFrameT47 frame;
-    TReadConfT47Thread reader(link, frame, TNetworkDefaults());
+    TReadConfT47Thread reader(link, frame, dkEnfora1318, TNetworkDefaults());
 
     QEventLoop loop;
     QObject::connect(&reader, &QThread::finished, &loop, &QEventLoop::quit);

@@ -19,8 +19,11 @@ const int kFloorMs = 200 + 100 + 21 * 100 + 2 * 100;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TFakeListReaderT58, TFakeReportsT58, sim::TSimT58>(
-        "E29 full read", kFloorMs, dkE29,
+    return bench::RunReadBenchmark<TFakeReportsT58, sim::TSimT58>(
+        "E29 full read", kFloorMs,
+        [](TSerialLink &link, TFakeReportsT58 &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfT58newThread>(link, frame, dkE29, DeviceCount);
+        },
         [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::E29); },
-        [](const TFakeReportsT58 &frame) { return !frame.Read.Monitor.isEmpty(); });
+        [](const TFakeReportsT58 &frame) { return !frame.Read.Settings.Monitor.isEmpty(); });
 }

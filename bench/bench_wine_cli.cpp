@@ -44,7 +44,7 @@ bool MeasureRead(const QStringList &program, bool windows, const QString &log, d
                                     QStringLiteral("--registry"), QStringLiteral("off"), QStringLiteral("--log"),
                                     windows ? QStringLiteral("Z:") + log : log});
     bool ok = WaitFor([&] { return LogHolds(log, kWaiting); }, 60000);
-    QThread::msleep(kCliListenMs);
+    QThread::msleep(kListenMs);
     QElapsedTimer clock;
     clock.start();
     device.Restart();

@@ -7,7 +7,7 @@
 #include "devices/xb64/async_xb64.h"
 #include "read_benchmark.h"
 #include "sim_xb64.h"
-#include "support/fake_frame_xb64.h"
+#include "support/report_recorder.h"
 
 namespace {
 // From the banner: the 200 ms of silence that end the banner attempt, the
@@ -19,7 +19,11 @@ const int kFloorMs = 200 + 100 + 7 * 100 + 100;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunReadBenchmark<TReadConfXB64Thread, TFakeFrameXB64, sim::TSimXB64>(
-        "XB64 full read", kFloorMs, dkXB64, [] { return std::make_shared<sim::TSimXB64>(); },
-        [](const TFakeFrameXB64 &frame) { return !frame.Read.NetKey.isEmpty(); });
+    return bench::RunReadBenchmark<TReportRecorder<TReadXB64>, sim::TSimXB64>(
+        "XB64 full read", kFloorMs,
+        [](TSerialLink &link, TReportRecorder<TReadXB64> &frame) -> std::unique_ptr<TLinkWorker> {
+            return std::make_unique<TReadConfXB64Thread>(link, frame);
+        },
+        [] { return std::make_shared<sim::TSimXB64>(); },
+        [](const TReportRecorder<TReadXB64> &frame) { return !frame.Read.Settings.NetKey.isEmpty(); });
 }

@@ -4,6 +4,7 @@
 // program's exchange log to tell when it waits for a banner and when it is
 // done, and report medians.
 
+#include "bench_support.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -16,9 +17,6 @@
 namespace bench {
 
 inline const QString kWaiting = QStringLiteral("Установка связи с устройством...");
-// How long after the banner wait has begun the device starts (see
-// bench/read_benchmark.h).
-inline constexpr int kCliListenMs = 30;
 
 inline int Occurrences(const QString &path, const QString &text)
 {
@@ -39,12 +37,6 @@ inline bool WaitFor(const std::function<bool()> &done, int timeoutMs)
         QThread::usleep(500);
     }
     return true;
-}
-
-inline double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace bench

@@ -4,6 +4,7 @@
 // least time the read's own pauses allow. The ratio shows what the link and
 // the workers add on top.
 
+#include "bench_support.h"
 #include "link/serial_link.h"
 #include "link/time_scale.h"
 #include "sim_device.h"
@@ -20,11 +21,6 @@
 
 namespace bench {
 
-// How long after the banner wait has begun the device starts. The clock
-// runs from its banner, so the floor of a read begins with the 200 ms of
-// silence that end the banner attempt.
-inline constexpr int kListenMs = 30;
-
 class TQuietDisplay : public TLinkDisplay
 {
 public:
@@ -33,8 +29,6 @@ public:
     void ShowStatus() override { Status = Link->StatusText(); }
     void ShowProgress() override {}
     void StepProgress() override {}
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
 };
 
 // Runs a real event loop, as the program's main thread does, so that the
@@ -55,13 +49,14 @@ inline bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-// Reads a fresh `TModel` device `runs` times with a `TReader` reporting to a
-// `TFrame`; `complete` tells whether the frame got the whole read. Prints a
-// line per run and the mean ratio; returns the process exit code.
-// `portOf`, when given, names the port the program opens for the device
-// (a network port in front of its pty, say) instead of its pty.
-template <typename TReader, typename TFrame, typename TModel>
-int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
+// Reads a fresh `TModel` device `runs` times with the reader `makeReader`
+// makes, reporting to a `TFrame`; `complete` tells whether the frame got the
+// whole read. Prints a line per run and the mean ratio; returns the process
+// exit code. `portOf`, when given, names the port the program opens for the
+// device (a network port in front of its pty, say) instead of its pty.
+template <typename TFrame, typename TModel>
+int RunReadBenchmark(const char *title, int floorMs,
+                     const std::function<std::unique_ptr<TLinkWorker>(TSerialLink &, TFrame &)> &makeReader,
                      const std::function<std::shared_ptr<TModel>()> &makeModel,
                      const std::function<bool(const TFrame &)> &complete, int runs = 3,
                      const std::function<QString(const sim::TSimDevice &)> &portOf = {})
@@ -76,9 +71,9 @@ int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
         TSerialLink link(display);
         display.Link = &link;
         link.PortName = portOf ? portOf(device) : device.PortPath();
-        link.FDeviceKind = deviceKind;
         TFrame frame;
-        TReader reader(link, frame);
+        const std::unique_ptr<TLinkWorker> worker = makeReader(link, frame);
+        TLinkWorker &reader = *worker;
 
         reader.start();
         const bool waiting = RunEventsUntil(
@@ -92,7 +87,7 @@ int RunReadBenchmark(const char *title, int floorMs, int deviceKind,
         clock.start();
         device.Restart();
         const bool read = waiting && RunEventsUntil([&] {
-            return display.Status == QStringLiteral("Чтение конфигурации завершено успешно")
+            return display.Status == QString::fromUtf8(LinkStatus::ReadDone)
                 || reader.isFinished();
         }, 30000);
         const qint64 wallMs = clock.elapsed();

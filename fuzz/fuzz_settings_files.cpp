@@ -4,7 +4,7 @@
 
 #include "devices/common/ini_file.h"
 #include "devices/common/network_settings_file.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/xb64/xb64_rules.h"
 #include "link/setting_rules.h"
 

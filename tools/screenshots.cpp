@@ -83,10 +83,10 @@ bool ShootT58(const QDir &folder)
     Form1->miT58Click();
     if (!ChoosePort(device))
         return false;
-    TFrameT58 *frame = Form1->FrameT58();
+    TFrameT58 *frame = Form1->FrameOf<TFrameT58>();
     ClickReadRestarting(FindControl<QPushButton>(frame, "bReadSetT58"), device);
     bool shot =
-        ReadSucceeded(frame, "pT58", QStringLiteral("Чтение конфигурации завершено успешно"));
+        ReadSucceeded(frame, "pT58", QString::fromUtf8(LinkStatus::ReadDone));
     if (shot) {
         auto *apn = FindControl<QLineEdit>(frame, "eApnT58");
         apn->selectAll();
@@ -109,7 +109,7 @@ bool ShootD16(const QDir &folder)
     Form1->miD16Click();
     if (!ChoosePort(device))
         return false;
-    TFrameD16 *frame = Form1->FrameD16();
+    TFrameD16 *frame = Form1->FrameOf<TFrameD16>();
     FindControl<QPushButton>(frame, "bReadSetD16")->click();
     const bool shot =
         ReadSucceeded(frame, "pD16", QStringLiteral("Считывание настроек портов завершено."))

@@ -7,14 +7,10 @@
 #include "app/registry_recorder.h"
 #include "app/registry_window.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/device_models.h"
 #include "devices/common/key_filter.h"
 #include "devices/common/window_placement.h"
-#include "devices/assv030/frame_assv030.h"
-#include "devices/d16/frame_d16.h"
-#include "devices/gsm/frame_t47.h"
-#include "devices/t58/frame_t58.h"
-#include "devices/xb64/frame_xb64.h"
+#include "devices/device_families.h"
+#include "devices/family_frames.h"
 #include "help/help_speed_unit.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -35,51 +31,19 @@
 #include <QTime>
 #include <QTimer>
 
-#include <tuple>
 
 TForm1 *Form1 = nullptr;
 TNetworkDefaults NetworkDefaults;
 
 namespace {
-// One settings frame of the window: how it is made, the device kinds it
-// serves, whether its reader stays to watch the link after a read (it is
-// stopped before the port or the device changes), the meter lists that the
-// catalogue fills, and what a device kind changes in it.
-struct TFrameRow
-{
-    TDeviceFrame *(*Create)(TFrameHost &host, QWidget *parent);
-    QList<int> Kinds;
-    bool WatchesLink = false;
-    QList<const char *> MeterLists;
-    void (*ConfigureForKind)(TDeviceFrame *frame, int kind) = nullptr;
-};
-
-template <typename TFrame> TDeviceFrame *MakeFrame(TFrameHost &host, QWidget *parent)
-{
-    return new TFrame(host, parent);
-}
-
-// The frames in the order they are made; a device kind of no row, and the
-// kind chosen at start, are served by the GSM modem frame.
-const QList<TFrameRow> &FrameTable()
-{
-    static const QList<TFrameRow> table = {
-        {&MakeFrame<TFrameD16>, {dkD16}, false,
-         {"sDevice1D16", "sDevice2D16", "sDevice3D16", "sDevice4D16"}},
-        {&MakeFrame<TFrameT47>, {dkEnfora1318, dkT47, dkAssv030Firmware}, false, {"sDeviceT47"}},
-        {&MakeFrame<TFrameT58>, {dkT58, dkT58Lite, dkE29}, true, {"sDevice1T58", "sDevice2T58"},
-         [](TDeviceFrame *frame, int kind) { static_cast<TFrameT58 *>(frame)->ConfigureForKind(kind); }},
-        {&MakeFrame<TFrameAssv030>, {dkAssv030Core}, true, {"sDevice1Assv30"}},
-        {&MakeFrame<TFrameXb64>, {dkXB64}, true, {"sDeviceXB64"}},
-    };
-    return table;
-}
-
+// The frame of `kind` among the frames, which the window makes in the
+// frames' list order; a kind of no family, and the kind chosen at start,
+// are the Enfora's.
 int RowOfKind(int kind)
 {
-    const QList<TFrameRow> &table = FrameTable();
-    for (int row = 0; row < table.size(); ++row)
-        if (table.at(row).Kinds.contains(kind))
+    const QList<TFamilyFrame> &frames = FamilyFrames();
+    for (int row = 0; row < frames.size(); ++row)
+        if (frames.at(row).Family->HasKind(kind))
             return row;
     return kind == dkEnfora1318 ? -1 : RowOfKind(dkEnfora1318);
 }
@@ -167,31 +131,26 @@ void TForm1::FormCreate()
     FDialogs = std::make_unique<TWindowDialogs>(this);
 
     QWidget *host = ui->FrameHost;
-    for (const TFrameRow &row : FrameTable())
-        FFrames << row.Create(*this, host);
+    for (const TFamilyFrame &frame : FamilyFrames())
+        FFrames << frame.Make(*this, host);
     for (TDeviceFrame *frame : Frames()) {
         host->layout()->addWidget(frame);
         frame->setVisible(frame == FrameOfKind(dkEnfora1318));
     }
     host->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
+    // Each model is its item of the "Устройство" menu; the menu keeps the
+    // items' own order.
     FDeviceGroup = new QActionGroup(this);
-    const std::tuple<QAction *, int, void (TForm1::*)()> deviceItems[] = {
-        {ui->miEnfora, dkEnfora1318, &TForm1::miEnforaClick},
-        {ui->miD16, dkD16, &TForm1::miD16Click},
-        {ui->miT47, dkT47, &TForm1::miT47Click},
-        {ui->miT58, dkT58, &TForm1::miT58Click},
-        {ui->miT58Lite, dkT58Lite, &TForm1::miT58LiteClick},
-        {ui->miE29, dkE29, &TForm1::miE29Click},
-        {ui->miXB64, dkXB64, &TForm1::miXB64Click},
-        {ui->miAssv30, dkAssv030Core, &TForm1::miAssv30Click},
-        {ui->miAssv030Firmware, dkAssv030Firmware, &TForm1::miAssv030FirmwareClick},
-    };
-    for (const auto &[item, kind, handler] : deviceItems) {
-        item->setData(kind);
-        item->setText(DeviceModelOfKind(kind)->Caption);
-        FDeviceGroup->addAction(item);
-        connect(item, &QAction::triggered, this, handler);
+    for (QAction *item : ui->miDevice->actions()) {
+        for (const TDeviceModel &model : DeviceModels()) {
+            if (item->objectName() != QLatin1String(model.MenuItem))
+                continue;
+            item->setData(model.Kind);
+            item->setText(model.Caption);
+            FDeviceGroup->addAction(item);
+            connect(item, &QAction::triggered, this, [this, item, kind = model.Kind] { SwitchDevice(kind, item); });
+        }
     }
     ui->miEnfora->setChecked(true);
 
@@ -332,27 +291,18 @@ TDeviceFrame *TForm1::FrameOfKind(int kind) const
     return row >= 0 && row < FFrames.size() ? FFrames.at(row) : nullptr;
 }
 
-TFrameD16 *TForm1::FrameD16() const { return static_cast<TFrameD16 *>(FrameOfKind(dkD16)); }
-TFrameT47 *TForm1::FrameT47() const { return static_cast<TFrameT47 *>(FrameOfKind(dkT47)); }
-TFrameT58 *TForm1::FrameT58() const { return static_cast<TFrameT58 *>(FrameOfKind(dkT58)); }
-TFrameAssv030 *TForm1::FrameAssv030() const
-{
-    return static_cast<TFrameAssv030 *>(FrameOfKind(dkAssv030Core));
-}
-TFrameXb64 *TForm1::FrameXb64() const { return static_cast<TFrameXb64 *>(FrameOfKind(dkXB64)); }
-
 bool TForm1::MayDropUnwrittenChanges()
 {
-    TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind);
+    TDeviceFrame *frame = FrameOfKind(FDeviceKind);
     return !frame || frame->ConfirmDiscard();
 }
 
 QList<TDeviceFrame *> TForm1::WatchingFrames() const
 {
     QList<TDeviceFrame *> frames;
-    const QList<TFrameRow> &table = FrameTable();
+    const QList<TFamilyFrame> &table = FamilyFrames();
     for (int row = 0; row < FFrames.size(); ++row)
-        if (table.at(row).WatchesLink)
+        if (table.at(row).Family->WatchesLink)
             frames << FFrames.at(row);
     return frames;
 }
@@ -361,12 +311,8 @@ void TForm1::AddDevice(const QString &name, int speed, int bits, int stopBits, c
                        int timing1, int timing2)
 {
     int index = -1;
-    const QList<TFrameRow> &table = FrameTable();
-    for (int row = 0; row < FFrames.size(); ++row) {
-        for (const char *listName : table.at(row).MeterLists) {
-            auto *list = FFrames.at(row)->findChild<QComboBox *>(QLatin1String(listName));
-            if (!list)
-                continue;
+    for (TDeviceFrame *frame : FFrames) {
+        for (QComboBox *list : frame->MeterLists()) {
             list->addItem(name);
             if (index < 0)
                 index = list->count() - 1;
@@ -443,11 +389,6 @@ bool TForm1::ChooseNetworkPort(const QString &typed)
     return FLink->PortName == name;
 }
 
-void TForm1::RebuildPortMenu()
-{
-    miComPortClick();
-}
-
 void TForm1::MenuPortClick(QAction *item)
 {
     const QString port = item->data().toString();
@@ -486,13 +427,13 @@ void TForm1::StopAllSessions()
 
 void TForm1::SwitchDevice(int kind, QAction *item)
 {
-    if (kind == FLink->FDeviceKind) {
+    if (kind == FDeviceKind) {
         item->setChecked(true);
         return;
     }
     if (!MayDropUnwrittenChanges()) {
         for (QAction *current : FDeviceGroup->actions())
-            current->setChecked(current->data().toInt() == FLink->FDeviceKind);
+            current->setChecked(current->data().toInt() == FDeviceKind);
         return;
     }
     const bool wasVisible = isVisible();
@@ -510,9 +451,8 @@ void TForm1::SwitchDevice(int kind, QAction *item)
     chosen->ResetFrame();
     for (TDeviceFrame *frame : Frames())
         frame->setVisible(frame == chosen);
-    if (const int row = RowOfKind(kind); row >= 0 && FrameTable().at(row).ConfigureForKind)
-        FrameTable().at(row).ConfigureForKind(chosen, kind);
-    FLink->FDeviceKind = kind;
+    chosen->ConfigureForKind(kind);
+    FDeviceKind = kind;
     item->setChecked(true);
 
     FitToContent(centre);
@@ -641,7 +581,7 @@ void TForm1::ShowRebootWait(TWorkerSlot &worker, const QString &message, int sec
     fWriteSetWait->ShowFor(&worker);
 }
 
-void TForm1::CloseRebootWaitDialog()
+void TForm1::CloseRebootWait()
 {
     if (fWriteSetWait)
         fWriteSetWait->CloseFromWorker();

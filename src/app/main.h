@@ -1,7 +1,9 @@
 #pragma once
 
+#include "devices/common/device_family.h"
+#include "devices/common/device_frame.h"
 #include "devices/common/frame_host.h"
-#include "devices/common/user_dialogs.h"
+#include "devices/common/window_dialogs.h"
 #include "link/network_defaults.h"
 #include "link/serial_link.h"
 
@@ -17,12 +19,6 @@ class QActionGroup;
 class QLabel;
 class QSettings;
 class QTimer;
-class TDeviceFrame;
-class TFrameAssv030;
-class TFrameD16;
-class TFrameT47;
-class TFrameT58;
-class TFrameXb64;
 class TfExchangeLog;
 class TfRegistry;
 class TRegistryRecorder;
@@ -49,11 +45,12 @@ public:
 
     // TFrameHost, all on the main thread.
     TSerialLink &Link() override { return *FLink; }
-    int DeviceKind() const override { return FLink->FDeviceKind; }
+    int DeviceKind() const override { return FDeviceKind; }
     void ChooseDevice(int kind) override;
     void BeginBusy() override;
     void EndBusy() override;
     void ShowRebootWait(TWorkerSlot &worker, const QString &message, int seconds) override;
+    void CloseRebootWait() override;
     TUserDialogs &Dialogs() override { return *FDialogs; }
     const TNetworkDefaults &DefaultNetwork() const override { return NetworkDefaults; }
     void RecordOperation(const TDeviceOperation &operation) override;
@@ -79,14 +76,15 @@ public:
     void ShowStatus() override;
     void ShowProgress() override;
     void StepProgress() override;
-    void RebuildPortMenu() override;
-    void CloseRebootWaitDialog() override;
 
-    TFrameD16 *FrameD16() const;
-    TFrameT47 *FrameT47() const;
-    TFrameT58 *FrameT58() const;
-    TFrameAssv030 *FrameAssv030() const;
-    TFrameXb64 *FrameXb64() const;
+    // The frame of class `TFrame`, one of the families' frames.
+    template <typename TFrame> TFrame *FrameOf() const
+    {
+        for (TDeviceFrame *frame : FFrames)
+            if (auto *found = qobject_cast<TFrame *>(frame))
+                return found;
+        return nullptr;
+    }
 
     // The setup guide and the cable diagrams, created at start after the
     // main window and shown from the hidden help items.
@@ -147,6 +145,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TSerialLink> FLink;
+    // The choice of the "Устройство" menu (TDeviceKind).
+    int FDeviceKind = dkEnfora1318;
     // The frames, one for each row of the frame table, in its order.
     QList<TDeviceFrame *> FFrames;
     QActionGroup *FPortGroup = nullptr;

@@ -4,7 +4,7 @@
 
 #include "app/registry_recorder.h"
 #include "devices/common/device_frame.h"
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "devices/common/ini_file.h"
 #include "devices/common/user_dialogs.h"
 
@@ -27,8 +27,7 @@ QString ValueOf(const QList<TSettingsSection> &sections, const QString &section,
 
 // `configuration` applied to `frame` as a settings file of the same values;
 // empty when done, else why not.
-QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection> &configuration,
-                      const QString &caption)
+QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection> &configuration)
 {
     // Secrets were never recorded: the frame's own values stand in for
     // them, so that the device keeps its own.
@@ -45,15 +44,14 @@ QString ApplyRecorded(TDeviceFrame &frame, const QList<TRegistryRecord::TSection
     } catch (const TSettingsFileFailure &failure) {
         return failure.Text();
     }
-    if (!frame.LoadSettings(file))
-        return QStringLiteral("Окно устройства %1 не загружает настройки").arg(caption);
+    frame.LoadSettings(file);
     return QString();
 }
 } // namespace
 
 void TForm1::RecordOperation(const TDeviceOperation &operation)
 {
-    FRecorder->Record(operation, FLink->PortName, FLink->FDeviceKind);
+    FRecorder->Record(operation, FLink->PortName, FDeviceKind);
 }
 
 bool TForm1::RegistryRecording() const
@@ -73,28 +71,27 @@ QString TForm1::LoadRecord(const TRegistryRecord &record)
         return QStringLiteral("Модель %1 программе не известна").arg(record.Model);
     if (record.Configuration.isEmpty())
         return QStringLiteral("Запись не содержит настроек");
-    if (TDeviceFrame *frame = FrameOfKind(FLink->FDeviceKind); frame && frame->IsBusy())
+    if (TDeviceFrame *frame = FrameOfKind(FDeviceKind); frame && frame->IsBusy())
         return QStringLiteral("Идет обмен с устройством: загрузите запись после него");
-    if (kind != FLink->FDeviceKind) {
+    if (kind != FDeviceKind) {
         // As the user's click: it asks before unwritten changes are dropped.
         item->trigger();
-        if (kind != FLink->FDeviceKind)
+        if (kind != FDeviceKind)
             return QStringLiteral("Устройство %1 не выбрано: изменения в окне сохранены").arg(item->text());
     }
     TDeviceFrame *frame = FrameOfKind(kind);
     const QList<TRegistryRecord::TSection> configuration = record.Configuration;
-    const QString caption = item->text();
     // A frame whose write follows a read judges the values against the
     // device's, and keeps the device's own secrets: without a read in force
     // it has neither, so the record waits for the next read.
     if (!frame->MayWrite()) {
-        frame->LoadAfterRead([this, frame, configuration, caption] {
-            const QString why = ApplyRecorded(*frame, configuration, caption);
+        frame->LoadAfterRead([this, frame, configuration] {
+            const QString why = ApplyRecorded(*frame, configuration);
             if (!why.isEmpty())
                 ShowErrorMessage(*FDialogs, why);
         });
         ShowInformationMessage(*FDialogs, QString::fromUtf8(kLoadAfterRead));
         return QString();
     }
-    return ApplyRecorded(*frame, configuration, caption);
+    return ApplyRecorded(*frame, configuration);
 }

@@ -1,6 +1,6 @@
 #include "app/registry_captions.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/registry_recorder.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/time_scale.h"
 
 #include <ortandesk_version.h>

@@ -17,22 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString ActionText(const QString &action)
-{
-    if (action == QLatin1String("read"))
-        return QStringLiteral("чтение");
-    if (action == QLatin1String("write"))
-        return QStringLiteral("запись");
-    if (action == QLatin1String("verify"))
-        return QStringLiteral("проверка");
-    return action;
-}
-
-QString ResultText(const QString &result)
-{
-    return result == QLatin1String("ok") ? QStringLiteral("успешно") : QStringLiteral("ошибка");
-}
-
 QString LocalTime(const QDateTime &time)
 {
     return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
@@ -200,8 +184,9 @@ void TfRegistry::ShowDevices(int ticket, const QList<TRegistryStore::TDevice> &d
         FState->setText(QStringLiteral("Реестр недоступен: ") + error);
     QList<QStringList> rows;
     for (const TRegistryStore::TDevice &device : devices)
-        rows << QStringList{ModelCaption(device.Model), device.Serial, device.Firmware, ActionText(device.Action),
-                            LocalTime(device.Time), ResultText(device.Result)};
+        rows << QStringList{ModelCaption(device.Model), device.Serial, device.Firmware,
+                            TRegistryRecord::ActionText(device.Action), LocalTime(device.Time),
+                            TRegistryRecord::ResultText(device.Result)};
     Fill(FDevices, rows);
     // The registry's own name of the model, for the history's query.
     for (int row = 0; row < devices.size(); ++row)
@@ -236,8 +221,8 @@ void TfRegistry::ShowHistory(int ticket, const QList<TRegistryRecord> &records, 
     FCompare->setEnabled(false);
     QList<QStringList> rows;
     for (const TRegistryRecord &record : records)
-        rows << QStringList{LocalTime(record.Time), ActionText(record.Action), ResultText(record.Result),
-                            record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
+        rows << QStringList{LocalTime(record.Time), TRegistryRecord::ActionText(record.Action),
+                            TRegistryRecord::ResultText(record.Result), record.Operator, record.Computer, record.Port, record.Firmware, ChangesText(record)};
     Fill(FRecords, rows);
     Fill(FDifferences, {});
 }

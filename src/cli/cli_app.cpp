@@ -10,12 +10,14 @@
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
 #include "cli/cli_texts.h"
+#include "devices/device_families.h"
 #include "link/block_serial.h"
 #include "link/meter_catalogue.h"
 #include "link/network_port.h"
 #include "link/time_scale.h"
 #include "ortandesk_version.h"
 #include "platform/platform.h"
+#include "platform/system_error_text.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,7 +53,7 @@ struct TArgumentFailure
 QString ModelList()
 {
     QStringList names;
-    for (const TCliModel &model : CliModels())
+    for (const TDeviceModel &model : DeviceModels())
         names << model.Name;
     return names.join(QStringLiteral(", "));
 }
@@ -143,7 +145,7 @@ public:
                                                                        : QString();
         return job;
     }
-    const TCliModel &Model() const { return *FModel; }
+    const TDeviceModel &Model() const { return *FModel; }
     TCliReport &Report() { return FReport; }
     TCliRegistry &Registry() { return *FRegistry; }
 
@@ -181,7 +183,7 @@ private:
                                        .arg(FPorts.size())};
         for (qsizetype i = 0; i < FPorts.size(); ++i) {
             const QString name = devices.value(devices.size() > 1 ? i : 0);
-            const TCliModel *model = FindCliModel(name);
+            const TDeviceModel *model = DeviceModelOfName(name);
             if (!model)
                 throw TArgumentFailure{QStringLiteral("Неизвестное устройство \"%1\"; модели: %2").arg(name, ModelList())};
             FModels << model;
@@ -191,9 +193,9 @@ private:
     QString FName;
     QCommandLineParser FParser;
     QStringList FPorts;
-    QList<const TCliModel *> FModels;
+    QList<const TDeviceModel *> FModels;
     QString FPort;
-    const TCliModel *FModel = nullptr;
+    const TDeviceModel *FModel = nullptr;
     TCliReport FReport;
     std::optional<TCliRegistry> FRegistry;
 };
@@ -226,7 +228,7 @@ QByteArray ReadStandardInput(bool quiet)
         PrintError(QStringLiteral("Введите строки KEY=VALUE, в конце Ctrl+D:\n"));
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
-        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(input.errorString()));
+        throw TSettingsFileFailure(QStringLiteral("Стандартный ввод не открыт: %1").arg(SystemErrorText(input.errorString())));
     return input.read(TIniFile::MaxFileSize + 1);
 }
 
@@ -248,7 +250,7 @@ int ListPorts(const QStringList &arguments)
 }
 
 QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
-                    const QList<TCliSection> &sections)
+                    const QList<TSettingsSection> &sections)
 {
     return QJsonDocument(SettingsJson(command.Port(), command.Model().Name, outcome, sections))
         .toJson(QJsonDocument::Indented);
@@ -256,7 +258,7 @@ QByteArray JsonText(const TDeviceCommand &command, const TCliOutcome &outcome,
 
 // Writes what was read to `path` or the standard output; as INI, an
 // existing file keeps its other sections and keys, as the window's save.
-void Output(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+void Output(const QString &path, bool json, const QByteArray &jsonText, const QList<TSettingsSection> &sections)
 {
     if (path.isEmpty()) {
         PrintOutput(json ? QString::fromUtf8(jsonText) : IniText(sections));
@@ -297,10 +299,10 @@ int ReadDevice(const QStringList &arguments)
     TCliOutcome outcome;
     QElapsedTimer clock;
     clock.start();
-    const std::unique_ptr<TCliFamily> family = session.Read(outcome);
+    const std::unique_ptr<TFamilySession> family = session.Read(outcome);
     outcome.DurationMs = clock.elapsed();
     if (family) {
-        const QList<TCliSection> sections = family->ReadSections();
+        const QList<TSettingsSection> sections = family->Sections();
         outcome.Sections = sections;
         try {
             Output(command.Parser().value(QStringLiteral("output")), format == QLatin1String("json"),
@@ -326,7 +328,9 @@ int WriteDevices(const QStringList &arguments)
                        "файл настроек по правилам окна и записывает только то, что отличается, как это "
                        "делает запись из окна."));
     command.Parser().addOptions({
-        {QStringLiteral("settings"), QStringLiteral("Файл настроек (как его сохраняет окно или как прочитано)."),
+        {QStringLiteral("settings"), QStringLiteral("Файл настроек (как его сохраняет окно или как прочитано): "
+                                                    "меняет только те настройки, что в нем есть, остальные "
+                                                    "устройство сохраняет."),
          QStringLiteral("FILE")},
         {QStringLiteral("set"), QStringLiteral("Задать KEY значение VALUE поверх файла (без файла — поверх "
                                                "настроек самого устройства); можно повторять, например "
@@ -340,10 +344,12 @@ int WriteDevices(const QStringList &arguments)
         {QStringLiteral("verify"), QStringLiteral("После записи прочитать устройство снова (перезагрузите его) "
                                                   "и сообщить о каждой отличающейся настройке.")},
         {QStringLiteral("repeat"), QStringLiteral("После каждого устройства ждать следующее на том же порту и "
-                                                  "программировать его тоже, до Ctrl+C; в конце итог.")},
+                                                  "программировать его тоже, до Ctrl+C; то же устройство, запущенное "
+                                                  "снова, не записывается повторно; в конце итог по устройствам.")},
         {QStringLiteral("from-registry"),
          QStringLiteral("Записать вместо файла конфигурацию устройства SERIAL из реестра (последнюю удачную "
-                        "или запись RECORD); на порту может быть другое устройство. Пароли и PIN-коды "
+                        "или запись RECORD: ее номер или его начало не короче 6 знаков); на порту может быть "
+                        "другое устройство. Пароли и PIN-коды "
                         "остаются такими, как в устройстве."),
          QStringLiteral("SERIAL[@RECORD]")},
     });
@@ -374,8 +380,8 @@ int WriteDevices(const QStringList &arguments)
     // The file is judged for every model before any device is touched.
     // Several models take each --set whose key their family has, and a key
     // no family has is refused.
-    const auto judge = [&](const TCliModel &model, const QStringList &modelSets) {
-        const std::unique_ptr<TCliFamily> keys = model.CreateFamily(model.DeviceKind);
+    const auto judge = [&](const TDeviceModel &model, const QStringList &modelSets) {
+        const std::unique_ptr<TFamilySession> keys = NewSession(model);
         std::shared_ptr<TCliSettings> settings;
         try {
             if (restore)
@@ -390,7 +396,7 @@ int WriteDevices(const QStringList &arguments)
             throw TArgumentFailure{command.SeveralPorts() ? model.Name + QStringLiteral(": ") + failure.Text()
                                                           : failure.Text()};
         }
-        if (repeat && !keys->WaitsForBanner())
+        if (repeat && !FamilyOfKind(model.Kind)->ReadWaitsForBanner)
             throw TArgumentFailure{QStringLiteral("--repeat: устройство %1 не сообщает о запуске, следующее "
                                                   "устройство на порту не отличить от записанного")
                                        .arg(model.Name)};
@@ -400,12 +406,12 @@ int WriteDevices(const QStringList &arguments)
         TCliPortsJob job = command.Job(true);
         job.Verify = verify;
         job.Repeat = repeat;
-        QHash<const TCliModel *, QStringList> modelSets;
+        QHash<const TDeviceModel *, QStringList> modelSets;
         QStringList taken;
         for (const TCliPortsJob::TPort &port : std::as_const(job.Ports)) {
             if (modelSets.contains(port.Model))
                 continue;
-            const std::unique_ptr<TCliFamily> keys = port.Model->CreateFamily(port.Model->DeviceKind);
+            const std::unique_ptr<TFamilySession> keys = NewSession(*port.Model);
             QStringList &mine = modelSets[port.Model];
             for (const QString &set : sets)
                 if (!keys->SectionOfKey(set.left(set.indexOf(QLatin1Char('='))).trimmed()).isEmpty())
@@ -420,7 +426,7 @@ int WriteDevices(const QStringList &arguments)
         for (const QString &set : sets)
             if (!taken.contains(set))
                 throw TArgumentFailure{QStringLiteral("Неизвестная настройка: %1").arg(ShownSet(set))};
-        QHash<const TCliModel *, std::shared_ptr<const TCliSettings>> judged;
+        QHash<const TDeviceModel *, std::shared_ptr<const TCliSettings>> judged;
         for (TCliPortsJob::TPort &port : job.Ports) {
             if (!judged.contains(port.Model))
                 judged.insert(port.Model, judge(*port.Model, modelSets.value(port.Model)));
@@ -434,6 +440,7 @@ int WriteDevices(const QStringList &arguments)
     command.Open(rig.Link);
     TCliSession session(rig.Link, rig.Display, command.Model());
     QObject::connect(&rig.Interrupt, &TCliInterrupt::Interrupted, &session, &TCliSession::Interrupt);
+    session.SetBench(repeat);
     int programmed = 0;
     int failed = 0;
     TCliResult last = TCliResult::Ok;
@@ -442,7 +449,7 @@ int WriteDevices(const QStringList &arguments)
         // On a bench the wait for the next device goes on until Ctrl+C.
         const bool waitedInVain = outcome.Result == TCliResult::NoDevice
                                   || outcome.Result == TCliResult::Interrupted;
-        if (repeat && waitedInVain && outcome.Serial.isEmpty()) {
+        if (repeat && ((waitedInVain && outcome.Serial.isEmpty()) || outcome.SeenAgain)) {
             if (session.Interrupted())
                 break;
             continue;

@@ -28,14 +28,23 @@ public:
     void Device(int row, const QString &serial);
     // The turn's end: its result stays shown until the next one ends.
     void Result(int row, const QString &text);
-    // A request to the user: the port's stage on a terminal, otherwise a
-    // line of its own naming the port (nothing when quiet).
-    void Prompt(int row, const QString &text);
+    // A request to restart the device, while the port listens for its
+    // banner: on a terminal the port's line shows it with the time left as
+    // the window's wait dialog counts it (the first one also says above the
+    // lines what to do), otherwise a line of its own naming the port
+    // (nothing when quiet).
+    // `seconds`: the count's start (0: no count).
+    void Prompt(int row, const QString &text, int seconds);
+    // The banner wait is over: the line shows the worker's stage again.
+    void EndPrompt(int row);
 
     // A whole line (or lines) to the standard output or error, printed
     // above the ports' lines when they share the terminal.
     void Output(const QString &text);
     void Error(const QString &text);
+    // The last text, printed below the lines, which stay as they are and
+    // are not drawn again.
+    void Close(const QString &text, bool error);
     // Redraws every line (the elapsed times move on).
     void Tick();
 
@@ -47,6 +56,9 @@ private:
         QString Serial;
         QString Stage;
         QString Result;
+        QString Prompt;
+        QElapsedTimer PromptClock;
+        qint64 PromptMs = 0;
         int Position = 0;
         int Maximum = 0;
         QElapsedTimer Clock;
@@ -64,6 +76,8 @@ private:
     const bool FQuiet;
     const bool FOutputOnTerminal;
     bool FDrawn = false;
+    bool FPromptExplained = false;
+    bool FClosed = false;
     int FPortWidth = 0;
     int FModelWidth = 0;
 };

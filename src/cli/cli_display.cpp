@@ -4,21 +4,8 @@
 
 #include <QCommandLineParser>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-void PrintError(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fflush(stderr);
-}
-
-void PrintOutput(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 void TCliDisplay::ShowStatus()
 {
@@ -86,14 +73,33 @@ void TCliDisplay::BannerWaitBegins()
 {
     if (FBannerWaitListener)
         FBannerWaitListener();
-    if (!FPrompt.isEmpty())
-        Message(std::exchange(FPrompt, QString()));
+    if (FPrompt.isEmpty())
+        return;
+    const QString prompt = std::exchange(FPrompt, QString());
+    if (FBoard)
+        FBoard->Prompt(FRow, prompt, FPromptSeconds);
+    else
+        Message(prompt);
+}
+
+void TCliDisplay::BannerWaitEnded()
+{
+    if (FBoard)
+        FBoard->EndPrompt(FRow);
+}
+
+void TCliDisplay::Notice(const QString &text)
+{
+    if (FBoard)
+        FBoard->Result(FRow, text);
+    else
+        Message(text);
 }
 
 void TCliDisplay::Message(const QString &text)
 {
     if (FBoard) {
-        FBoard->Prompt(FRow, text);
+        FBoard->Prompt(FRow, text, 0);
         return;
     }
     if (FQuiet)

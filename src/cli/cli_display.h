@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/cli_output.h"
 #include "link/serial_link.h"
 
 #include <QString>
@@ -23,16 +24,27 @@ public:
     void ShowStatus() override;
     void ShowProgress() override;
     void StepProgress() override;
-    void RebuildPortMenu() override {}
-    void CloseRebootWaitDialog() override {}
-    void BannerWaitBegins() override;
 
     // A message on a line of its own (a prompt to the user), unless quiet.
     void Message(const QString &text);
+    // A worker's banner wait has the port open (TLinkWorker::BannerWaitBegins):
+    // the prompt set by PromptAtBannerWait is shown.
+    void BannerWaitBegins();
+    // The banner wait is over: a board's line stops asking for the restart.
+    void BannerWaitEnded();
+    // What the user is to learn of a turn that does not end it (a bench's
+    // device seen again): a message, or the port's result on a board.
+    void Notice(const QString &text);
     // `text` is shown as a message once the next banner wait has the port
     // open, so that nobody restarts a device the program cannot hear yet
     // (or on a port that does not open); empty: none.
-    void PromptAtBannerWait(const QString &text) { FPrompt = text; }
+    // A board counts `seconds` down beside it, as the window's wait dialog,
+    // and shows `onBoard` instead where it is given.
+    void PromptAtBannerWait(const QString &text, int seconds = 0, const QString &onBoard = QString())
+    {
+        FPrompt = FBoard && !onBoard.isEmpty() ? onBoard : text;
+        FPromptSeconds = seconds;
+    }
     // `listener` hears (on the main thread) each banner wait that has the
     // port open and is about to listen; empty: none.
     void OnBannerWait(std::function<void()> listener) { FBannerWaitListener = std::move(listener); }
@@ -51,6 +63,7 @@ private:
     const int FRow = 0;
     TSerialLink *FLink = nullptr;
     QString FPrompt;
+    int FPromptSeconds = 0;
     std::function<void()> FBannerWaitListener;
     QString FStatus;
     int FMaximum = 0;
@@ -58,10 +71,6 @@ private:
     int FTurn = 0;
     bool FDrawn = false;
 };
-
-// Writes UTF-8 text to the standard error or output at once.
-void PrintError(const QString &text);
-void PrintOutput(const QString &text);
 
 // The help option of a command, described in Russian as every other text
 // of the program (Qt's own description is English), and the help it shows:

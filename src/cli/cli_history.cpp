@@ -136,11 +136,11 @@ QDateTime Since(const QString &text)
 
 TRegistryRecord RecordOrFail(TRegistryStore &store, const QString &id)
 {
+    QString refusal;
     QString error;
-    const std::optional<TRegistryRecord> record = store.Record(id.trimmed(), error);
+    const std::optional<TRegistryRecord> record = store.NamedRecord(id, refusal, error);
     if (!record)
-        throw TSettingsFileFailure(error.isEmpty() ? QStringLiteral("В реестре нет записи %1").arg(id)
-                                                   : QStringLiteral("Реестр недоступен: %1").arg(error));
+        throw TSettingsFileFailure(error.isEmpty() ? refusal : QStringLiteral("Реестр недоступен: %1").arg(error));
     return *record;
 }
 } // namespace
@@ -160,7 +160,8 @@ int ShowRegistryHistory(const QStringList &arguments)
         {QStringLiteral("since"), QStringLiteral("Записи начиная с этой даты (ГГГГ-ММ-ДД, местное время)."),
          QStringLiteral("DATE")},
         {QStringLiteral("devices"), QStringLiteral("Вместо записей — устройства с их последней записью.")},
-        {QStringLiteral("diff"), QStringLiteral("Настройки, которые различаются в двух записях (их номера)."),
+        {QStringLiteral("diff"), QStringLiteral("Настройки, которые различаются в двух записях (их номера или "
+                                                "начала номеров, не короче 6 знаков)."),
          QStringLiteral("ID1,ID2")},
         {QStringLiteral("format"), QStringLiteral("table (по умолчанию), json или csv."), QStringLiteral("FORMAT"),
          QStringLiteral("table")},
@@ -204,7 +205,11 @@ int ShowRegistryHistory(const QStringList &arguments)
         QList<TRow> rows;
         for (const TRegistryRecord::TChange &change : RegistryDifferences(before, after))
             rows << TRow{change.Key, change.Before, change.After};
-        PrintOutput(Rows(format, {QStringLiteral("key"), QStringLiteral("before"), QStringLiteral("after")}, rows));
+        PrintOutput(Rows(format,
+                         format == TFormat::Table
+                             ? TRow{QStringLiteral("Настройка"), QStringLiteral("Было"), QStringLiteral("Стало")}
+                             : TRow{QStringLiteral("key"), QStringLiteral("before"), QStringLiteral("after")},
+                         rows));
         return 0;
     }
     if (parser.isSet(QStringLiteral("devices"))) {
@@ -214,13 +219,21 @@ int ShowRegistryHistory(const QStringList &arguments)
             PrintError(QStringLiteral("Реестр недоступен: %1\n").arg(error));
             return 3;
         }
+        const bool table = format == TFormat::Table;
         QList<TRow> rows;
         for (const TRegistryStore::TDevice &device : *devices)
-            rows << TRow{device.Model,  device.Serial, device.Firmware,
-                         device.Action, LocalTime(device.Time), device.Result};
+            rows << TRow{device.Model,
+                         device.Serial,
+                         device.Firmware,
+                         table ? TRegistryRecord::ActionText(device.Action) : device.Action,
+                         LocalTime(device.Time),
+                         table ? TRegistryRecord::ResultText(device.Result) : device.Result};
         PrintOutput(Rows(format,
-                         {QStringLiteral("model"), QStringLiteral("serial"), QStringLiteral("firmware"),
-                          QStringLiteral("action"), QStringLiteral("time"), QStringLiteral("result")},
+                         table ? TRow{QStringLiteral("Модель"), QStringLiteral("Серийный номер"), QStringLiteral("ПО"),
+                                      QStringLiteral("Последнее действие"), QStringLiteral("Время"),
+                                      QStringLiteral("Результат")}
+                               : TRow{QStringLiteral("model"), QStringLiteral("serial"), QStringLiteral("firmware"),
+                                      QStringLiteral("action"), QStringLiteral("time"), QStringLiteral("result")},
                          rows));
         return 0;
     }
@@ -239,21 +252,40 @@ int ShowRegistryHistory(const QStringList &arguments)
     }
     // The role that stored a record stands beside the user name in the
     // table; CSV keeps its columns where they were and adds it last.
+    // The table is a person's: Russian words and ids short enough to type
+    // (history --diff and --from-registry take them); CSV is for programs.
     const bool table = format == TFormat::Table;
+    QStringList ids;
+    for (const TRegistryRecord &record : *records)
+        ids << record.Id;
+    if (table)
+        ids = TRegistryStore::ShortIds(ids);
     QList<TRow> rows;
-    for (const TRegistryRecord &record : *records) {
-        TRow row{LocalTime(record.Time), record.Model,    record.Serial,   record.Firmware,
-                 record.Action,          record.Result,   record.Operator, record.Computer,
-                 record.Port,            record.Id,
+    for (qsizetype i = 0; i < records->size(); ++i) {
+        const TRegistryRecord &record = records->at(i);
+        TRow row{LocalTime(record.Time),
+                 record.Model,
+                 record.Serial,
+                 record.Firmware,
+                 table ? TRegistryRecord::ActionText(record.Action) : record.Action,
+                 table ? TRegistryRecord::ResultText(record.Result) : record.Result,
+                 record.Operator,
+                 record.Computer,
+                 record.Port,
+                 ids.at(i),
                  record.Status.isEmpty() ? ChangesText(record.Changes) : record.Status};
         row.insert(table ? 7 : row.size(), record.Role);
         rows << row;
     }
-    TRow header{QStringLiteral("time"),     QStringLiteral("model"),    QStringLiteral("serial"),
-                QStringLiteral("firmware"), QStringLiteral("action"),   QStringLiteral("result"),
-                QStringLiteral("operator"), QStringLiteral("computer"), QStringLiteral("port"),
-                QStringLiteral("id"),       QStringLiteral("details")};
-    header.insert(table ? 7 : header.size(), QStringLiteral("role"));
+    TRow header = table ? TRow{QStringLiteral("Время"),     QStringLiteral("Модель"),   QStringLiteral("Серийный номер"),
+                               QStringLiteral("ПО"),        QStringLiteral("Действие"), QStringLiteral("Результат"),
+                               QStringLiteral("Оператор"),  QStringLiteral("Компьютер"), QStringLiteral("Порт"),
+                               QStringLiteral("Запись"),    QStringLiteral("Изменения или ошибка")}
+                        : TRow{QStringLiteral("time"),     QStringLiteral("model"),    QStringLiteral("serial"),
+                               QStringLiteral("firmware"), QStringLiteral("action"),   QStringLiteral("result"),
+                               QStringLiteral("operator"), QStringLiteral("computer"), QStringLiteral("port"),
+                               QStringLiteral("id"),       QStringLiteral("details")};
+    header.insert(table ? 7 : header.size(), table ? QStringLiteral("Роль") : QStringLiteral("role"));
     PrintOutput(Rows(format, header, rows));
     return 0;
 }

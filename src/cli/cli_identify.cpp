@@ -3,10 +3,10 @@
 #include "cli/cli_display.h"
 
 #include "cli/cli_interrupt.h"
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "devices/common/ini_file.h"
 #include "devices/gsm/async_assv_30_fw.h"
-#include "devices/gsm/t47_records.h"
+#include "devices/gsm/gsm_records.h"
 #include "link/block_serial.h"
 #include "link/network_port.h"
 #include "platform/platform.h"
@@ -41,7 +41,8 @@ protected:
         TBannerWait wait;
         wait.Attempts = FAttempts;
         wait.Asked = [this] { return FPrompt.Given(); };
-        WaitForDevice(wait, false);
+        if (WaitForDevice(wait, false))
+            EndAs(TWorkEnd::Succeeded);
     }
     QString FailureText() const override { return QString(); }
 
@@ -141,8 +142,11 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
 {
     FWorker = std::move(worker);
     FNext = next;
+    // The prompt waits for every port's banner wait to have its port open.
+    connect(FWorker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
     connect(FWorker.get(), &QThread::finished, this, [this] {
         FWorker->wait();
+        FLast = FWorker->Result();
         FWorker.reset();
         FDisplay.ClearLine();
         (this->*FNext)();
@@ -161,8 +165,7 @@ void TPortIdentification::Run(std::unique_ptr<TLinkWorker> worker, TStep next)
 
 void TPortIdentification::RunFamily(int deviceKind, TStep next)
 {
-    FLink.FDeviceKind = deviceKind;
-    FFamily = CliModelOfKind(deviceKind)->CreateFamily(deviceKind);
+    FFamily = NewSession(*DeviceModelOfKind(deviceKind));
     Run(FFamily->CreateReader(FLink), next);
 }
 
@@ -175,7 +178,7 @@ void TPortIdentification::AfterSwitchQuery()
         return;
     }
     // A switch whose answer is garbled, or any other device: the banner.
-    if (FInterrupted || FLink.StatusText() == QString::fromUtf8(LinkStatus::PortFailed)) {
+    if (FInterrupted || FLast.Kind == TWorkEnd::PortNotOpened) {
         EndWithStatus();
         return;
     }
@@ -207,10 +210,10 @@ void TPortIdentification::AfterBannerWait()
 void TPortIdentification::AfterModelRead()
 {
     if (FFamily->HasRead()) {
-        FResult.Serial = FFamily->SerialNumber();
-        FResult.Firmware = FFamily->Firmware();
+        FResult.Serial = FFamily->Identity().Serial;
+        FResult.Firmware = FFamily->Identity().Firmware;
     } else {
-        FResult.Status = FLink.StatusText();
+        FResult.Status = FLast.Status;
     }
     End();
 }
@@ -218,7 +221,7 @@ void TPortIdentification::AfterModelRead()
 void TPortIdentification::AfterModemRead()
 {
     if (FFamily->HasRead()) {
-        FResult.Serial = FFamily->SerialNumber();
+        FResult.Serial = FFamily->Identity().Serial;
         FResult.Model = ModelName(IsT47Imei(FResult.Serial) ? dkT47 : dkEnfora1318);
         FResult.Result = TCliResult::Ok;
         End();
@@ -228,7 +231,7 @@ void TPortIdentification::AfterModemRead()
         // The banner said modem; only the IMEI would have said which.
         FResult.Model = ModelName(dkEnfora1318);
         FResult.Result = TCliResult::Ok;
-        FResult.Status = FLink.StatusText();
+        FResult.Status = FLast.Status;
         End();
         return;
     }
@@ -237,10 +240,10 @@ void TPortIdentification::AfterModemRead()
 
 void TPortIdentification::EndWithStatus()
 {
-    FResult.Status = FLink.StatusText();
-    if (FInterrupted || FResult.Status == QString::fromUtf8(LinkStatus::WaitStopped))
+    FResult.Status = FLast.Status;
+    if (FInterrupted || FLast.Kind == TWorkEnd::Stopped)
         FResult.Result = TCliResult::Interrupted;
-    else if (FResult.Status == QString::fromUtf8(LinkStatus::PortFailed))
+    else if (FLast.Kind == TWorkEnd::PortNotOpened)
         FResult.Result = TCliResult::PortFailed;
     else
         FResult.Result = TCliResult::NoDevice;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_display.h"
-#include "cli/cli_family.h"
+#include "devices/common/family_session.h"
 #include "cli/cli_session.h"
 
 #include <QObject>
@@ -100,7 +100,7 @@ private:
     void AfterBannerWait();
     void AfterModelRead();
     void AfterModemRead();
-    // Ends with what the failed step's status says.
+    // Ends with what the failed step's end says.
     void EndWithStatus();
     void End();
     // Tells the prompt, once, that this port is ready for it.
@@ -112,7 +112,9 @@ private:
     TCliDisplay FDisplay;
     TSerialLink FLink;
     std::unique_ptr<TLinkWorker> FWorker;
-    std::unique_ptr<TCliFamily> FFamily;
+    // How the last step's worker ended.
+    TWorkResult FLast;
+    std::unique_ptr<TFamilySession> FFamily;
     TStep FNext = nullptr;
     bool FInterrupted = false;
     TIdentified FResult;

@@ -134,11 +134,11 @@ private:
         TCliOutcome outcome;
         QElapsedTimer clock;
         clock.start();
-        const std::unique_ptr<TCliFamily> family = session.Read(outcome);
+        const std::unique_ptr<TFamilySession> family = session.Read(outcome);
         outcome.DurationMs = clock.elapsed();
         QString saved;
         if (family) {
-            outcome.Sections = family->ReadSections();
+            outcome.Sections = family->Sections();
             if (!FJob.OutputFolder.isEmpty()) {
                 saved = QDir(FJob.OutputFolder)
                             .filePath(FileNameOf(FPort.Name) + (FJob.Json ? QStringLiteral(".json") : QStringLiteral(".ini")));
@@ -181,6 +181,7 @@ private:
 
     void WriteTurns(TCliSession &session, TCliRegistry &registry)
     {
+        session.SetBench(FJob.Repeat);
         for (;;) {
             FOut.Board.StartTurn(FRow);
             const TCliOutcome outcome = session.Write(*FPort.Settings, FJob.Verify);
@@ -188,7 +189,7 @@ private:
             // On a bench the wait for the next device goes on until Ctrl+C.
             const bool waitedInVain = outcome.Result == TCliResult::NoDevice
                                       || outcome.Result == TCliResult::Interrupted;
-            if (FJob.Repeat && waitedInVain && outcome.Serial.isEmpty()) {
+            if (FJob.Repeat && ((waitedInVain && outcome.Serial.isEmpty()) || outcome.SeenAgain)) {
                 if (stopped)
                     break;
                 continue;
@@ -340,9 +341,6 @@ int RunPorts(const TCliPortsJob &job)
     }
     summary += SummaryLine(QString(), total);
     // A read's standard output may be the settings themselves.
-    if (!job.Write && job.OutputFolder.isEmpty())
-        board.Error(summary);
-    else
-        board.Output(summary);
+    board.Close(summary, !job.Write && job.OutputFolder.isEmpty());
     return ExitOf(tallies, job.Repeat);
 }

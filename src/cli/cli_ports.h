@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cli/cli_family.h"
+#include "devices/common/device_family.h"
+#include "devices/common/family_session.h"
 #include "cli/cli_settings.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ struct TCliPortsJob
     struct TPort
     {
         QString Name;
-        const TCliModel *Model = nullptr;
+        const TDeviceModel *Model = nullptr;
         // A write's settings, judged for this port's model.
         std::shared_ptr<const TCliSettings> Settings;
     };

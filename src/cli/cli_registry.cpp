@@ -3,7 +3,7 @@
 #include "cli/cli_display.h"
 
 #include <QCoreApplication>
-#include <QUuid>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -19,10 +19,10 @@ TRegistryLocation LocationOf(const QString &option)
     return location;
 }
 
-QList<TRegistryRecord::TSection> RecordSections(const QList<TCliSection> &sections)
+QList<TRegistryRecord::TSection> RecordSections(const QList<TSettingsSection> &sections)
 {
     QList<TRegistryRecord::TSection> recorded;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         TRegistryRecord::TSection copy{section.Name, {}};
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             copy.Values << TRegistryRecord::TValue{value.Key, value.Text};
@@ -37,8 +37,8 @@ QList<TRegistryRecord::TChange> ChangesOf(const TCliOutcome &outcome)
     QList<TRegistryRecord::TChange> changes;
     for (const QString &key : outcome.Changed) {
         TRegistryRecord::TChange change{key, {}, {}};
-        const auto find = [&](const QList<TCliSection> &sections, QString &text) {
-            for (const TCliSection &section : sections)
+        const auto find = [&](const QList<TSettingsSection> &sections, QString &text) {
+            for (const TSettingsSection &section : sections)
                 for (const TNetworkSettingsFile::TValue &value : section.Values)
                     if (value.Key.compare(key, Qt::CaseInsensitive) == 0)
                         text = value.Text;
@@ -125,28 +125,33 @@ void TCliRegistry::RecordWrite(const QString &port, const QString &model, const 
 }
 
 TCliSettings TCliRegistry::Restore(const QString &reference, const QString &model, const QStringList &sets,
-                                   const TCliFamily &keys)
+                                   const TFamilySession &keys)
 {
     QString serial = reference;
     QString id;
-    // A serial number may hold "@" itself: only a record's id after the
-    // last one chooses a record.
+    // A serial number may hold "@" itself: only what can be a record's id
+    // (or the beginning of one) after the last one chooses a record.
     const qsizetype at = reference.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0 && !QUuid::fromString(reference.mid(at + 1)).isNull()) {
+    static const QRegularExpression idLike(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    if (at >= 0 && idLike.match(reference.mid(at + 1)).hasMatch()) {
         serial = reference.left(at);
-        id = reference.mid(at + 1).toLower();
+        id = reference.mid(at + 1);
     }
     QString error;
     TRegistryStore *store = FRegistry.Store(error);
     if (!store)
         throw TSettingsFileFailure(QStringLiteral("Реестр недоступен: %1").arg(error));
+    QString refusal;
     const std::optional<TRegistryRecord> record =
-        id.isEmpty() ? store->LastGood(serial, model, error) : store->Record(id, error);
+        id.isEmpty() ? store->LastGood(serial, model, error) : store->NamedRecord(id, refusal, error);
+    if (!error.isEmpty())
+        throw TSettingsFileFailure(QStringLiteral("Реестр недоступен: %1").arg(error));
+    if (!record && !refusal.isEmpty())
+        throw TSettingsFileFailure(refusal);
     if (!record || record->Serial != serial)
         throw TSettingsFileFailure(
-            !error.isEmpty() ? QStringLiteral("Реестр недоступен: %1").arg(error)
-            : id.isEmpty()   ? QStringLiteral("В реестре нет удачной записи устройства %1 модели %2").arg(serial, model)
-                             : QStringLiteral("В реестре нет записи %1 устройства %2").arg(id, serial));
+            id.isEmpty() ? QStringLiteral("В реестре нет удачной записи устройства %1 модели %2").arg(serial, model)
+                         : QStringLiteral("В реестре нет записи %1 устройства %2").arg(id, serial));
     if (record->Model != model)
         throw TSettingsFileFailure(QStringLiteral("Запись %1 относится к модели %2, а не %3")
                                        .arg(record->Id, record->Model, model));

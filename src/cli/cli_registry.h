@@ -40,7 +40,7 @@ public:
     // without its secrets, which the device keeps. Raises
     // TSettingsFileFailure when there is no such record or no registry.
     TCliSettings Restore(const QString &reference, const QString &model, const QStringList &sets,
-                         const TCliFamily &keys);
+                         const TFamilySession &keys);
 
     TRegistry &Registry() { return FRegistry; }
     // Whether a record could be neither stored nor spooled.

@@ -1,6 +1,8 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_settings.h"
+#include "devices/device_families.h"
+#include "link/network_defaults.h"
 #include "platform/platform.h"
 
 #include <QEventLoop>
@@ -8,19 +10,29 @@
 namespace {
 const char kRestart[] = "Перезагрузите устройство!!!";
 const char kRestartToVerify[] = "Перезагрузите устройство для проверки записанных настроек!!!";
-// The give-up text of the GSM modem workers' banner wait.
-const char kNoModem[] = "Не удалось подключиться к модему";
+// A bench's port line, once its device is done: restarting that device
+// would only bring it back.
+const char kConnectNext[] = "Подключите следующее устройство";
 
 // `sections` with the values of the `changed` keys as `file` sets them.
-QList<TCliSection> WithChanges(QList<TCliSection> sections, const QStringList &changed, const TIniFile &file)
+QList<TSettingsSection> WithChanges(QList<TSettingsSection> sections, const QStringList &changed, const TIniFile &file)
 {
-    for (TCliSection &section : sections)
+    for (TSettingsSection &section : sections)
         for (TNetworkSettingsFile::TValue &value : section.Values)
             if (changed.contains(value.Key, Qt::CaseInsensitive))
                 value.Text = file.ReadString(section.Name, value.Key, value.Text);
     return sections;
 }
 } // namespace
+
+std::unique_ptr<TFamilySession> NewSession(const TDeviceModel &model)
+{
+    std::unique_ptr<TFamilySession> session =
+        FamilyOfKind(model.Kind)->MakeSession(model.Kind, SystemNetworkDefaults());
+    // What the user must see (the adapter's switch П1:1).
+    session->SetNoticeListener([](const QString &text) { PrintError(text + QLatin1Char('\n')); });
+    return session;
+}
 
 int ExitStatus(TCliResult result)
 {
@@ -57,10 +69,9 @@ QString PortHint(const TCliOutcome &outcome, const QString &port)
     return {};
 }
 
-TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TCliModel &model)
+TCliSession::TCliSession(TSerialLink &link, TCliDisplay &display, const TDeviceModel &model)
     : FLink(link), FDisplay(display), FModel(model)
 {
-    FLink.FDeviceKind = model.DeviceKind;
 }
 
 void TCliSession::Interrupt()
@@ -70,7 +81,7 @@ void TCliSession::Interrupt()
         FRunning->RequestAbort();
 }
 
-void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
+TWorkResult TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TFamilySession *family)
 {
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -91,6 +102,7 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
     if (family)
         family->SetReadListener(nullptr);
     FRunning.clear();
+    return worker->Result();
 }
 
 // The user restarts the device only once the worker has opened the port
@@ -98,40 +110,49 @@ void TCliSession::Run(std::unique_ptr<TLinkWorker> worker, TCliFamily *family)
 // without asking, and the worker's connection is the operation's only one
 // (a serial device server may hold a port a moment after a client leaves,
 // and each connection opens and closes its serial device).
-void TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TCliFamily *family, const char *prompt)
+TWorkResult TCliSession::RunPrompting(std::unique_ptr<TLinkWorker> worker, TFamilySession *family,
+                                      const char *prompt, int seconds, const char *onBoard)
 {
-    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt));
-    Run(std::move(worker), family);
+    FDisplay.PromptAtBannerWait(QString::fromUtf8(prompt), seconds, QString::fromUtf8(onBoard));
+    connect(worker.get(), &TLinkWorker::BannerWaitBegins, this, [this] { FDisplay.BannerWaitBegins(); });
+    connect(worker.get(), &TLinkWorker::BannerWaitEnded, this, [this] { FDisplay.BannerWaitEnded(); });
+    const TWorkResult result = Run(std::move(worker), family);
     FDisplay.PromptAtBannerWait(QString());
+    return result;
 }
 
-TCliResult TCliSession::ResultOfStatus(const QString &status, const TCliFamily &family) const
+TCliResult TCliSession::ResultOfRead(const TWorkResult &read) const
 {
-    if (status == QString::fromUtf8(LinkStatus::PortFailed))
-        return TCliResult::PortFailed;
-    if (status == QString::fromUtf8(LinkStatus::NoDevice) || status == QString::fromUtf8(kNoModem)
-        || family.MeansNoDevice(status))
-        return TCliResult::NoDevice;
-    if (status == QString::fromUtf8(LinkStatus::WaitStopped) || FInterrupted)
-        return TCliResult::Interrupted;
-    return TCliResult::Failed;
+    switch (read.Kind) {
+    case TWorkEnd::PortNotOpened: return TCliResult::PortFailed;
+    case TWorkEnd::NoDevice: return TCliResult::NoDevice;
+    case TWorkEnd::Stopped: return TCliResult::Interrupted;
+    default: return FInterrupted ? TCliResult::Interrupted : TCliResult::Failed;
+    }
 }
 
-std::unique_ptr<TCliFamily> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
+std::unique_ptr<TFamilySession> TCliSession::Read(TCliOutcome &outcome, TPrompt prompt)
 {
-    std::unique_ptr<TCliFamily> family = FModel.CreateFamily(FModel.DeviceKind);
+    std::unique_ptr<TFamilySession> family = NewSession(FModel);
     const char *restart = prompt == TPrompt::Read ? kRestart : prompt == TPrompt::Verify ? kRestartToVerify : "";
-    RunPrompting(family->CreateReader(FLink), family.get(), restart);
+    const TWorkResult read = RunPrompting(family->CreateReader(FLink), family.get(), restart,
+                                          family->RestartWaitSeconds(),
+                                          FBench && FTurnDone && prompt == TPrompt::Read ? kConnectNext : "");
     FDisplay.ClearLine();
     if (!family->HasRead()) {
-        outcome.Status = FLink.StatusText();
-        outcome.Result = ResultOfStatus(outcome.Status, *family);
+        outcome.Status = read.Status;
+        // The window offers the model its banner named; the command line
+        // names it (as --device takes it), so nobody needs `identify`.
+        if (read.Kind == TWorkEnd::WrongDevice)
+            if (const TDeviceModel *found = DeviceModelOfBanner(read.DeviceType))
+                outcome.Status += QStringLiteral(", на порту: ") + found->Name;
+        outcome.Result = ResultOfRead(read);
         if (outcome.Result == TCliResult::PortFailed)
             outcome.PortFailure = FLink.PortOpenFailure();
         return nullptr;
     }
-    outcome.Serial = family->SerialNumber();
-    outcome.Firmware = family->Firmware();
+    outcome.Serial = family->Identity().Serial;
+    outcome.Firmware = family->Identity().Firmware;
     FDisplay.ShowDevice(outcome.Serial);
     return family;
 }
@@ -142,16 +163,28 @@ TCliOutcome TCliSession::Write(const TCliSettings &settings, bool verify)
     clock.start();
     TCliOutcome outcome = WriteSteps(settings, verify);
     outcome.DurationMs = clock.elapsed();
+    if (FBench && outcome.Result == TCliResult::Ok)
+        FProgrammed = outcome.Serial;
+    FTurnDone = FTurnDone || outcome.SeenAgain || outcome.Result == TCliResult::Ok
+                || outcome.Result == TCliResult::Failed || outcome.Result == TCliResult::Differs;
     return outcome;
 }
 
 TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
 {
     TCliOutcome outcome;
-    std::unique_ptr<TCliFamily> family = Read(outcome);
+    std::unique_ptr<TFamilySession> family = Read(outcome);
     if (!family)
         return outcome;
-    outcome.Sections = family->ReadSections();
+    // A device programmed a moment ago that starts again (nobody has put
+    // the next one on the port yet) is the same device, not the next.
+    if (FBench && !outcome.Serial.isEmpty() && outcome.Serial == FProgrammed) {
+        outcome.Result = TCliResult::NoDevice;
+        outcome.SeenAgain = true;
+        FDisplay.Notice(QStringLiteral("S/N %1 уже записано: подключите следующее устройство").arg(outcome.Serial));
+        return outcome;
+    }
+    outcome.Sections = family->Sections();
     const TIniFile file = settings.For(*family);
     try {
         outcome.Changed = family->ApplyFile(file);
@@ -164,16 +197,18 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = outcome.Changed.isEmpty();
     if (outcome.WriteDone)
         return outcome;
-    RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "");
+    const TWorkResult write =
+        RunPrompting(family->CreateWriter(FLink), nullptr, family->WriterWaitsForRestart() ? kRestart : "",
+                     family->RestartWaitSeconds());
     FDisplay.ClearLine();
     if (!family->WriteSucceeded()) {
-        outcome.Status = FLink.StatusText();
+        outcome.Status = write.Status;
         // A writer whose port did not open has sent nothing; one cut short
         // by Ctrl+C has its status name the command it stopped at.
-        const bool portFailed = outcome.Status == QString::fromUtf8(LinkStatus::PortFailed);
-        outcome.Result = FInterrupted ? TCliResult::Interrupted
-                         : portFailed ? TCliResult::PortFailed
-                                      : TCliResult::Failed;
+        const bool portFailed = write.Kind == TWorkEnd::PortNotOpened;
+        outcome.Result = FInterrupted || write.Kind == TWorkEnd::Stopped ? TCliResult::Interrupted
+                         : portFailed                                    ? TCliResult::PortFailed
+                                                                         : TCliResult::Failed;
         if (portFailed)
             outcome.PortFailure = FLink.PortOpenFailure();
         return outcome;
@@ -181,12 +216,12 @@ TCliOutcome TCliSession::WriteSteps(const TCliSettings &settings, bool verify)
     outcome.WriteDone = true;
     if (verify) {
         TCliOutcome check;
-        const std::unique_ptr<TCliFamily> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
+        const std::unique_ptr<TFamilySession> readBack = Read(check, family->RestartsAfterWrite() ? TPrompt::None : TPrompt::Verify);
         if (!readBack) {
             outcome.Result = check.Result == TCliResult::Interrupted ? check.Result : TCliResult::Failed;
             outcome.Status = check.Status;
         } else {
-            outcome.ReadBack = readBack->ReadSections();
+            outcome.ReadBack = readBack->Sections();
             outcome.Differing = readBack->Differences(file);
             if (!outcome.Differing.isEmpty())
                 outcome.Result = TCliResult::Differs;

@@ -41,7 +41,7 @@ QStringList SecretKeysOf(const QStringList &sets)
     return keys;
 }
 
-TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys)
+TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const TFamilySession &keys)
 {
     if (!path.isEmpty()) {
         if (!QFileInfo::exists(path))
@@ -52,13 +52,13 @@ TCliSettings::TCliSettings(const QString &path, const QStringList &sets, const T
 }
 
 TCliSettings::TCliSettings(const TIniFile &file, const QStringList &deviceKeys, const QStringList &sets,
-                           const TCliFamily &keys)
+                           const TFamilySession &keys)
     : FFile(file), FDeviceKeys(deviceKeys)
 {
     AddSets(sets, keys);
 }
 
-void TCliSettings::AddSets(const QStringList &sets, const TCliFamily &keys)
+void TCliSettings::AddSets(const QStringList &sets, const TFamilySession &keys)
 {
     for (const QString &set : sets) {
         const qsizetype equals = set.indexOf(QLatin1Char('='));
@@ -76,20 +76,25 @@ void TCliSettings::ApplySets(TIniFile &file) const
         file.WriteString(set.Section, set.Key, set.Value);
 }
 
-void TCliSettings::Check(const TCliFamily &family) const
+void TCliSettings::Check(const TFamilySession &family) const
 {
     TIniFile file = FFile ? *FFile : TIniFile(QString());
     ApplySets(file);
-    family.CheckFile(file);
+    family.Judge(file);
 }
 
-TIniFile TCliSettings::For(const TCliFamily &family) const
+TIniFile TCliSettings::For(const TFamilySession &family) const
 {
+    // A file changes the keys it holds, as --set does: every key it does
+    // not hold keeps the device's value (the window's load would empty its
+    // field instead, which on a device means a refusal or a setting lost).
     TIniFile file = FFile ? *FFile : TIniFile(QString());
-    for (const TCliSection &section : family.ReadSections())
-        for (const TNetworkSettingsFile::TValue &value : section.Values)
-            if (!FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive))
-                file.WriteString(section.Name, value.Key, value.Text);
+    for (const TSettingsSection &section : family.Sections())
+        for (const TNetworkSettingsFile::TValue &value : section.Values) {
+            const bool devices = !FFile || FDeviceKeys.contains(value.Key, Qt::CaseInsensitive);
+            file.WriteString(section.Name, value.Key,
+                             devices ? value.Text : file.ReadString(section.Name, value.Key, value.Text));
+        }
     ApplySets(file);
     return file;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/cli_family.h"
+#include "devices/common/family_session.h"
 #include "devices/common/ini_file.h"
 
 #include <QPair>
@@ -20,27 +20,28 @@ QString ShownSet(const QString &set);
 QStringList SecretKeysOf(const QStringList &sets);
 
 // What a write is to set: a settings file (--settings) and single values
-// (--set KEY=VALUE) over it. Without a file the values go over the device's
-// own settings as read, so that --set alone changes just those.
+// (--set KEY=VALUE) over it, both over the device's own settings as read:
+// a file changes the keys it holds and --set the keys it names, and the
+// device keeps the rest.
 class TCliSettings
 {
 public:
     // Raises TSettingsFileFailure for an unreadable file, a --set without
     // "=" or with a key the family has not (`keys` is any adapter of it).
-    TCliSettings(const QString &path, const QStringList &sets, const TCliFamily &keys);
+    TCliSettings(const QString &path, const QStringList &sets, const TFamilySession &keys);
     // The same over a file made in memory (a recorded configuration); the
     // `deviceKeys` (secrets the record does not hold) keep the device's own
     // values.
     TCliSettings(const TIniFile &file, const QStringList &deviceKeys, const QStringList &sets,
-                 const TCliFamily &keys);
+                 const TFamilySession &keys);
 
     // Refuses, before the device is touched, what no device would take.
-    void Check(const TCliFamily &family) const;
+    void Check(const TFamilySession &family) const;
     // The file to apply to the device read by `family`.
-    TIniFile For(const TCliFamily &family) const;
+    TIniFile For(const TFamilySession &family) const;
 
 private:
-    void AddSets(const QStringList &sets, const TCliFamily &keys);
+    void AddSets(const QStringList &sets, const TFamilySession &keys);
     void ApplySets(TIniFile &file) const;
 
     std::optional<TIniFile> FFile;

@@ -1,6 +1,7 @@
 #include "cli/cli_texts.h"
 
 #include "devices/common/ini_file.h"
+#include "platform/system_error_text.h"
 
 #include <QSaveFile>
 #include <QJsonObject>
@@ -31,10 +32,10 @@ QString ResultText(const TCliOutcome &outcome, bool verify)
     }
 }
 
-QString IniText(const QList<TCliSection> &sections)
+QString IniText(const QList<TSettingsSection> &sections)
 {
     QString text;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             text += value.Key + QLatin1Char('=') + value.Text + QLatin1Char('\n');
@@ -43,10 +44,10 @@ QString IniText(const QList<TCliSection> &sections)
 }
 
 QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOutcome &outcome,
-                         const QList<TCliSection> &sections)
+                         const QList<TSettingsSection> &sections)
 {
     QJsonObject settings;
-    for (const TCliSection &section : sections) {
+    for (const TSettingsSection &section : sections) {
         QJsonObject values;
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             values.insert(value.Key, value.Text);
@@ -59,7 +60,7 @@ QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOu
     };
 }
 
-void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections)
+void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TSettingsSection> &sections)
 {
     if (json) {
         // Passwords and PINs are in it, as in the INI file.
@@ -67,11 +68,11 @@ void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, co
         file.setDirectWriteFallback(true);
         if (!file.open(QIODevice::WriteOnly) || !KeepForOwner(file, path) || file.write(jsonText) != jsonText.size()
             || !file.commit())
-            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, file.errorString()));
+            throw TSettingsFileFailure(QStringLiteral("Файл %1 не записан: %2").arg(path, SystemErrorText(file.errorString())));
         return;
     }
     TIniFile file(path);
-    for (const TCliSection &section : sections)
+    for (const TSettingsSection &section : sections)
         for (const TNetworkSettingsFile::TValue &value : section.Values)
             file.WriteString(section.Name, value.Key, value.Text);
     file.UpdateFile();

@@ -14,11 +14,11 @@ QString DeviceText(const QString &port, const QString &model, const TCliOutcome 
 // read back does not hold, or the failing status.
 QString ResultText(const TCliOutcome &outcome, bool verify);
 // The settings read as an INI file's text.
-QString IniText(const QList<TCliSection> &sections);
+QString IniText(const QList<TSettingsSection> &sections);
 // The settings read as a JSON object with the port and the device.
 QJsonObject SettingsJson(const QString &port, const QString &model, const TCliOutcome &outcome,
-                         const QList<TCliSection> &sections);
+                         const QList<TSettingsSection> &sections);
 // Writes the settings read to `path`: JSON as it is, INI into the file
 // (an existing file keeps its other sections and keys, as the window's
 // save). Raises TSettingsFileFailure when it cannot be written.
-void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TCliSection> &sections);
+void SaveSettings(const QString &path, bool json, const QByteArray &jsonText, const QList<TSettingsSection> &sections);

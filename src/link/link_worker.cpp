@@ -63,14 +63,44 @@ void TLinkWorker::StartSelfFreeing()
     start();
 }
 
+TWorkResult TLinkWorker::Result() const
+{
+    QMutexLocker lock(&FResultLock);
+    return FResult;
+}
+
+void TLinkWorker::EndAs(TWorkEnd kind, int deviceType)
+{
+    QMutexLocker lock(&FResultLock);
+    FResult.Kind = kind;
+    FResult.DeviceType = deviceType;
+    FResult.Command.clear();
+}
+
 void TLinkWorker::run()
 {
+    // A failure raised where a cut was asked for is the cut's doing, no
+    // device's.
+    const auto failed = [this](const QString &command) {
+        const bool cut = ExchangeCut();
+        QMutexLocker lock(&FResultLock);
+        FResult.Kind = cut ? TWorkEnd::Stopped : TWorkEnd::Failed;
+        FResult.DeviceType = dtNone;
+        FResult.Command = command;
+    };
+    EndAs(TWorkEnd::Failed);
     try {
         Execute();
     } catch (const TExchangeFailure &failure) {
+        failed(failure.Command());
         ReportStatus(FailureText() + failure.Command());
     } catch (const std::exception &failure) {
+        failed(QString::fromUtf8(failure.what()));
         ReportStatus(FailureText() + QString::fromUtf8(failure.what()));
+    }
+    {
+        QMutexLocker lock(&FResultLock);
+        FResult.Status = FLink.StatusText();
     }
     ReportProgress(1, 1);
     // The port is closed before the frame leaves its busy state: a worker
@@ -114,27 +144,36 @@ bool TLinkWorker::Exchange(const QString &command, QString &answer,
     return ok;
 }
 
+// A port that did not open, unless the worker is to end: a network port
+// whose server still holds it is waited for, and an end cuts that short.
+void TLinkWorker::EndAsPortNotOpened()
+{
+    const bool cut = ExchangeCut();
+    EndAs(cut ? TWorkEnd::Stopped : TWorkEnd::PortNotOpened);
+    ReportStatus(QString::fromUtf8(cut ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
+}
+
 bool TLinkWorker::OpenWithStatus()
 {
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
     if (FLink.OpenPort(FCutCheck))
         return true;
-    ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
+    EndAsPortNotOpened();
     return false;
 }
 
-bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
+bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool announces)
 {
     const auto closeDialog = [&] {
-        if (closesDialog)
-            CloseRebootWaitDialog();
+        if (announces)
+            AnnounceBannerWaitEnded();
     };
     ReportProgress(0, 0);
     ReportStatus(QStringLiteral("Ожидание соединения с com портом..."));
     if (!FLink.OpenPort(FCutCheck)) {
         // The dialog goes before the failure shows, so the status is seen.
         closeDialog();
-        ReportStatus(QString::fromUtf8(ExchangeCut() ? LinkStatus::WaitStopped : LinkStatus::PortFailed));
+        EndAsPortNotOpened();
         return false;
     }
     FLink.ConfigurePort(wait.Line.Baud, wait.Line.Bits, wait.Line.StopBits, wait.Line.Parity);
@@ -146,13 +185,14 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
     // first of them or between two.
     FLink.Purge();
     if (kept == dtNone)
-        RunOnMainThread([this] { FLink.Display().BannerWaitBegins(); });
+        RunOnMainThread([this] { emit BannerWaitBegins(); });
     ReportStatus(wait.WaitingText);
     const TStopCutsWaits stopCuts(*this);
     FLink.FDeviceType = kept;
     int attempts = 0;
     while (FLink.FDeviceType == dtNone) {
         if (StopRequested()) {
+            EndAs(TWorkEnd::Stopped);
             ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
             return false;
         }
@@ -160,17 +200,20 @@ bool TLinkWorker::WaitForDevice(const TBannerWait &wait, bool closesDialog)
         if (!wait.Asked || wait.Asked())
             ++attempts;
         if (FLink.FDeviceType == dtNone && attempts >= wait.Attempts) {
+            EndAs(TWorkEnd::NoDevice);
             ReportStatus(wait.GiveUpText);
             closeDialog();
             return false;
         }
     }
     if (!PauseUnlessStopped(100)) {
+        EndAs(TWorkEnd::Stopped);
         ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return false;
     }
     closeDialog();
     if (!wait.AcceptedTypes.isEmpty() && !wait.AcceptedTypes.contains(FLink.FDeviceType)) {
+        EndAs(TWorkEnd::WrongDevice, FLink.FDeviceType);
         ReportStatus(QString::fromUtf8(LinkStatus::WrongDevice));
         return false;
     }
@@ -192,8 +235,12 @@ void TLinkWorker::WatchLink(const std::function<void()> &linkLost, TLinkLostOrde
     {
         const TStopCutsWaits stopCuts(*this);
         while (!StopRequested()) {
-            if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise()))
+            if (!Exchange(QStringLiteral("AT"), answer, TExchangeOptions().NoRaise())) {
+                // Silent, unless the stop cut the exchange short.
+                if (!StopRequested())
+                    EndAs(TWorkEnd::LinkLost);
                 break;
+            }
             if (!PauseUnlessStopped(1000))
                 break;
         }
@@ -211,7 +258,8 @@ void TLinkWorker::FinishRead(const std::function<void()> &handOver,
                              const std::function<void()> &linkLost, TLinkLostOrder order)
 {
     RunOnMainThread(handOver);
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    EndAs(TWorkEnd::Succeeded);
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
     ReportProgress(1, 1);
     RunOnMainThread([this] { emit ReadSettled(); });
     WatchLink(linkLost, order);
@@ -222,9 +270,9 @@ void TLinkWorker::RunOnMainThread(const std::function<void()> &call)
     FLink.RunOnMainThread(call);
 }
 
-void TLinkWorker::CloseRebootWaitDialog()
+void TLinkWorker::AnnounceBannerWaitEnded()
 {
-    RunOnMainThread([this] { FLink.Display().CloseRebootWaitDialog(); });
+    RunOnMainThread([this] { emit BannerWaitEnded(); });
 }
 
 bool TLinkWorker::PauseUnlessStopped(int ms)

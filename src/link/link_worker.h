@@ -19,7 +19,34 @@ inline constexpr char WaitStopped[] = "Ожидание прервано";
 inline constexpr char NoDevice[] = "Не удалось подключиться к устройству";
 inline constexpr char WrongDevice[] = "Выбрано некорректное устройство";
 inline constexpr char LinkLost[] = "Соединение с устройством разорвано";
+// A read or a write of the settings that went through, in every family
+// that reports it in these words.
+inline constexpr char ReadDone[] = "Чтение конфигурации завершено успешно";
+inline constexpr char WriteDone[] = "Запись настроек завершилась успешно";
 } // namespace LinkStatus
+
+// How a worker's run ended, for whoever started it: callers decide by the
+// kind, never by the wording of a status text, which is for people.
+enum class TWorkEnd {
+    Succeeded,     // the read handed over (its link watch then stopped), the write done
+    PortNotOpened, // the port could not be opened
+    NoDevice,      // nothing answered: no banner in time, or the switch silent
+    WrongDevice,   // a device other than the one chosen; DeviceType names its banner
+    Stopped,       // a stop or an abort ended it before its work was done
+    LinkLost,      // the read handed over, then the device fell silent in the link watch
+    Failed,        // the device refused or failed; Command names where, if it was a command
+};
+
+struct TWorkResult
+{
+    TWorkEnd Kind = TWorkEnd::Failed;
+    QString Status;          // the last status text the worker showed
+    int DeviceType = dtNone; // WrongDevice: the device type its banner gave
+    QString Command;         // Failed: the command (blanked) the failure named
+
+    // The read was handed over, whatever came of the link watch after it.
+    bool ReadIn() const { return Kind == TWorkEnd::Succeeded || Kind == TWorkEnd::LinkLost; }
+};
 
 // A failed exchange inside a worker; its message is the command.
 class TExchangeFailure : public std::runtime_error
@@ -105,10 +132,22 @@ public:
     // main thread has delivered its termination notification.
     void StartSelfFreeing();
 
+    // How the run ended; complete once the thread has finished.
+    TWorkResult Result() const;
+
 signals:
     // Emitted on the main thread once a read is in and only the link is
     // watched: whoever started the worker may let the user edit meanwhile.
     void ReadSettled();
+    // Emitted on the main thread, the worker waiting, when the port is open
+    // and the wait for the device's start-up banner begins: the moment to
+    // ask the user to restart the device, on the connection the wait listens
+    // on. Not emitted for a banner kept from an identification.
+    void BannerWaitBegins();
+    // Emitted on the main thread, the worker waiting, when its wait for a
+    // restarted device is over (found, given up, or the port not opened):
+    // whoever asked the user to restart the device stops asking.
+    void BannerWaitEnded();
 
 protected:
     void run() override;
@@ -127,7 +166,9 @@ protected:
     // One AT exchange: the command, its answer line, then as `options` say.
     bool Exchange(const QString &command, QString &answer,
                   const TExchangeOptions &options = TExchangeOptions());
-    bool WaitForDevice(const TBannerWait &wait, bool closesDialog = true);
+    // The wait for a freshly started device; `announces` whether its end is
+    // told (BannerWaitEnded). Ends the run as the wait failed when it did.
+    bool WaitForDevice(const TBannerWait &wait, bool announces = true);
     // Opens the port with the usual statuses; false (and the failure status)
     // when it cannot be opened. The line is the caller's to set.
     bool OpenWithStatus();
@@ -150,7 +191,13 @@ protected:
                     TLinkLostOrder order = TLinkLostOrder::OperationsFirst);
 
     void RunOnMainThread(const std::function<void()> &call);
-    void CloseRebootWaitDialog();
+    // Tells the listeners of BannerWaitEnded, and waits for them.
+    void AnnounceBannerWaitEnded();
+    // How the run ends, unless a later end is set or a failure is raised.
+    // A run that sets none has failed.
+    void EndAs(TWorkEnd kind, int deviceType = dtNone);
+    // The end of a port that did not open, with its status.
+    void EndAsPortNotOpened();
     // Sleeps, but wakes early when a stop is requested; false if it was.
     bool PauseUnlessStopped(int ms);
     // Sleeps, but wakes early when waits are to be cut (ExchangeCut); false
@@ -191,6 +238,9 @@ private:
     bool NotStopped() const { return !FStopRequested; }
     bool NotCut() const { return !CutLocked(); }
     bool CutLocked() const { return FAbortRequested || (FStopRequested && FStopCutsWaits > 0); }
+
+    mutable QMutex FResultLock;
+    TWorkResult FResult; // under FResultLock
 
     mutable QMutex FStopLock;
     QWaitCondition FStopSignal;

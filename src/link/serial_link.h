@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-// What the link asks of the window that shows its work. All of these run on
-// the main thread.
+// What the link asks of whoever shows its work: the status text and the
+// progress. All of these run on the main thread.
 class TLinkDisplay
 {
 public:
@@ -21,13 +21,6 @@ public:
     virtual void ShowStatus() = 0;
     virtual void ShowProgress() = 0;
     virtual void StepProgress() = 0;
-    virtual void RebuildPortMenu() = 0;
-    virtual void CloseRebootWaitDialog() = 0;
-    // The port is open and the wait for the device's start-up banner
-    // begins: the moment to ask the user to restart the device, on the
-    // connection the wait listens on. (The window's reboot wait dialog is
-    // up from the worker's start.)
-    virtual void BannerWaitBegins() {}
 };
 
 // Device type codes identified from a start-up banner.
@@ -42,19 +35,6 @@ enum TDeviceType {
     dtXB64 = 9,
     dtAssv030Core = 10,
     dtAssv030Firmware = 11,
-};
-
-// Device kinds: the choice of the "Устройство" menu.
-enum TDeviceKind {
-    dkEnfora1318 = 0,
-    dkD16 = 1,
-    dkT47 = 2,
-    dkT58 = 3,
-    dkT58Lite = 4,
-    dkE29 = 5,
-    dkXB64 = 6,
-    dkAssv030Core = 7,
-    dkAssv030Firmware = 8,
 };
 
 // The one serial session of the program. Every operation holds FPortLock
@@ -138,7 +118,6 @@ public:
     QString PortName;
 
     std::atomic<int> FDeviceType{dtNone};
-    std::atomic<int> FDeviceKind{dkEnfora1318};
     std::atomic<int> FProgressMax{0};
     std::atomic<int> FProgressPosition{0};
     QStringList FAnswerLines;

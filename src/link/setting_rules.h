@@ -84,6 +84,15 @@ struct TEditRule
     bool Resent = false;
 };
 
+// What a setting of a family's settings table is, as its control shows it
+// and its file value reads: a free text, a number, one of a list of items,
+// a check box ("1"/"0" in a file), a PIN, or a meter port's line.
+enum class TSettingKind { Text, Number, Choice, Check, Pin, Port };
+
+// Which keys the setting's edit lets the user type: any, those of
+// IsAllowedKey, or its digits only.
+enum class TTypedKeys { Any, Allowed, Digits };
+
 // The rules of the controllers' edits. The devices keep these numbers
 // unsigned: a negative one would be sent as typed and misread, so it is as
 // invalid as one above the range; leading zeros do not make a longer one.

@@ -86,6 +86,22 @@ TRegistryRecord TRegistryRecord::Made(const QString &version)
     return record;
 }
 
+QString TRegistryRecord::ActionText(const QString &action)
+{
+    if (action == QLatin1String("read"))
+        return QStringLiteral("чтение");
+    if (action == QLatin1String("write"))
+        return QStringLiteral("запись");
+    if (action == QLatin1String("verify"))
+        return QStringLiteral("проверка");
+    return action;
+}
+
+QString TRegistryRecord::ResultText(const QString &result)
+{
+    return result == QLatin1String("ok") ? QStringLiteral("успешно") : QStringLiteral("ошибка");
+}
+
 bool TRegistryRecord::IsSecretKey(const QString &key)
 {
     return TSecretTable::IsSecretKey(key);

@@ -53,6 +53,11 @@ struct TRegistryRecord
     // A record of now by this user on this computer with a fresh id.
     static TRegistryRecord Made(const QString &version);
 
+    // What a person reads of the action and the result ("чтение",
+    // "успешно", ...); the records, JSON and CSV keep the words above.
+    static QString ActionText(const QString &action);
+    static QString ResultText(const QString &result);
+
     // Whether `key` names a secret setting (passwords, PINs, the XB64's
     // access key), whatever its section and letter case (TSecretTable).
     static bool IsSecretKey(const QString &key);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -678,6 +679,81 @@ std::optional<TRegistryRecord> TRegistryStore::Record(const QString &id, QString
     if (!records || records->isEmpty())
         return std::nullopt;
     return records->first();
+}
+
+QStringList TRegistryStore::ShortIds(const QStringList &ids)
+{
+    const int kShown = 8;
+    // Among the ids in order, the ones beginning most like an id are its
+    // neighbours.
+    QStringList sorted = ids;
+    sorted.sort();
+    const auto common = [&sorted](qsizetype a, qsizetype b) {
+        if (a < 0 || b >= sorted.size())
+            return qsizetype(0);
+        const QString &x = sorted.at(a);
+        const QString &y = sorted.at(b);
+        qsizetype n = 0;
+        while (n < x.size() && n < y.size() && x.at(n) == y.at(n))
+            ++n;
+        return n;
+    };
+    QHash<QString, QString> shortOf;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const qsizetype shared = std::max(common(i - 1, i), common(i, i + 1));
+        shortOf.insert(sorted.at(i), sorted.at(i).left(std::max<qsizetype>(kShown, shared + 1)));
+    }
+    QStringList shown;
+    for (const QString &id : ids)
+        shown << shortOf.value(id);
+    return shown;
+}
+
+std::optional<TRegistryRecord> TRegistryStore::NamedRecord(const QString &typed, QString &refusal,
+                                                           QString &error)
+{
+    const QString prefix = typed.trimmed().toLower();
+    if (prefix.size() < kShortestIdPrefix) {
+        refusal = QStringLiteral("Номер записи \"%1\" слишком короткий: нужно не меньше %2 знаков")
+                      .arg(prefix)
+                      .arg(kShortestIdPrefix);
+        return std::nullopt;
+    }
+    refusal = QStringLiteral("В реестре нет записи %1").arg(prefix);
+    // An id is a UUID: anything else names no record (and no "%" or "_"
+    // reaches the pattern below).
+    for (const QChar c : prefix)
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || c == QLatin1Char('-')))
+            return std::nullopt;
+    const int kListed = 5;
+    const auto matches = Records(QStringLiteral("id LIKE ?"), {prefix + QLatin1Char('%')},
+                                 QStringLiteral("ORDER BY time, id LIMIT %1").arg(kListed + 1), error, false);
+    if (!matches)
+        return std::nullopt;
+    if (matches->isEmpty())
+        return std::nullopt;
+    if (matches->size() == 1) {
+        const std::optional<TRegistryRecord> record = Record(matches->first().Id, error);
+        if (record)
+            refusal.clear();
+        return record;
+    }
+    QStringList ids;
+    for (const TRegistryRecord &match : *matches)
+        ids << match.Id;
+    const QStringList shown = ShortIds(ids);
+    QStringList listed;
+    for (qsizetype i = 0; i < std::min<qsizetype>(matches->size(), kListed); ++i) {
+        const TRegistryRecord &match = matches->at(i);
+        listed << QStringLiteral("%1 (%2, %3 %4, %5)")
+                      .arg(shown.at(i), match.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                           match.Model, match.Serial, TRegistryRecord::ActionText(match.Action));
+    }
+    if (matches->size() > kListed)
+        listed << QStringLiteral("…");
+    refusal = QStringLiteral("Номеру записи %1 отвечают несколько записей: %2; укажите больше знаков")
+                  .arg(prefix, listed.join(QStringLiteral(", ")));
+    return std::nullopt;
 }
 
 std::optional<TRegistryRecord> TRegistryStore::LastGood(const QString &serial, const QString &model,

@@ -72,6 +72,18 @@ public:
     std::optional<QList<TRegistryRecord>> History(const TFilter &filter, QString &error);
     // The record `id`, or nothing.
     std::optional<TRegistryRecord> Record(const QString &id, QString &error);
+    // The shortest a typed record id may be: a prefix of an id names its
+    // record when no other id begins with it, as version control tools take
+    // a commit's.
+    static constexpr int kShortestIdPrefix = 6;
+    // What a person reads of each of `ids`: its first 8 characters, more
+    // where another of them begins the same way.
+    static QStringList ShortIds(const QStringList &ids);
+    // The record that `typed` names, its id or a prefix of it (letter case
+    // aside). Nothing, with `refusal` in the user's words, for a prefix too
+    // short, one no record has (the records one matches are listed), or
+    // several; with `error` when the registry could not be read.
+    std::optional<TRegistryRecord> NamedRecord(const QString &typed, QString &refusal, QString &error);
     // The last successful record of the device (any model when empty) that
     // holds a configuration: what a restore writes.
     std::optional<TRegistryRecord> LastGood(const QString &serial, const QString &model, QString &error);

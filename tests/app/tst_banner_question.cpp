@@ -24,8 +24,8 @@ using sim::TSimDevice;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kWrongDevice = QString::fromUtf8(LinkStatus::WrongDevice);
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 
 QString Status() { return Form1->Link().StatusText(); }
 QMenu *DeviceMenu() { return Form1->findChild<QMenu *>(QStringLiteral("miDevice")); }
@@ -80,7 +80,7 @@ class TBannerQuestionTest : public TFrameTestFixture
 
     static QList<TDeviceFrame *> Frames()
     {
-        return {Form1->FrameT58(), Form1->FrameXb64(), Form1->FrameAssv030(), Form1->FrameT47()};
+        return {Form1->FrameOf<TFrameT58>(), Form1->FrameOf<TFrameXb64>(), Form1->FrameOf<TFrameAssv030>(), Form1->FrameOf<TFrameT47>()};
     }
 
 private slots:
@@ -165,12 +165,12 @@ private slots:
         Form1->miT58Click();
         TSimDevice simulated(NewModel(QStringLiteral("silent")));
         Form1->Link().PortName = simulated.PortPath();
-        Form1->FrameT58()->EnableLinkControls();
+        Form1->FrameOf<TFrameT58>()->EnableLinkControls();
         FAsking.Questions.clear();
         ClickRead("bReadSetT58", simulated);
-        QVERIFY(WaitUntil([] { return Form1->FrameT58()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
+        QVERIFY(WaitUntil([] { return Form1->FrameOf<TFrameT58>()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
         QTest::qWait(100);
-        QCOMPARE(Status(), QStringLiteral("Не удалось подключиться к устройству"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::NoDevice));
         QVERIFY(FAsking.Questions.isEmpty());
         QCOMPARE(Form1->DeviceKind(), int(dkT58));
     }

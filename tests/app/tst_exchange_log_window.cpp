@@ -3,7 +3,7 @@
 #include "app/exchange_log_model.h"
 #include "app/exchange_log_unit.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "link/exchange_recorder.h"
 #include "support/log_inspection.h"
 #include "support/secret_commands.h"

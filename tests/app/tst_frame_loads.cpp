@@ -33,8 +33,8 @@
 
 namespace {
 const int kMaxWaitMs = 30000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
 QString Status() { return Form1->Link().StatusText(); }
 
@@ -70,20 +70,20 @@ QMap<QString, TFamily> Families()
     };
     TFamily t58{QStringLiteral("t58"), &TForm1::miT58Click,
                 [] { return std::make_shared<sim::TSimT58>(sim::TSimT58::TVariant::T58); },
-                [] { return static_cast<TDeviceFrame *>(Form1->FrameT58()); },
+                [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>()); },
                 "bReadSetT58", "bWriteSetT58", "miLoadNetworkSetT58",
                 edit("eApnT58", QStringLiteral("m2m.loads"))};
     TFamily xb64{QStringLiteral("xb64"), &TForm1::miXB64Click, [] { return std::make_shared<sim::TSimXB64>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameXb64()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameXb64>()); },
                  "bReadSetXB64", "bWriteSetXB64", "miLoadNetworkSetXB64",
                  edit("eAccessKeyXB64", QStringLiteral("KEY-2"))};
     TFamily assv{QStringLiteral("assv030"), &TForm1::miAssv30Click,
                  [] { return std::make_shared<sim::TSimAssv030>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameAssv030()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameAssv030>()); },
                  "bReadSetAssv30", "bWriteSetAssv30", "miLoadNetworkSetASSV030",
                  edit("eApnAssv30", QStringLiteral("m2m.loads"))};
     TFamily d16{QStringLiteral("d16"), &TForm1::miD16Click, [] { return std::make_shared<sim::TD16Model>(); },
-                [] { return static_cast<TDeviceFrame *>(Form1->FrameD16()); },
+                [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>()); },
                 "bReadSetD16", "bWriteSetD16", nullptr,
                 [](TDeviceFrame *frame) { Control<QComboBox>(frame, "sDevice1D16")->setCurrentIndex(3); },
                 QStringLiteral("Считывание настроек портов завершено."), QStringLiteral("Настройка завершена.")};
@@ -97,7 +97,7 @@ QMap<QString, TFamily> Families()
                     modem->SetFormat({115200, 8, 'N', 1});
                     return modem;
                 },
-                [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
+                [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT47>()); },
                 "bReadSetT47", "bWriteSetT47", nullptr, [](TDeviceFrame *) {}};
     t47.Banner = false;
     // The format search waits for each format as long as its speed needs,

@@ -1,11 +1,9 @@
 #include "devices/common/ini_file.h"
 #include "devices/common/meter_port_choice.h"
 #include "devices/common/network_file_picture.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
 #include "support/test_catalogue.h"
-#include "support/test_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +15,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -28,7 +25,6 @@ const QStringList kTenSpeeds = {"300",  "600",   "1200",  "2400",  "4800",
 const QStringList kSwitchSpeeds = {"300",   "600",   "1200",  "1800",  "2400",
                                    "4800",  "7200",  "9600",  "14400", "19200",
                                    "28800", "38400", "57600", "115200", "230400"};
-const QString kSection = QStringLiteral("Network setting T58");
 
 // The lists of one port as a frame has them, the meter list filled from the
 // catalogue, nothing selected.
@@ -259,60 +255,6 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
         edit.paste();
         QCOMPARE(edit.text(), QStringLiteral("ab"));
-    }
-
-    void networkKeys_saveWhatTheControlsShow()
-    {
-        QLineEdit apn(QStringLiteral("internet"));
-        QComboBox mode;
-        mode.addItems({"ortanNet", "клиент"});
-        mode.setCurrentIndex(1);
-        QComboBox port;
-        port.addItems({"1", "2"});
-        port.setCurrentIndex(-1);
-        QCheckBox sms;
-        sms.setChecked(true);
-        QCheckBox monitor;
-        QSpinBox power;
-        power.setRange(-16, 14);
-        power.setValue(-5);
-        const TNetworkKeys keys = {
-            {"Apn", &apn}, {"DevMode", &mode}, {"Activeport", &port},
-            {"SMS", &sms}, {"Monitor", &monitor}, {"Power", &power},
-        };
-        QStringList saved;
-        for (const TNetworkSettingsFile::TValue &value : keys.Values())
-            saved << value.Key + QLatin1Char('=') + value.Text;
-        QCOMPARE(saved, (QStringList{"Apn=internet", "DevMode=клиент", "Activeport=", "SMS=1", "Monitor=0",
-                                     "Power=-5"}));
-    }
-
-    void networkKeys_loadUnderTheNamesTheySaveWith()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("net.ini"));
-        WriteAll(path, "[Network setting T58]\nApn=m2m\nLogin=gd\tata\nSMS=1\nMonitor=true\n");
-        QLineEdit apn;
-        QLineEdit login;
-        QLineEdit password;
-        QCheckBox sms;
-        QCheckBox monitor;
-        const TNetworkKeys keys = {
-            {"Apn", &apn}, {"Login", &login}, {"Password", &password}, {"SMS", &sms}, {"Monitor", &monitor},
-        };
-        const TIniFile file(path);
-        const TNetworkSettingsFile::TSource source(file, kSection);
-        QCOMPARE(keys.Text(source, &apn), QStringLiteral("m2m"));
-        QCOMPARE(keys.Text(source, &password), QString());
-        QVERIFY(keys.Checked(source, &sms));
-        QVERIFY(!keys.Checked(source, &monitor));
-        try {
-            keys.Text(source, &login);
-            QFAIL("a control character was loaded");
-        } catch (const TSettingsFileFailure &failure) {
-            QCOMPARE(failure.Text(),
-                     QStringLiteral("Значение Login содержит управляющие символы и не может быть загружено"));
-        }
     }
 
     void picture_popsUpTheThreeActionsAtAClick()

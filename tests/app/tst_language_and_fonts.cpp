@@ -3,7 +3,7 @@
 // system's locale and fonts.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/user_dialogs.h"
+#include "devices/common/window_dialogs.h"
 #include "devices/t58/frame_t58.h"
 
 #include <QDialogButtonBox>
@@ -70,7 +70,7 @@ private slots:
         if (!installed)
             QSKIP("neither Times New Roman nor a face with its metrics (package fonts-liberation2) "
                   "is installed");
-        const auto *caption = Form1->FrameT58()->findChild<QLabel *>(QStringLiteral("lApnT58"));
+        const auto *caption = Form1->FrameOf<TFrameT58>()->findChild<QLabel *>(QStringLiteral("lApnT58"));
         QVERIFY(caption);
         QCOMPARE(caption->font().family(), QStringLiteral("Times New Roman"));
         QVERIFY2(sameMetrics.contains(QFontInfo(caption->font()).family()),

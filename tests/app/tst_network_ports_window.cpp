@@ -28,10 +28,10 @@ using TVariant = sim::TSimT58::TVariant;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QPushButton *Button(const char *name) { return Control<QPushButton>(name); }
 QString Status() { return Form1->Link().StatusText(); }
@@ -299,8 +299,8 @@ private slots:
     {
         QTest::addColumn<bool>("listening");
         QTest::addColumn<QString>("status");
-        QTest::newRow("accepts and never answers") << true << "Не удалось подключиться к устройству";
-        QTest::newRow("refused") << false << "Соединение с COM портом не удалось";
+        QTest::newRow("accepts and never answers") << true << QString::fromUtf8(LinkStatus::NoDevice);
+        QTest::newRow("refused") << false << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void unusableServer_endsTheReadWithTheLinksStatus()
     {

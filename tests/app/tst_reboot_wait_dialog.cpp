@@ -50,6 +50,8 @@ class TestRebootWaitDialog : public QObject
             wait.AcceptedTypes = {dtT58};
             auto *worker = new TProbeWorker(Form1->Link(), wait);
             worker->Watch = false;
+            // As a frame that shows the dialog for its worker.
+            QObject::connect(worker, &TLinkWorker::BannerWaitEnded, Form1, [] { Form1->CloseRebootWait(); });
             QObject::connect(worker, &QThread::finished, &Slot,
                              [this, worker] { Answer = worker->Answer; }, Qt::DirectConnection);
             Slot.Hold(worker);
@@ -98,7 +100,7 @@ private slots:
         // The dialog returns only once the worker has ended.
         QVERIFY(f.Slot.IsEmpty());
         QVERIFY(!fWriteSetWait->isVisible());
-        QCOMPARE(MainStatus(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(MainStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(f.Device.Commands().isEmpty());
     }
 

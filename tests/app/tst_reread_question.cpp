@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t58/frame_t58.h"
 #include "sim_d16.h"
@@ -29,8 +29,8 @@ using sim::TSimT58;
 namespace {
 const int kMaxWaitMs = 20000;
 const QString kQuestion = QStringLiteral("Есть незаписанные изменения. Продолжить?");
-const QString kT58ReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kT58WriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kT58ReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kT58WriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kD16ReadDone = QStringLiteral("Считывание настроек портов завершено.");
 const QString kD16WriteDone = QStringLiteral("Настройка завершена.");
 const QByteArray kDeviceApn = "internet.ortan";
@@ -77,8 +77,8 @@ public:
 
     TDeviceFrame *Frame() const
     {
-        return FT58 ? static_cast<TDeviceFrame *>(Form1->FrameT58())
-                    : static_cast<TDeviceFrame *>(Form1->FrameD16());
+        return FT58 ? static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>())
+                    : static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>());
     }
     QPushButton *ReadButton() const { return Control<QPushButton>(FT58 ? "bReadSetT58" : "bReadSetD16"); }
 

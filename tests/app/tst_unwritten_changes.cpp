@@ -3,7 +3,7 @@
 // leaves everything as it was.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
@@ -31,8 +31,8 @@ template <typename T> T *Find(const char *name)
 
 TDeviceFrame *ChosenFrame()
 {
-    return Form1->DeviceKind() == dkD16 ? static_cast<TDeviceFrame *>(Form1->FrameD16())
-                                        : static_cast<TDeviceFrame *>(Form1->FrameT58());
+    return Form1->DeviceKind() == dkD16 ? static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>())
+                                        : static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>());
 }
 
 // Edits a setting of the chosen frame as the user would.

@@ -2,7 +2,9 @@
 // simulated adapter: what a read shows, what a write sends, the marks of
 // the entries, the SIM PIN, the link watch and the answers a read cannot
 // take.
+#include "devices/common/frame_looks.h"
 #include "devices/assv030/frame_assv030.h"
+#include "devices/common/ini_file.h"
 #include "devices/common/mask_edit1.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_assv030.h"
@@ -24,14 +26,14 @@ using sim::TSimDevice;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const int kCustom = 52; // "Расширенные настройки"
 
-TFrameAssv030 *Frame() { return Form1->FrameAssv030(); }
+TFrameAssv030 *Frame() { return Form1->FrameOf<TFrameAssv030>(); }
 template <typename T> T *Control(const QString &name)
 {
     return FindControl<T>(Frame(), qPrintable(name));
@@ -72,7 +74,7 @@ using TSettings = QList<QPair<QString, QString>>;
 bool KeepsChangedMark(const QLabel *caption)
 {
     return caption->font().bold()
-        && caption->palette().color(QPalette::Active, QPalette::WindowText) == QColor(0, 125, 0);
+        && caption->palette().color(QPalette::Active, QPalette::WindowText) == ChangedCaptionColour;
 }
 } // namespace
 
@@ -389,6 +391,25 @@ private slots:
         Apply(QStringLiteral("sDevice1Assv30"), QString::number(kCustom));
         QVERIFY(IsOn(Choice(QStringLiteral("sSpeed1Assv30"))));
         QCOMPARE(Choice(QStringLiteral("sSpeed1Assv30"))->currentText(), QStringLiteral("9600"));
+    }
+
+    // A recorded configuration's meter port shows as it is loaded, marked
+    // changed: it is what the write then sends.
+    void recordLoad_showsItsMeterPort()
+    {
+        ConnectAndRead(); // profile 1, its own line
+        TIniFile record{QString()};
+        for (const TSettingsSection &section : Frame()->SettingsSections())
+            for (const TNetworkSettingsFile::TValue &value : section.Values)
+                record.WriteString(section.Name, value.Key, value.Text);
+        record.WriteString(QStringLiteral("Port settings ASSV030"), QStringLiteral("Port1Meter"), QStringLiteral("8"));
+        record.WriteString(QStringLiteral("Port settings ASSV030"), QStringLiteral("Port1"), QString());
+        Frame()->LoadSettings(record);
+        QCOMPARE(Choice(QStringLiteral("sDevice1Assv30"))->currentIndex(), 8);
+        QCOMPARE(Choice(QStringLiteral("sSpeed1Assv30"))->currentText(), QStringLiteral("2400"));
+        QVERIFY(LooksChanged(Caption(QStringLiteral("Label6"))));
+        QCOMPARE(Frame()->ChangedSettingKeys(), QStringList{QStringLiteral("Port1")});
+        QVERIFY(WriteButton()->isEnabled());
     }
 
     void meterChoice_customEntryOfACustomPortIsNoChange_data()

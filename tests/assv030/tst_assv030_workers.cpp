@@ -4,7 +4,7 @@
 #include "devices/assv030/async_assv30.h"
 #include "link/time_scale.h"
 #include "sim_assv030.h"
-#include "support/fake_frame_assv030.h"
+#include "support/report_recorder.h"
 #include "support/test_catalogue.h"
 #include "support/worker_rig.h"
 
@@ -14,10 +14,10 @@ using namespace sim;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 
 struct TAdapterRig
 {
@@ -25,13 +25,12 @@ struct TAdapterRig
     TSimDevice Device{Model};
     TRecordingDisplay Display;
     TSerialLink Link{Display};
-    TFakeFrameAssv030 Frame;
+    TReportRecorder<TReadAssv30> Frame{EmptySettingsASSV030};
 
     TAdapterRig()
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = dkAssv030Core;
     }
 
     // A reader through the adapter's restart up to its link watch (or its
@@ -83,7 +82,7 @@ private slots:
         rig.Model->SetValue("PORT1", port);
         auto reader = rig.Read(count);
         QCOMPARE(rig.Display.Statuses.last(), kReadDone);
-        QCOMPARE(rig.Frame.Reports, (QStringList{"ReadProgress", "ReadDone"}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{"ReadProgress", "ReadDone"}));
         // The port is shown while the network settings are still being read.
         QCOMPARE(rig.Frame.Partial.MeterIndex, expected);
         QCOMPARE(rig.Frame.Partial.Speed, speed);
@@ -114,7 +113,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
         QCOMPARE(rig.Display.Statuses.last(), kReadFailed + QString::fromLatin1(refused));
         // No read handed over, and no link that could be lost.
-        QCOMPARE(rig.Frame.Reports, reports);
+        QCOMPARE(rig.Frame.Calls, reports);
     }
 
     void linkWatch_reportsTheLinkLost_data()
@@ -136,7 +135,7 @@ private slots:
         else
             reader->RequestStop();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Frame.Reports, (QStringList{"ReadProgress", "ReadDone", "LinkLost"}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{"ReadProgress", "ReadDone", "LinkLost"}));
         QCOMPARE(rig.Display.Statuses.last(), kLinkLost);
     }
 
@@ -148,7 +147,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("status");
         QTest::newRow("every command accepted")
-            << QByteArray() << true << QString::fromUtf8(TWriteConfAssv30Thread::kWritten);
+            << QByteArray() << true << QString::fromUtf8(LinkStatus::WriteDone);
         QTest::newRow("APN refused") << QByteArray("AT$APN=m2m") << false << kWriteFailed + "AT$APN=m2m";
         QTest::newRow("save refused") << QByteArray("AT$SAVE") << false << kWriteFailed + "AT$SAVE";
     }
@@ -167,11 +166,11 @@ private slots:
         input.Changes.Apn = true;
         if (!refused.isEmpty())
             rig.Device.SetErrorOn(refused);
-        rig.Frame.Reports.clear();
+        rig.Frame.Calls.clear();
         TWorkerHandle<TWriteConfAssv30Thread> writer(new TWriteConfAssv30Thread(rig.Link, rig.Frame, input));
         writer->start();
         QVERIFY(WaitUntil([&] { return !rig.Frame.Writes.isEmpty(); }, kMaxWaitMs));
-        QCOMPARE(rig.Frame.Reports, QStringList{"WriteDone"});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(%1)").arg(ok)});
         QCOMPARE(rig.Frame.Writes.first().Ok, ok);
         QCOMPARE(rig.Frame.Writes.first().Status, status);
         QCOMPARE(rig.Display.Statuses.last(), status);

@@ -26,11 +26,11 @@ using TVariant = sim::TSimT58::TVariant;
 
 namespace {
 const int kMaxWaitMs = 30000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kSection = QString::fromUtf8(kNetworkSectionT58);
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 QString Status() { return Form1->Link().StatusText(); }
 
 QString ModelName(TVariant variant)
@@ -275,14 +275,146 @@ private slots:
         QCOMPARE(devices.at(2)->StoredValue("APN"), QByteArray("bench.apn"));
     }
 
+    // A file changes the keys it holds, as --set does; the device keeps the
+    // rest. It is judged before the technician is asked anything.
+    void write_partialFile_changesOnlyTheKeysItHolds_data()
+    {
+        QTest::addColumn<TKeyValues>("network");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("APN and keep-alive") << TKeyValues{{"Apn", "bench.apn"}, {"Keepalive", "120"}} << 0
+                                            << QStringLiteral("записано: Apn, Keepalive");
+        QTest::newRow("the TCP port as the device has it")
+            << TKeyValues{{"Apn", "bench.apn"}, {"Keepalive", "120"}, {"TCPPort", "6500"}} << 0
+            << QStringLiteral("записано: Apn, Keepalive");
+        QTest::newRow("a refused value") << TKeyValues{{"Apn", "bench.apn"}, {"Keepalive", "-5"}} << 2
+                                         << QStringLiteral("Keepalive: -5 недопустимо");
+    }
+    void write_partialFile_changesOnlyTheKeysItHolds()
+    {
+        QFETCH(TKeyValues, network);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const auto model = std::make_shared<TSimT58>(TVariant::T58);
+        TSimDevice device(model);
+        const QString path = FilePath("partial.ini");
+        QFile::remove(path);
+        SetValues(path, kSection, network);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), device.PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--settings"), path});
+        QVERIFY(cli.Finish(&device));
+        const QString all = cli.Output() + cli.Errors();
+        QCOMPARE(cli.ExitCode(), exitCode);
+        QVERIFY2(all.contains(said), qPrintable(all));
+        if (exitCode != 0) {
+            // Nothing asked of the technician, nothing sent.
+            QVERIFY2(!all.contains(QStringLiteral("Перезагрузите")), qPrintable(all));
+            QCOMPARE(device.Commands(), QList<QByteArray>());
+            return;
+        }
+        QCOMPARE(model->StoredValue("APN"), QByteArray("bench.apn"));
+        QCOMPARE(model->StoredValue("KEEPALIVE"), QByteArray("120"));
+        for (const QByteArray key : {"TCPPORT", "SERVER1", "DEVMODE", "PORT1"})
+            QCOMPARE(model->StoredValue(key), TSimT58(TVariant::T58).StoredValue(key));
+        // Exactly what the same values given with --set send.
+        TSimDevice other(std::make_shared<TSimT58>(TVariant::T58));
+        QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), other.PortPath(),
+                              QStringLiteral("--device"), QStringLiteral("t58")};
+        for (const auto &[key, value] : network)
+            arguments << QStringLiteral("--set") << key + QLatin1Char('=') + value;
+        TCliProcess sets(arguments);
+        QVERIFY(sets.Finish(&other));
+        QCOMPARE(sets.ExitCode(), 0);
+        QCOMPARE(SetCommands(device.Commands()), SetCommands(other.Commands()));
+    }
+
+    // The wrong model's line names the model on the port as --device takes it.
+    void write_wrongModel_namesTheModelFound_data()
+    {
+        QTest::addColumn<TVariant>("variant");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a T58 written as an XB64")
+            << TVariant::T58 << QStringLiteral("xb64") << QStringLiteral("Power=10") << QStringLiteral("t58");
+        QTest::newRow("an E29 written as a T58")
+            << TVariant::E29 << QStringLiteral("t58") << QStringLiteral("Apn=x.apn") << QStringLiteral("e29");
+    }
+    void write_wrongModel_namesTheModelFound()
+    {
+        QFETCH(TVariant, variant);
+        QFETCH(QString, chosen);
+        QFETCH(QString, set);
+        QFETCH(QString, found);
+        const auto device = NewDevice(variant);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), device->PortPath(),
+                         QStringLiteral("--device"), chosen, QStringLiteral("--set"), set});
+        QVERIFY(cli.Finish(device.get()));
+        QCOMPARE(cli.ExitCode(), 1);
+        QVERIFY2(cli.Output().contains(QStringLiteral("Выбрано некорректное устройство, на порту: ") + found),
+                 qPrintable(cli.Output() + cli.Errors()));
+        QCOMPARE(SetCommands(device->Commands()), QList<QByteArray>());
+    }
+
+    // A bench counts devices: the device just programmed that starts again
+    // (nobody has put the next one on the port yet) is not written again.
+    void repeat_countsDevicesNotBanners_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("starts"); // of each device
+        QTest::newRow("one device starting three times") << 1 << 3;
+        QTest::newRow("two devices") << 2 << 1;
+    }
+    void repeat_countsDevicesNotBanners()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, starts);
+        const QString kNext = QStringLiteral("уже записано: подключите следующее устройство");
+        TSimDevice bench(std::make_shared<TSimT58>(TVariant::T58));
+        const QString report = FilePath("counted.jsonl");
+        QFile::remove(report);
+        TCliProcess cli({QStringLiteral("write"), QStringLiteral("--port"), bench.PortPath(),
+                         QStringLiteral("--device"), QStringLiteral("t58"), QStringLiteral("--set"),
+                         QStringLiteral("Apn=bench.apn"), QStringLiteral("--repeat"), QStringLiteral("--report"),
+                         report});
+        int seenAgain = 0;
+        for (int i = 0; i < devices; ++i) {
+            if (i > 0)
+                bench.Plug(std::make_shared<TSimT58>(TVariant::T58));
+            bench.ClearRecord();
+            QVERIFY(WaitUntil([&] {
+                cli.RestartWhenWaiting(bench);
+                return bench.Commands().contains("AT$APN=bench.apn") && bench.QuietMs() > 150;
+            }, kMaxWaitMs));
+            for (int start = 1; start < starts; ++start) {
+                ++seenAgain;
+                QVERIFY2(WaitUntil([&] {
+                    if (cli.Errors().count(kNext) >= seenAgain)
+                        return bench.QuietMs() > 150;
+                    cli.RestartWhenWaiting(bench);
+                    return false;
+                }, kMaxWaitMs), qPrintable(cli.Errors()));
+            }
+        }
+        cli.Interrupt();
+        QVERIFY(cli.Finish(nullptr));
+        QCOMPARE(cli.ExitCode(), 0);
+        QCOMPARE(cli.Errors().count(kNext), seenAgain);
+        QVERIFY2(cli.Output().contains(QStringLiteral("Итого: успешно %1, с ошибкой 0").arg(devices)),
+                 qPrintable(cli.Output()));
+        QCOMPARE(ReportLines(report).size(), devices);
+        // The last device was written once, however often it started.
+        QCOMPARE(SetCommands(bench.Commands()).count("AT$APN=bench.apn"), 1);
+    }
+
     void end_withoutDeviceOrPort_data()
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no banner") << "device" << 4 << QStringLiteral("Не удалось подключиться к устройству");
-        QTest::newRow("no port") << "missing" << 3 << QStringLiteral("Соединение с COM портом не удалось");
-        QTest::newRow("network port refused") << "refused" << 3 << QStringLiteral("Соединение с COM портом не удалось");
+        QTest::newRow("no banner") << "device" << 4 << QString::fromUtf8(LinkStatus::NoDevice);
+        QTest::newRow("no port") << "missing" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
+        QTest::newRow("network port refused") << "refused" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void end_withoutDeviceOrPort()
     {
@@ -360,7 +492,7 @@ private slots:
         QVERIFY(cli.Finish(nullptr, 5000));
         QCOMPARE(cli.ExitCode(), 130);
         const QString text = QString::fromUtf8(ReadAll(log));
-        const qsizetype stopped = text.indexOf(QStringLiteral("Ожидание прервано"));
+        const qsizetype stopped = text.indexOf(QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY2(stopped > 0, qPrintable(text));
         QVERIFY(text.indexOf(QStringLiteral("закрыт"), stopped) > stopped);
     }

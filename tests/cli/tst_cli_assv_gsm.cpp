@@ -10,7 +10,7 @@
 #include "sim_assv030.h"
 #include "sim_assv030_fw.h"
 #include "sim_gsm_modem.h"
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "support/frame_test_support.h"
 
 #include <QComboBox>
@@ -25,14 +25,14 @@ using TModemVariant = sim::TSimGsmModem::TVariant;
 
 namespace {
 const int kMaxWaitMs = 30000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kAssvSection = QString::fromUtf8(kNetworkSectionAssv30);
 
-TFrameAssv030 *FrameAssv030() { return Form1->FrameAssv030(); }
+TFrameAssv030 *FrameAssv030() { return Form1->FrameOf<TFrameAssv030>(); }
 QString Status() { return Form1->Link().StatusText(); }
 
-TFrameT47 *FrameT47() { return Form1->FrameT47(); }
+TFrameT47 *FrameT47() { return Form1->FrameOf<TFrameT47>(); }
 
 // A device of the GSM modem frame: the Enfora at 9600 8N1 running the
 // default network profile, the T47 as from the factory (another profile),

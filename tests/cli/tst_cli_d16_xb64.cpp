@@ -24,8 +24,8 @@ const int kMaxWaitMs = 30000;
 const QString kD16Section = QStringLiteral("Port settings D16");
 const QString kXB64Section = QStringLiteral("Network setting XB64");
 const QString kXB64Ports = QStringLiteral("Port settings XB64");
-const QString kXB64ReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kXB64WriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kXB64ReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kXB64WriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
 QStringList Sets(const TKeyValues &values)
 {
@@ -71,8 +71,8 @@ class TCliD16XB64Test : public TFrameTestFixture
     Q_OBJECT
 
 private:
-    static TFrameD16 *D16() { return Form1->FrameD16(); }
-    static TFrameXb64 *XB64() { return Form1->FrameXb64(); }
+    static TFrameD16 *D16() { return Form1->FrameOf<TFrameD16>(); }
+    static TFrameXb64 *XB64() { return Form1->FrameOf<TFrameXb64>(); }
     static QString Status() { return Form1->Link().StatusText(); }
 
     // The window's switch frame: read, then each port's line chosen in its

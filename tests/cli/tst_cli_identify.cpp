@@ -186,11 +186,11 @@ private slots:
         QTest::addColumn<QString>("reason");
 
         QTest::newRow("silent") << "" << QStringList{"--timeout", "2"} << 4
-                                << "Не удалось подключиться к устройству";
+                                << QString::fromUtf8(LinkStatus::NoDevice);
         QTest::newRow("silent, format search too")
             << "" << QStringList{"--timeout", "2", "--gsm"} << 4 << "Не удалось определить настройки";
         QTest::newRow("no such port") << "/dev/ttyNOSUCH9" << QStringList() << 3
-                                      << "Соединение с COM портом не удалось";
+                                      << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void identify_nothingIdentified_exitsWithTheReason()
     {

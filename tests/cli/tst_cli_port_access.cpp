@@ -18,7 +18,7 @@ Q_DECLARE_METATYPE(TCliResult)
 Q_DECLARE_METATYPE(TBlockSerial::TOpenFailure)
 
 namespace {
-const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
+const QString kPortFailed = QString::fromUtf8(LinkStatus::PortFailed);
 const QString kGroup = QStringLiteral("dialout");
 } // namespace
 

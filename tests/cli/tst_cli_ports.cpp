@@ -17,7 +17,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using sim::TSimDevice;
 using sim::TSimModel;
@@ -149,6 +152,45 @@ QList<QStringList> LogEntries(const QString &path)
     }
     return entries;
 }
+// A terminal of its own (a pseudo-terminal) for the program's standard
+// error, read here as the technician's screen.
+class TTerminal
+{
+public:
+    explicit TTerminal(int columns = 160)
+    {
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = 40;
+        if (openpty(&FMaster, &FSlave, nullptr, nullptr, &size) != 0)
+            qFatal("openpty failed");
+        fcntl(FMaster, F_SETFL, fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+    }
+    ~TTerminal()
+    {
+        close(FMaster);
+        close(FSlave);
+    }
+    // Makes the terminal the standard error of the program started.
+    std::function<void()> AsStandardError() const
+    {
+        return [slave = FSlave] { dup2(slave, STDERR_FILENO); };
+    }
+    // Everything shown so far.
+    QString Text()
+    {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(FMaster, buffer, sizeof buffer)) > 0)
+            FText.append(buffer, got);
+        return QString::fromUtf8(FText);
+    }
+
+private:
+    int FMaster = -1;
+    int FSlave = -1;
+    QByteArray FText;
+};
 } // namespace
 
 class TCliPortsTest : public QObject
@@ -225,6 +267,103 @@ private slots:
             QVERIFY2(ports.contains(entry.at(2)), qPrintable(entry.join(QLatin1Char('|'))));
     }
 
+    // On a terminal every port waiting for its banner asks for its device's
+    // restart with the time left, and one line above the lines says what to
+    // do; the devices here restart only once their port's line asks. The
+    // summary follows the lines, which are not drawn again after it.
+    void severalPorts_onATerminal_eachLineAsksForItsRestart_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("request");
+        const QString left = QStringLiteral("00:00:[0-3][0-9]");
+        QTest::newRow("wide") << 160 << QStringLiteral("Перезагрузите устройство!!! Ожидание перезагрузки: ") + left;
+        // The time left first, where the whole would not fit.
+        QTest::newRow("narrow") << 60 << left + QStringLiteral(" Перезагрузите устройство!!!");
+    }
+    void severalPorts_onATerminal_eachLineAsksForItsRestart()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, request);
+        TBench bench = MakeBench({"t58", "e29"});
+        TTerminal terminal(columns);
+        TCliProcess cli(QStringList{"read"} + PortArguments(bench), 0.1, terminal.AsStandardError());
+        const auto asks = [&](const TBenchPort &port) {
+            return terminal.Text().contains(QRegularExpression(
+                QRegularExpression::escape(port.Device->PortPath()) + " +" + port.Name
+                + " " + request));
+        };
+        for (const auto &port : bench)
+            port->Restarts = false;
+        QVERIFY2(WaitUntil([&] {
+            for (const auto &port : bench) {
+                port->Restarts = port->Restarts || asks(*port);
+                port->RestartWhenWaiting();
+            }
+            return !cli.Running();
+        }, kMaxWaitMs), qPrintable(terminal.Text()));
+        QVERIFY2(cli.ExitCode() == 0, qPrintable(terminal.Text() + cli.Output()));
+        const QString screen = terminal.Text();
+        QCOMPARE(screen.count(QStringLiteral("Перезагрузите каждое устройство, строка порта которого ниже просит")), 1);
+        const qsizetype summary = screen.lastIndexOf(QStringLiteral("Итого: успешно 2, с ошибкой 0, не найдено 0"));
+        QVERIFY2(summary > 0, qPrintable(screen));
+        for (const auto &port : bench) {
+            QVERIFY2(cli.Output().contains("; " + port->Device->PortPath() + " " + port->Name), qPrintable(cli.Output()));
+            // The lines' last drawing comes before the summary, never after.
+            QVERIFY2(!screen.mid(summary).contains(QRegularExpression(
+                         QRegularExpression::escape(port->Device->PortPath()) + " +" + port->Name + " S/N")),
+                     qPrintable(screen.mid(summary)));
+        }
+        QVERIFY2(!screen.mid(summary).contains(QStringLiteral("\x1b[")), qPrintable(screen.mid(summary)));
+    }
+
+    // A bench on a terminal: once a port's device is done its line asks for
+    // the next one, and the same device started again is not written again
+    // but told apart; the summary counts devices.
+    void bench_onATerminal_asksForTheNextDevice()
+    {
+        TBench bench = MakeBench({"t58", "e29"});
+        TTerminal terminal;
+        TCliProcess cli(QStringList{"write"} + PortArguments(bench) + QStringList{"--set", "Apn=bench.apn", "--repeat"},
+                        0.1, terminal.AsStandardError());
+        const auto lineSays = [&](const TBenchPort &port, const QString &pattern) {
+            return terminal.Text().contains(QRegularExpression(
+                QRegularExpression::escape(port.Device->PortPath()) + " +" + port.Name + " " + pattern));
+        };
+        const auto programmed = [](const TBenchPort &port) {
+            return port.Device->Commands().contains("AT$SAVE") && port.Device->QuietMs() > 150;
+        };
+        QVERIFY2(WaitUntil([&] {
+            bool all = true;
+            for (const auto &port : bench) {
+                if (!programmed(*port))
+                    port->RestartWhenWaiting();
+                all = all && programmed(*port);
+            }
+            return all;
+        }, kMaxWaitMs), qPrintable(terminal.Text()));
+        const QString next = QStringLiteral("Подключите следующее устройство Ожидание перезагрузки: 00:00:[0-3][0-9]");
+        QVERIFY2(WaitUntil([&] { return lineSays(*bench.at(0), next) && lineSays(*bench.at(1), next); }, kMaxWaitMs),
+                 qPrintable(terminal.Text()));
+        // The first port's device started again, nobody having put the next
+        // one on the port.
+        TBenchPort &again = *bench.at(0);
+        again.Device->ClearRecord();
+        const QString seen = QStringLiteral("S/N %1 уже записано: подключите следующее устройство")
+                                 .arg(QString::fromLatin1(again.Sim->SerialNumber()));
+        QVERIFY2(WaitUntil([&] {
+            if (terminal.Text().contains(seen))
+                return true;
+            again.RestartWhenWaiting();
+            return false;
+        }, kMaxWaitMs), qPrintable(terminal.Text()));
+        cli.Interrupt();
+        QVERIFY(WaitUntil([&] { terminal.Text(); return !cli.Running(); }, 10000));
+        QCOMPARE(cli.ExitCode(), 0);
+        QCOMPARE(SetCommands(again.Device->Commands()), QList<QByteArray>());
+        QVERIFY2(cli.Output().contains(QStringLiteral("Итого: успешно 2, с ошибкой 0, не найдено 0")),
+                 qPrintable(cli.Output()));
+    }
+
     // A bench larger than the soft descriptor limit a session starts with
     // (each port holds a few): the program raises it to the hard limit
     // first, so every port opens. Here the limit is made small, for a few
@@ -255,8 +394,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("vanishes mid-write")
             << "hang up" << 1 << QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=bench.apn");
-        QTest::newRow("port cannot be opened") << "missing" << 3 << QStringLiteral("Соединение с COM портом не удалось");
-        QTest::newRow("nothing answers") << "silent" << 4 << QStringLiteral("Не удалось подключиться к устройству");
+        QTest::newRow("port cannot be opened") << "missing" << 3 << QString::fromUtf8(LinkStatus::PortFailed);
+        QTest::newRow("nothing answers") << "silent" << 4 << QString::fromUtf8(LinkStatus::NoDevice);
         QTest::newRow("a failed device ranks above a missing port")
             << "hang up, last missing" << 1
             << QStringLiteral("При записи настроек произошла ошибка, команда:AT$APN=bench.apn");
@@ -400,7 +539,7 @@ private slots:
             for (qsizetype i = 0; i < entries.size(); ++i) {
                 if (entries.at(i).at(2) != name)
                     continue;
-                if (entries.at(i).at(4).contains(QStringLiteral("Ожидание прервано")))
+                if (entries.at(i).at(4).contains(QString::fromUtf8(LinkStatus::WaitStopped)))
                     stopped = i;
                 if (stopped >= 0 && entries.at(i).at(4) == QStringLiteral("Порт %1 закрыт").arg(name))
                     closed = i;

@@ -233,8 +233,8 @@ private slots:
         QCOMPARE(!notTaken.isEmpty() ? notTaken.first() : invalid ? invalid->Text() : QString(), refusal);
 
         Form1->miT58Click();
-        TFrameT58 *frame = Form1->FrameT58();
-        frame->ReadDone(ReadT58());
+        TFrameT58 *frame = Form1->FrameOf<TFrameT58>();
+        frame->Reports().ReadDone(ReadT58());
         bool refused = false;
         if (key == QLatin1String("DevMode")) {
             refused = ChoiceRefuses(Control<QComboBox>(frame, QStringLiteral("cbDevmodeT58")), value);
@@ -315,8 +315,8 @@ private slots:
             QVERIFY(limited.first().startsWith(key + QStringLiteral(": ") + value + QStringLiteral(" вне диапазона")));
 
         Form1->miXB64Click();
-        TFrameXb64 *frame = Form1->FrameXb64();
-        frame->ReadDone(ReadXB64());
+        TFrameXb64 *frame = Form1->FrameOf<TFrameXb64>();
+        frame->Reports().ReadDone(ReadXB64());
         bool refused = false;
         if (key == QLatin1String("Power")) {
             auto *power = Control<QSpinBox>(frame, QStringLiteral("ePowerXB64"));
@@ -427,8 +427,8 @@ private slots:
             QCOMPARE(loadRefusal, refusal);
 
         Form1->miAssv30Click();
-        TFrameAssv030 *frame = Form1->FrameAssv030();
-        frame->ReadDone(ReadAssv30());
+        TFrameAssv030 *frame = Form1->FrameOf<TFrameAssv030>();
+        frame->Reports().ReadDone(ReadAssv30());
         const QHash<QString, QString> edits{
             {QStringLiteral("Apn"), QStringLiteral("eApnAssv30")},
             {QStringLiteral("Server"), QStringLiteral("eServerAssv30")},
@@ -573,7 +573,7 @@ private slots:
                                         << QStringLiteral("Неизвестное устройство \"t59\"; ") + models;
         // The port is tried before the user is asked to restart the device.
         QTest::newRow("port that does not open") << QStringList{"read", "--device", "t58"} << 3
-                                                 << QStringLiteral("Соединение с COM портом не удалось");
+                                                 << QString::fromUtf8(LinkStatus::PortFailed);
     }
     void arguments_nameWhatIsAllowed()
     {

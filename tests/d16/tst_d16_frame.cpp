@@ -1,10 +1,11 @@
+#include "devices/common/frame_looks.h"
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/d16/async_d16.h"
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_settings_model.h"
 #include "devices/d16/frame_d16.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "link/meter_catalogue.h"
 #include "sim_d16.h"
 #include "support/simulated_link.h"
@@ -40,7 +41,7 @@ QByteArray Bytes(const char *hex)
 
 TFrameD16 &Frame()
 {
-    return *Form1->FrameD16();
+    return *Form1->FrameOf<TFrameD16>();
 }
 
 QComboBox *List(const QString &name)
@@ -84,7 +85,7 @@ bool Marked(int port)
 {
     const QLabel *caption = Frame().findChild<QLabel *>(QStringLiteral("lblCaptionPort%1").arg(port));
     return Frame().Ports().IsChanged(port) && caption->font().bold() && caption->font().italic()
-        && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
+        && caption->palette().color(QPalette::WindowText) == ChangedCaptionColour;
 }
 
 bool NoPortMarked()
@@ -349,7 +350,7 @@ private slots:
         Form1->Link().PortName = device.Device.PortPath() + "-absent";
         for (const char *button : {"bWriteSetD16", "bReadSetD16"}) {
             QVERIFY(Press(button));
-            QCOMPARE(Status(), "Соединение с COM портом не удалось");
+            QCOMPARE(Status(), QString::fromUtf8(LinkStatus::PortFailed));
         }
         QVERIFY(device.Device.Received().isEmpty());
     }
@@ -562,7 +563,7 @@ private slots:
         const TPortChoices choices = Frame().PortChoices();
         QCOMPARE(choices[1].Shown, (TPortSettings{7, 1, 0, 0, CustomDeviceIndex()}));
         QCOMPARE(choices[3].Shown, (TPortSettings{9, 0, 2, 1, CustomDeviceIndex()}));
-        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), choices);
+        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame().Reports(), choices);
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
 
@@ -584,7 +585,7 @@ private slots:
         TSerialLink &link = simulated.Link;
 
         Frame().ResetFrame();
-        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame(), Frame().PortChoices());
+        QPointer<TLinkWorker> worker = new TWriteConfD16Thread(link, Frame().Reports(), Frame().PortChoices());
         worker->StartSelfFreeing();
         QVERIFY(WaitUntil([&] { return worker.isNull(); }, 20000));
         QCOMPARE(display.LastStatus(), "Не выбраны настройки для записи");

@@ -27,6 +27,7 @@ struct TModemRig
     TRecordingDisplay Display;
     TSerialLink Link{Display};
     TFakeFrameT47 Frame;
+    int Kind; // the model chosen
 
     TModemRig(sim::TSimGsmModem::TVariant variant, const sim::TSimLineSettings &format, int kind,
               TModemLine line = TModemLine::Pty)
@@ -34,12 +35,11 @@ struct TModemRig
           OwnDevice(line == TModemLine::Faithful
                         ? std::make_unique<sim::TSimDevice>(Model, sim::TFaithfulLine{})
                         : std::make_unique<sim::TSimDevice>(Model)),
-          Device(*OwnDevice)
+          Device(*OwnDevice), Kind(kind)
     {
         Model->SetFormat(format);
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = kind;
     }
 
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }

@@ -2,7 +2,7 @@
 // frame serves: read after a restart, port write, signal test.
 
 #include "devices/gsm/async_assv_30_fw.h"
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "sim_assv030_fw.h"
 #include "gsm/modem_rig.h"
 
@@ -29,14 +29,13 @@ struct TAdapterRig
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = dkAssv030Firmware;
     }
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
 
     // Runs a read, restarting the adapter until the reader has its banner.
     void Read()
     {
-        auto reader = RunWorker<TReadConfAssv30FwThread>(Link, Frame);
+        auto reader = RunWatchedWorker<TReadConfAssv30FwThread>(Display, Link, Frame);
         const QString waiting = QStringLiteral("Установка связи с устройством...");
         QVERIFY(WaitUntil([&] { return HasStatus(waiting) || reader->isFinished(); }, 10000));
         while (!reader->isFinished() && Device.Commands().isEmpty()) {
@@ -80,13 +79,13 @@ private slots:
     {
         TAdapterRig rig;
         rig.Read();
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::ReadDone));
         QCOMPARE(rig.Device.Commands(), (QList<QByteArray>{"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}));
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()) + QStringLiteral(", ПО: 2.05"));
         QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"),
                                                QStringLiteral("ReadDone")}));
-        QCOMPARE(rig.Frame.State, int(msDefaultNetwork));
-        const TReadSettingsT47 &read = rig.Frame.Read;
+        QCOMPARE(rig.Frame.Read.State, int(msDefaultNetwork));
+        const TReadSettingsT47 &read = rig.Frame.Read.Settings;
         QCOMPARE(TLineCodes::Of(read), Codes(9600, 8, 'N', 1));
         QCOMPARE(read.Apn, QStringLiteral("ORTAN.DV"));
         QCOMPARE(read.Login, QStringLiteral("gdata"));
@@ -116,8 +115,8 @@ private slots:
         TAdapterRig rig;
         rig.Model->SetRawAnswer("AT$VZLREAD", {answer});
         rig.Read();
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено успешно"));
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::ReadDone));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), codes);
     }
 
     void read_refusesASerialNotBeginningWith8()
@@ -130,7 +129,7 @@ private slots:
         // reset it, with nothing read.
         QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("Notice")});
         QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Попробуйте перезагрузить устройство."));
-        QCOMPARE(rig.Frame.State, int(msNothingRead));
+        QCOMPARE(rig.Frame.Read.State, int(msNothingRead));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT$MDMID?"});
     }
 
@@ -155,12 +154,12 @@ private slots:
     {
         TAdapterRig rig;
         rig.Write(Codes(19200, 7, 'E', 2));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Device.Commands(),
                  (QList<QByteArray>{"AT$MDMID?", "AT$VZLWRITE=baudrate=19200,charsize=7,parity=E,stop=2"}));
         QCOMPARE(rig.Model->Value("baudrate"), QByteArray("19200"));
         QCOMPARE(rig.Model->Value("parity"), QByteArray("e"));
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone"),
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone(1)"),
                                                QStringLiteral("Notice")}));
         QVERIFY(rig.Frame.Writes.last().Ok);
         QCOMPARE(rig.Frame.NoticeText, QStringLiteral("Не забудьте установить переключатель П1:1 в положение ON"));
@@ -177,7 +176,7 @@ private slots:
         rig.Write(TLineCodes{5, 1, -1, 0});
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выявлены недопустимые настройки"));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
         QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Выявлены недопустимые настройки"));
     }
@@ -225,7 +224,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("write") << 0 << "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."
-                               << QStringList{"WriteDone"};
+                               << QStringList{"WriteDone(0)"};
         QTest::newRow("signal test") << 1 << "Ошибка проверки сигнала: подключенное устройство не соответсвует выбранному"
                                      << QStringList();
     }

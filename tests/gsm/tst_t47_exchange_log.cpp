@@ -35,7 +35,7 @@ private slots:
     void formatSearch_logsEveryLineItTries()
     {
         TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkEnfora1318, TModemLine::Faithful);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(reader.Finish());
 
         QStringList tried;
@@ -73,7 +73,6 @@ private slots:
         input.Network = OrtanNetwork();
         input.Network.Login = QStringLiteral("gprs");
         input.Network.Password = QStringLiteral("Zx8Cv2Bn");
-        rig.Link.FDeviceKind = input.DeviceKind;
         auto writer = RunWorker<TWriteConfT47Thread>(rig.Link, rig.Frame, input);
         QVERIFY(writer.Finish());
 
@@ -87,7 +86,6 @@ private slots:
         TScopedTimeScale scale(0.05);
         TSimulatedLink<TSimAssv030Fw> rig;
         rig.Model->SetValue("password", "Wq6Es4Rd");
-        rig.Link.FDeviceKind = dkAssv030Firmware;
         TFakeFrameT47 frame;
         TWorkerHandle<TReadConfAssv30FwThread> reader(new TReadConfAssv30FwThread(rig.Link, frame));
         ReadThroughBanner(*reader, rig.Device, rig.Display, kMaxWaitMs);

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/gsm/frame_t47.h"
 #include "devices/gsm/signal_history_plot.h"
 #include "sim_assv030_fw.h"
@@ -26,10 +26,10 @@ using TVariant = TSimGsmModem::TVariant;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 
-TFrameT47 *Frame() { return Form1->FrameT47(); }
+TFrameT47 *Frame() { return Form1->FrameOf<TFrameT47>(); }
 template <typename T> T *Control(const char *name)
 {
     T *control = Frame()->findChild<T *>(QLatin1String(name));
@@ -322,7 +322,7 @@ private slots:
         signal.ReportedLevel = level;
         signal.Errors = errors;
         signal.IpAddress = address;
-        Frame()->SignalMeasured(signal);
+        Frame()->Reports().SignalMeasured(signal);
         QCOMPARE(Caption("lSignalLevelT47")->text(), QStringLiteral("Уровень сигнала:   ") + levelText);
         QCOMPARE(Caption("lSignalErrorsT47")->text(), QStringLiteral("Ошибки:   ") + errorsText);
         QCOMPARE(Caption("lOperatorT47")->text(), QStringLiteral("Оператор мобильной связи: MTS RUS"));
@@ -412,7 +412,7 @@ private slots:
         Button("bReadSetT47")->click();
         QVERIFY(WaitUntil([this] { return FDevice->Commands().size() >= 10; }, kMaxWaitMs));
         QVERIFY(Form1->StopAllWorkers(3000));
-        QCOMPARE(Status(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(Idle());
     }
 };

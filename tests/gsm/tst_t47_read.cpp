@@ -14,12 +14,12 @@ namespace {
 const QString kSearchFailed = QStringLiteral("Не удалось определить настройки");
 const QString kWrongModel =
     QStringLiteral("Ошибка чтения настроек: подключенное устройство не соответсвует выбранному");
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
 
 // Runs a read to its end.
 void Read(TModemRig &rig, const TNetworkDefaults &network = CustomNetwork())
 {
-    auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, network);
+    auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, network);
     QVERIFY(reader.Finish());
 }
 
@@ -133,16 +133,16 @@ private slots:
         QFETCH(TLineCodes, codes);
         TModemRig rig(TVariant::T47, {115200, 7, 'E', 1}, dkT47, TModemLine::Faithful);
         rig.Model->SetAutobaud(autobaud);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(ReadWithSearchInRealTime(rig, reader, kFast));
         QCOMPARE(rig.Display.LastStatus(), status);
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), codes);
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), codes);
         QCOMPARE(rig.Frame.SerialText, QString::fromLatin1(rig.Model->SerialNumber()));
         QCOMPARE(rig.Device.Commands().mid(0, 3), (QList<QByteArray>{"AT+IPR?", "AT+IPR?", "AT+CGSN"}));
         QCOMPARE(rig.LinesSet().size(), autobaud ? 1 : 3);
         if (autobaud) {
             QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("ReadDone")}));
-            QCOMPARE(rig.Frame.State, int(msNotConfigured));
+            QCOMPARE(rig.Frame.Read.State, int(msNotConfigured));
             QVERIFY(!rig.Device.Commands().contains("AT+CGDCONT?"));
         }
     }
@@ -174,10 +174,10 @@ private slots:
             scale = std::make_unique<TScopedTimeScale>(kFast);
         TModemRig rig(TVariant::T47, format, dkT47, TModemLine(line));
         rig.Device.RefuseDataBits(7);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(faithful ? ReadWithSearchInRealTime(rig, reader, kFast) : reader.Finish());
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        QCOMPARE(TLineCodes::Of(rig.Frame.Read), Codes(format.Baud, 8, 'N', 1));
+        QCOMPARE(TLineCodes::Of(rig.Frame.Read.Settings), Codes(format.Baud, 8, 'N', 1));
         // No query went out on a line the port did not take, and the log
         // says which were skipped.
         const QStringList sent = LoggedTexts(rig.Link.Log(), TLogKind::SentText);
@@ -199,7 +199,7 @@ private slots:
     {
         TModemRig rig(TVariant::T47, {115200, 7, 'O', 1}, dkT47, TModemLine::Faithful);
         rig.Device.SetFault(TFault::OneBehind);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         // Two late answers by the eighth format: to 7O1 and to its twin 7O2.
         QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 8 || reader->isFinished(); }, 10000));
         reader->RequestStop();
@@ -246,7 +246,7 @@ private slots:
         TScopedTimeScale scale(kFast);
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318);
         rig.Device.SetFault(TFault::Silence);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, TNetworkDefaults());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, TNetworkDefaults());
         QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 6; }, 30000));
         reader->RequestStop();
         QVERIFY(reader.Finish(5000));
@@ -270,7 +270,7 @@ private slots:
         QFETCH(int, line);
         TScopedTimeScale scale(kFast);
         TModemRig rig(TVariant::Enfora, kSlowLine, dkEnfora1318, TModemLine(line));
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, TNetworkDefaults());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, TNetworkDefaults());
         QVERIFY(WaitUntil([&] { return rig.LinesSet().size() >= 2; }, 30000));
         rig.Device.HangUp();
         QVERIFY(reader.Finish(5000));
@@ -292,7 +292,7 @@ private slots:
         QTest::addColumn<QString>("status");
         // Noise every 5 ms, within the 32 ms a line of the first format.
         QTest::newRow("format search, stopped") << QByteArray("AT+IPR?") << 5 << false
-                                                << QStringLiteral("Ожидание прервано");
+                                                << QString::fromUtf8(LinkStatus::WaitStopped);
         QTest::newRow("IMEI query, aborted") << QByteArray("AT+CGSN") << 1000 << true
                                              << QStringLiteral("При чтении настроек произошла ошибка, команда: AT+CGSN");
     }
@@ -305,7 +305,7 @@ private slots:
         // The first format the search tries that a pty takes.
         TModemRig rig(TVariant::T47, {115200, 8, 'N', 1}, dkT47);
         rig.Device.SetFaultOn(holding, TFault::Babble, periodMs);
-        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, CustomNetwork());
+        auto reader = RunWorker<TReadConfT47Thread>(rig.Link, rig.Frame, rig.Kind, CustomNetwork());
         QVERIFY(WaitUntil([&] { return rig.Device.Commands().contains(holding); }, 30000));
         QTest::qWait(200);
         QElapsedTimer clock;
@@ -327,7 +327,7 @@ private slots:
         rig.Link.PortName = QStringLiteral("/dev/ortandesk-no-such-port");
         Read(rig);
         QCOMPARE(rig.Display.Statuses, (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
-                                                    QStringLiteral("Соединение с COM портом не удалось")}));
+                                                    QString::fromUtf8(LinkStatus::PortFailed)}));
         QVERIFY(rig.Frame.Calls.isEmpty());
     }
 
@@ -411,8 +411,8 @@ private slots:
         rig.Model->SetNetwork(network);
         Read(rig);
         QCOMPARE(rig.Display.LastStatus(), kReadDone);
-        QCOMPARE(rig.Frame.State, state);
-        const TReadSettingsT47 &read = rig.Frame.Read;
+        QCOMPARE(rig.Frame.Read.State, state);
+        const TReadSettingsT47 &read = rig.Frame.Read.Settings;
         QCOMPARE(read.Apn, QString::fromLatin1(network.Apn));
         QCOMPARE(read.Server1, QString::fromLatin1(network.Server1));
         QCOMPARE(read.Server2, QString::fromLatin1(network.Server2));

@@ -1,7 +1,7 @@
 // The GSM modem write: the format check, the command list for each state
 // of the modem, the line changes that follow the modem, and its failures.
 
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 #include "gsm/modem_rig.h"
 
 #include <QTest>
@@ -10,7 +10,7 @@ using namespace sim;
 using TVariant = TSimGsmModem::TVariant;
 
 namespace {
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kRefused = QStringLiteral("Выявлены недопустимые настройки");
 // Where the modem's own IMEI goes in an expected command; the test puts it in.
 const QByteArray kImei = "<IMEI>";
@@ -63,8 +63,7 @@ TWriteInputT47 Input(int state, const TLineCodes &read, const TLineCodes &chosen
 // by the user meanwhile: it is restarted until the writer has its banner.
 void Write(TModemRig &rig, const TWriteInputT47 &input)
 {
-    rig.Link.FDeviceKind = input.DeviceKind;
-    auto writer = RunWorker<TWriteConfT47Thread>(rig.Link, rig.Frame, input);
+    auto writer = RunWatchedWorker<TWriteConfT47Thread>(rig.Display, rig.Link, rig.Frame, input);
     if (input.State == msNotConfigured) {
         const QString waiting = QStringLiteral("Ожидание соединения с устройством...");
         QVERIFY(WaitUntil([&] { return rig.HasStatus(waiting) || writer->isFinished(); }, 10000));
@@ -160,7 +159,7 @@ private slots:
                        rig.Model->Format().StopBits),
                  chosen);
         QVERIFY(rig.Model->Network() == TSimGsmModem::TNetwork::OrtanDefaults());
-        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone")}));
+        QCOMPARE(rig.Frame.Calls, (QStringList{QStringLiteral("ReadProgress"), QStringLiteral("WriteDone(1)")}));
         QVERIFY(rig.Frame.Writes.last().Ok);
         // What the frame then holds as the modem's.
         const TReadSettingsT47 written = WrittenSettingsT47(write.Input);
@@ -220,7 +219,7 @@ private slots:
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.LinesTried().isEmpty());
         QCOMPARE(rig.Display.DialogCloses, dialogCloses);
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
         QCOMPARE(rig.Frame.Writes.last().Status, kRefused);
     }
@@ -241,7 +240,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(),
                  QStringLiteral("Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         QCOMPARE(rig.Device.Commands(), QList<QByteArray>{"AT+CGSN"});
-        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone")});
+        QCOMPARE(rig.Frame.Calls, QStringList{QStringLiteral("WriteDone(0)")});
         QCOMPARE(rig.Frame.Writes.last().Ok, false);
     }
 
@@ -403,8 +402,8 @@ private slots:
     {
         TScopedTimeScale scale(0.02);
         TModemRig rig(TVariant::Enfora, {115200, 8, 'N', 1}, dkEnfora1318);
-        auto writer = RunWorker<TWriteConfT47Thread>(
-            rig.Link, rig.Frame, Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
+        auto writer = RunWatchedWorker<TWriteConfT47Thread>(
+            rig.Display, rig.Link, rig.Frame, Input(msNotConfigured, Codes(115200, 8, 'N', 1), Codes(9600, 8, 'N', 1)));
         QVERIFY(writer.Finish());
         QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к модему"));
         QCOMPARE(rig.Display.DialogCloses, 1);

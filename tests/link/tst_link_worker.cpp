@@ -15,11 +15,11 @@
 using namespace sim;
 
 namespace {
-const QString kPortFailed = QStringLiteral("Соединение с COM портом не удалось");
-const QString kStopped = QStringLiteral("Ожидание прервано");
-const QString kGaveUp = QStringLiteral("Не удалось подключиться к устройству");
-const QString kWrongDevice = QStringLiteral("Выбрано некорректное устройство");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kPortFailed = QString::fromUtf8(LinkStatus::PortFailed);
+const QString kStopped = QString::fromUtf8(LinkStatus::WaitStopped);
+const QString kGaveUp = QString::fromUtf8(LinkStatus::NoDevice);
+const QString kWrongDevice = QString::fromUtf8(LinkStatus::WrongDevice);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const QByteArray kBanner("\r\nORTAN-T58 READY\r\n");
 
 } // namespace
@@ -38,6 +38,7 @@ class TestLinkWorker : public QObject
         int EndOfWorkCalls = -1;
         bool PortOpenAtEndOfWork = true;
         QString Answer;
+        TWorkResult Result;
 
         TFixture() : TSimulatedLink(std::make_shared<TScriptedModel>(QByteArray("ORTAN-T58 READY")))
         {
@@ -48,7 +49,7 @@ class TestLinkWorker : public QObject
         {
             if (wait.AcceptedTypes.isEmpty())
                 wait.AcceptedTypes = {dtT58};
-            Worker = new TProbeWorker(Link, wait);
+            Worker = Display.Watch(new TProbeWorker(Link, wait));
             Worker->Watch = watch;
             if (configure)
                 configure(*Worker);
@@ -57,6 +58,7 @@ class TestLinkWorker : public QObject
                 EndOfWorkCalls = Worker->EndOfWorkCalls;
                 PortOpenAtEndOfWork = Worker->PortOpenAtEndOfWork;
                 Answer = Worker->Answer;
+                Result = Worker->Result();
             }, Qt::DirectConnection);
             Slot.Hold(Worker);
             Worker->StartSelfFreeing();
@@ -100,6 +102,7 @@ private slots:
                  (QStringList{QStringLiteral("Ожидание соединения с com портом..."),
                               QStringLiteral("Установка связи с устройством...")}));
         QCOMPARE(f.Display.LastStatus(), QStringLiteral("Чтение конфигурации завершено"));
+        QCOMPARE(f.Result.Kind, TWorkEnd::Succeeded);
         QCOMPARE(f.Display.DialogCloses, 1);
         QCOMPARE(f.EndOfWorkCalls, 1);
         QVERIFY2(!f.PortOpenAtEndOfWork, "the next worker must find the port closed");
@@ -172,16 +175,23 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QByteArray>("banner");
         QTest::addColumn<QString>("status");
-        QTest::newRow("absent port") << "/dev/ortandesk-no-such-port" << QByteArray() << kPortFailed;
-        QTest::newRow("no port chosen") << "" << QByteArray() << kPortFailed;
-        QTest::newRow("silent device") << "sim" << QByteArray() << kGaveUp;
-        QTest::newRow("another device") << "sim" << QByteArray("ORTAN-E29 READY") << kWrongDevice;
+        QTest::addColumn<TWorkEnd>("end");
+        QTest::addColumn<int>("deviceType");
+        QTest::newRow("absent port") << "/dev/ortandesk-no-such-port" << QByteArray() << kPortFailed
+                                     << TWorkEnd::PortNotOpened << int(dtNone);
+        QTest::newRow("no port chosen") << "" << QByteArray() << kPortFailed << TWorkEnd::PortNotOpened
+                                        << int(dtNone);
+        QTest::newRow("silent device") << "sim" << QByteArray() << kGaveUp << TWorkEnd::NoDevice << int(dtNone);
+        QTest::newRow("another device") << "sim" << QByteArray("ORTAN-E29 READY") << kWrongDevice
+                                        << TWorkEnd::WrongDevice << int(dtE29);
     }
     void bannerWaitFailures()
     {
         QFETCH(QString, port);
         QFETCH(QByteArray, banner);
         QFETCH(QString, status);
+        QFETCH(TWorkEnd, end);
+        QFETCH(int, deviceType);
         TFixture f;
         if (port != QLatin1String("sim"))
             f.Link.PortName = port;
@@ -194,6 +204,9 @@ private slots:
         f.Start(wait);
         QVERIFY(f.WaitForEnd());
         QCOMPARE(f.Display.LastStatus(), status);
+        QCOMPARE(f.Result.Kind, end);
+        QCOMPARE(f.Result.DeviceType, deviceType);
+        QCOMPARE(f.Result.Status, status);
         QCOMPARE(f.Display.DialogCloses, 1);
         QCOMPARE(f.EndOfWorkCalls, 1);
         QVERIFY(f.Device.Commands().isEmpty());
@@ -232,6 +245,7 @@ private slots:
         f.Slot.RequestStop();
         f.Slot.WaitUntilEmpty();
         QCOMPARE(f.Display.LastStatus(), kStopped);
+        QCOMPARE(f.Result.Kind, TWorkEnd::Stopped);
         QCOMPARE(f.Display.DialogCloses, 0);
         QVERIFY(f.Device.Commands().isEmpty());
     }
@@ -242,6 +256,8 @@ private slots:
         QVERIFY(f.ReadAndWatchThenStop());
         const int sent = int(f.Device.Commands().count("AT"));
         QCOMPARE(f.Display.LastStatus(), kLinkLost);
+        // Stopped on request after the read: the read stands.
+        QCOMPARE(f.Result.Kind, TWorkEnd::Succeeded);
         QCOMPARE(f.LinkLostCalls, 1);
         QTest::qWait(300); // several watch periods at this time scale
         QCOMPARE(int(f.Device.Commands().count("AT")), sent);
@@ -290,6 +306,8 @@ private slots:
         QVERIFY(f.WaitForEnd(5000));
         QVERIFY(ProcessCpuSeconds() - cpuBefore < 1.0);
         QCOMPARE(f.Display.LastStatus(), kLinkLost);
+        QCOMPARE(f.Result.Kind, TWorkEnd::LinkLost);
+        QVERIFY(f.Result.ReadIn());
         QCOMPARE(f.LinkLostCalls, 1);
     }
 
@@ -316,8 +334,27 @@ private slots:
         QVERIFY(f.WaitForEnd());
         QCOMPARE(f.Display.LastStatus(),
                  QStringLiteral("При чтении настроек произошла ошибка, команда: AT$VERSION?"));
+        QCOMPARE(f.Result.Kind, TWorkEnd::Failed);
+        QCOMPARE(f.Result.Command, QStringLiteral("AT$VERSION?"));
         QCOMPARE(f.LinkLostCalls, 0);
         QCOMPARE(f.EndOfWorkCalls, 1);
+    }
+
+    // An abort cuts the exchange that waits: the sequence fails where it
+    // is, and the end says it was the abort's doing, not the device's.
+    void abortDuringAnExchange_endsStoppedAtItsCommand()
+    {
+        TFixture f;
+        f.Model->On("AT$VERSION?", TAtReply::Silence());
+        f.Device.RepeatBanner(50);
+        f.Start({}, false);
+        QVERIFY(WaitUntil([&] { return f.Device.Commands().contains("AT$VERSION?"); }, 5000));
+        f.Slot.RequestAbort();
+        QVERIFY(f.WaitForEnd(2000));
+        QCOMPARE(f.Display.LastStatus(),
+                 QStringLiteral("При чтении настроек произошла ошибка, команда: AT$VERSION?"));
+        QCOMPARE(f.Result.Kind, TWorkEnd::Stopped);
+        QCOMPARE(f.Result.Command, QStringLiteral("AT$VERSION?"));
     }
 
     void anyFailureInsideTheSequenceEndsInTheErrorStatus()

@@ -356,7 +356,6 @@ private slots:
         display.Link = &link;
         link.PortName = port;
         QVERIFY(!link.OpenPort());
-        QCOMPARE(display.PortMenuRebuilds, 0);
     }
 
     // A port that fails because the program has no descriptor left says
@@ -414,7 +413,6 @@ private slots:
         TFixture f;
         QVERIFY(f.Link.OpenPort());
         QVERIFY(f.Link.IsPortOpen());
-        QCOMPARE(f.Display.PortMenuRebuilds, 0);
         QString answer;
         QVERIFY(f.Link.SendAT(QStringLiteral("AT"), 1, 1000, answer));
     }

@@ -156,7 +156,108 @@ private:
         return text;
     }
 
+    // Three records of one device whose ids a person types: two begin
+    // alike for nine characters, the third unlike them.
+    QHash<QString, QString> FTyped;
+    static inline const QString kFirst = QStringLiteral("a504d79d-1111-4111-8111-111111111111");
+    static inline const QString kSecond = QStringLiteral("a504d79d-2222-4222-8222-222222222222");
+    static inline const QString kThird = QStringLiteral("c6d30b36-3333-4333-8333-333333333333");
+    QString TypedRegistry(const QString &backend, QString &failure)
+    {
+        if (FTyped.contains(backend))
+            return FTyped.value(backend);
+        QString skip;
+        const QString where = FBackends.NewLocation(backend, skip, failure);
+        if (where.isEmpty())
+            return QString();
+        TRegistryStore store(FBackends.Location(where));
+        if (!store.Open(failure))
+            return QString();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const struct
+        {
+            QString Id, Action, Result, Apn;
+            int SecondsAgo;
+        } made[] = {{kFirst, "read", "ok", "x.apn", 300}, {kSecond, "write", "ok", "y.apn", 200},
+                    {kThird, "verify", "failed", "y.apn", 100}};
+        for (const auto &one : made) {
+            TRegistryRecord record = TRegistryRecord::Made(QStringLiteral("1"));
+            record.Id = one.Id;
+            record.Time = now.addSecs(-one.SecondsAgo);
+            record.Model = QStringLiteral("t58");
+            record.Serial = QStringLiteral("358000000000017");
+            record.Action = one.Action;
+            record.Result = one.Result;
+            record.Configuration = {{QStringLiteral("Network setting T58"), {{QStringLiteral("Apn"), one.Apn}}}};
+            if (!store.Insert(record, failure))
+                return QString();
+        }
+        FTyped.insert(backend, where);
+        return where;
+    }
+
 private slots:
+    // What a person reads of the registry is Russian, and the ids they
+    // type are any unique beginning of at least six characters, which the
+    // table shows; JSON and CSV keep their English keys and whole ids.
+    void history_forAPerson_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("saysNot");
+        const QStringList whole{kFirst, kSecond, kThird};
+        const struct
+        {
+            const char *Name;
+            QStringList Arguments;
+            int Exit;
+            QStringList Says, SaysNot;
+        } cases[] = {
+            {"the table", {},
+             0,
+             {"Время", "Модель", "Серийный номер", "Действие", "Результат", "Запись", "Изменения или ошибка",
+              "чтение", "запись", "проверка", "успешно", "ошибка", "a504d79d-1 ", "a504d79d-2 ", "c6d30b36 "},
+             whole + QStringList{"read", "verify", "failed"}},
+            {"the devices", {"--devices"}, 0, {"Модель", "Последнее действие", "проверка", "ошибка"}, {"verify"}},
+            {"a diff by unique prefixes", {"--diff", "a504d79d-1,c6d30b"}, 0,
+             {"Настройка", "Было", "Стало", "x.apn", "y.apn"}, {"key", "before"}},
+            {"a diff by whole ids, as JSON", {"--diff", kFirst + "," + kThird, "--format", "json"}, 0,
+             {"\"key\"", "\"before\"", "\"after\""}, {"Было"}},
+            {"a prefix of several records", {"--diff", "a504d79d,c6d30b36"}, 2,
+             {"Номеру записи a504d79d отвечают несколько записей: a504d79d-1 (", "a504d79d-2 (", "t58 358000000000017"},
+             {}},
+            {"a prefix of no record", {"--diff", "a504d79d-1,ffffff"}, 2, {"В реестре нет записи ffffff"}, {}},
+            {"a prefix too short", {"--diff", "a504d,c6d30b36"}, 2, {"слишком короткий: нужно не меньше 6 знаков"}, {}},
+            {"wildcards, no id", {"--diff", "a504d79d-1,%_%_'%"}, 2, {"В реестре нет записи %_%_'%"}, {}},
+        };
+        for (const QString &backend : TRegistryBackends::Names())
+            for (const auto &one : cases)
+                QTest::newRow(qPrintable(backend + ": " + one.Name))
+                    << backend << one.Arguments << one.Exit << one.Says << one.SaysNot;
+    }
+    void history_forAPerson()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, saysNot);
+        QString failure;
+        const QString registry = TypedRegistry(backend, failure);
+        if (registry.isEmpty() && failure.isEmpty())
+            QSKIP("no PostgreSQL server here");
+        QVERIFY2(!registry.isEmpty(), qPrintable(failure));
+        const TRun run = Cli(QStringList{QStringLiteral("history"), QStringLiteral("--registry"), registry} + arguments);
+        const QString all = run.Output + run.Errors;
+        QVERIFY2(run.Exit == exitCode, qPrintable(QString::number(run.Exit) + all));
+        for (const QString &text : says)
+            QVERIFY2(all.contains(text), qPrintable(text + " in:\n" + all));
+        for (const QString &text : saysNot)
+            QVERIFY2(!all.contains(text), qPrintable(text + " in:\n" + all));
+    }
+
     void initTestCase()
     {
         // The programs' spools go to a folder of the test's own.
@@ -451,7 +552,7 @@ private slots:
         QVERIFY2(lines.value(1).endsWith(QStringLiteral(",\"cli_tech\"")), qPrintable(lines.value(1)));
         run = Cli({QStringLiteral("history"), QStringLiteral("--registry"), technician});
         const QStringList table = run.Output.split(QLatin1Char('\n'));
-        QVERIFY2(table.value(0).contains(QRegularExpression(QStringLiteral("operator +role +computer"))),
+        QVERIFY2(table.value(0).contains(QRegularExpression(QStringLiteral("Оператор +Роль +Компьютер"))),
                  qPrintable(run.Output));
         QVERIFY2(table.value(1).contains(QStringLiteral("cli_tech")), qPrintable(run.Output));
 
@@ -521,6 +622,10 @@ private slots:
         QTest::newRow("unknown record") << "358000000000009@6f1c2a57-3a43-4f3a-9d7c-0b6f5e1d2c3b" << "t58"
                                         << "нет записи";
         QTest::newRow("another model") << "358000000000009" << "e29" << "нет удачной записи";
+        QTest::newRow("a record by its prefix, of another model")
+            << "358000000000009@%PREFIX%" << "e29" << "относится к модели t58, а не e29";
+        QTest::newRow("a prefix of no record") << "358000000000009@abcdef" << "t58" << "В реестре нет записи abcdef";
+        QTest::newRow("a prefix too short") << "358000000000009@abc" << "t58" << "слишком короткий";
     }
     void fromRegistry_withoutSuchARecord_isRefusedBeforeTheDevice()
     {
@@ -538,6 +643,7 @@ private slots:
         record.Result = QStringLiteral("ok");
         record.Configuration = {{QStringLiteral("Network setting T58"), {{QStringLiteral("Apn"), QStringLiteral("x")}}}};
         QVERIFY(store.Insert(record, error));
+        reference.replace(QStringLiteral("%PREFIX%"), record.Id.left(7).toUpper());
         TController device("1", "gdata");
         const TRun run = Cli(Device(QStringLiteral("write"), device.Device.PortPath(), model, registry)
                              << QStringLiteral("--from-registry") << reference);

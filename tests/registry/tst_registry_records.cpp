@@ -24,8 +24,8 @@
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка");
 // The PPP password the T58 reports: it must never reach the registry. (A
 // ";" would end its command when the write sends it again as read: such a
@@ -449,7 +449,7 @@ private slots:
         if (loaded) {
             // The controller chosen so is not read yet: the record waits
             // for its read, and nothing can be written meanwhile.
-            QVERIFY(Form1->FrameT58()->HoldsLoadForRead());
+            QVERIFY(Form1->FrameOf<TFrameT58>()->HoldsLoadForRead());
             QCOMPARE(Control<QLineEdit>("eApnT58")->text(), QString());
             QVERIFY(!Control<QPushButton>("bWriteSetT58")->isEnabled());
         } else {

@@ -10,7 +10,7 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "devices/common/device_frame.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/assv030/frame_assv030.h"
 #include "devices/d16/frame_d16.h"
 #include "devices/gsm/frame_t47.h"
@@ -57,12 +57,12 @@ const int kMaxWaitMs = 30000;
 const int kWarmUpCycles = 50;
 const qint64 kMaxGrowthKiB = 2048;
 
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
-const QString kNoDevice = QStringLiteral("Не удалось подключиться к устройству");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kNoDevice = QString::fromUtf8(LinkStatus::NoDevice);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 
 // What a simulated device does wrong in a cycle.
 enum class TFault { None, Silence, Garbage, ZeroBytes, SplitBanner, Error, Truncated, HangUp, Late, BadCrc, Babble };
@@ -148,8 +148,8 @@ template <typename T> T *Control(QWidget *frame, const char *name)
 bool AllIdle()
 {
     for (TDeviceFrame *frame : std::initializer_list<TDeviceFrame *>{
-             Form1->FrameT58(), Form1->FrameXb64(), Form1->FrameAssv030(), Form1->FrameD16(),
-             Form1->FrameT47()})
+             Form1->FrameOf<TFrameT58>(), Form1->FrameOf<TFrameXb64>(), Form1->FrameOf<TFrameAssv030>(), Form1->FrameOf<TFrameD16>(),
+             Form1->FrameOf<TFrameT47>()})
         if (!frame->IsIdle())
             return false;
     return true;
@@ -229,7 +229,7 @@ QList<TFamily> Families()
     const QList<QByteArray> t58Reads = {"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$APN?",
                                         "AT$KEEPALIVE?", "AT$LOGIN?", "AT$PASSW?"};
     const QList<QByteArray> t58Writes = {"AT$APN=m2m.soak", "AT$SAVE"};
-    const auto frameT58 = [] { return static_cast<TDeviceFrame *>(Form1->FrameT58()); };
+    const auto frameT58 = [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT58>()); };
     QList<TFamily> families;
     for (const auto &[name, choose, variant] :
          std::initializer_list<std::tuple<const char *, void (TForm1::*)(), sim::TSimT58::TVariant>>{
@@ -248,7 +248,7 @@ QList<TFamily> Families()
 
     TFamily xb64{"XB64", TKind::Banner, &TForm1::miXB64Click,
                  [] { return std::make_shared<sim::TSimXB64>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameXb64()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameXb64>()); },
                  "bReadSetXB64", "bWriteSetXB64", "pXB64",
                  {"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$MODE?", "AT$CHANNEL?", "AT$POWER?",
                   "AT$NETKEY?"}};
@@ -259,7 +259,7 @@ QList<TFamily> Families()
 
     TFamily assv{"ASSV030", TKind::Banner, &TForm1::miAssv30Click,
                  [] { return std::make_shared<sim::TSimAssv030>(); },
-                 [] { return static_cast<TDeviceFrame *>(Form1->FrameAssv030()); },
+                 [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameAssv030>()); },
                  "bReadSetAssv30", "bWriteSetAssv30", "pAssv30",
                  {"AT$MDMID?", "AT$VERSION?", "AT$PROFILE1?", "AT$PORT1?", "AT$APN?", "AT$SERVER1?",
                   "AT$SIMPIN?", "AT$ABONENT?", "AT$ABONTIME?"}};
@@ -270,7 +270,7 @@ QList<TFamily> Families()
 
     TFamily d16{"D16", TKind::Switch, &TForm1::miD16Click,
                 [] { return std::make_shared<sim::TD16Model>(); },
-                [] { return static_cast<TDeviceFrame *>(Form1->FrameD16()); },
+                [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameD16>()); },
                 "bReadSetD16", "bWriteSetD16", "pD16", {}};
     d16.ReadDone = QStringLiteral("Считывание настроек портов завершено.");
     // The switch's reply must come within its scaled second.
@@ -291,7 +291,7 @@ QList<TFamily> Families()
                           modem->SetFormat({115200, 8, 'N', 1});
                           return modem;
                       },
-                      [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
+                      [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT47>()); },
                       "bReadSetT47", "bWriteSetT47", "pT47",
                       {"AT+CGSN", "AT+CGDCONT?", "AT$FRIEND?", "AT%CGPPP?", "AT$PADSRC?"}};
         // The line as read, written back and saved. A refused AT+ICF does
@@ -312,7 +312,7 @@ QList<TFamily> Families()
 
     TFamily firmware{"ASSV030 firmware", TKind::Firmware, &TForm1::miAssv030FirmwareClick,
                      [] { return std::make_shared<sim::TSimAssv030Fw>(); },
-                     [] { return static_cast<TDeviceFrame *>(Form1->FrameT47()); },
+                     [] { return static_cast<TDeviceFrame *>(Form1->FrameOf<TFrameT47>()); },
                      "bReadSetT47", "bWriteSetT47", "pT47", {"AT$MDMID?", "AT$VZLVERSION", "AT$VZLREAD"}};
     // The adapter's port line as read, written back.
     firmware.WriteCommands = {"AT$MDMID?", "AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1"};

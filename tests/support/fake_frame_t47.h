@@ -1,40 +1,27 @@
 #pragma once
 
 #include "devices/gsm/async_t47.h"
+#include "support/report_recorder.h"
 
-#include <QStringList>
-
-// Stands in for the GSM modem frame: keeps what the workers report and
-// remembers, in order, which report points they called.
-class TFakeFrameT47 : public TReportsT47
+// The GSM modem workers' reports recorded, with the two of their own
+// ("SignalMeasured", "Notice") and the serial number as last shown.
+class TFakeFrameT47 : public TReportRecorder<TReadT47, TReportsT47>
 {
 public:
-    QStringList Calls;
-    int State = msNothingRead;
-    TReadSettingsT47 Read = EmptyReadSettingsT47;
-    QString SerialText;
+    QString SerialText;             // by the last ReadProgress or ReadDone
     QList<TTestSignalData> Signals; // every measurement shown
-    QList<TWriteOutcome> Writes;
     QString NoticeText;
 
     void ReadProgress(const TReadT47 &partial) override
     {
-        Calls << QStringLiteral("ReadProgress");
+        TReportRecorder::ReadProgress(partial);
         SerialText = partial.SerialText;
     }
     void ReadDone(const TReadT47 &read) override
     {
-        Calls << QStringLiteral("ReadDone");
-        State = read.State;
-        Read = read.Settings;
+        TReportRecorder::ReadDone(read);
         SerialText = read.SerialText;
     }
-    void WriteDone(const TWriteOutcome &outcome) override
-    {
-        Calls << QStringLiteral("WriteDone");
-        Writes << outcome;
-    }
-    void LinkLost() override { Calls << QStringLiteral("LinkLost"); }
     void SignalMeasured(const TTestSignalData &signal) override
     {
         Calls << QStringLiteral("SignalMeasured");

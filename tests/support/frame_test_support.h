@@ -1,8 +1,9 @@
 #pragma once
 
+#include "devices/common/frame_looks.h"
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "sim_device.h"
 #include "support/test_support.h"
 
@@ -33,13 +34,13 @@ T *FindControl(const QWidget *frame, const char *name)
 
 inline bool LooksChanged(const QLabel *caption)
 {
-    return caption->font().bold() && caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0);
+    return caption->font().bold() && caption->palette().color(QPalette::WindowText) == ChangedCaptionColour;
 }
 
 // An edit, or a drop-down list (its open list), marked invalid.
 inline bool LooksInvalid(const QWidget *entry)
 {
-    return entry->palette().color(QPalette::Base) == QColor(255, 62, 62)
+    return entry->palette().color(QPalette::Base) == InvalidEntryBackground
         && entry->palette().color(QPalette::Text) == QColor(Qt::white);
 }
 

@@ -26,6 +26,7 @@ protected:
         Exchange(QStringLiteral("AT$VERSION?"), Answer);
         if (FailWithOtherError)
             throw std::runtime_error("5.3.x");
+        EndAs(TWorkEnd::Succeeded);
         ReportStatus(QStringLiteral("Чтение конфигурации завершено"));
         if (Watch)
             WatchLink([this] { ++LinkLostCalls; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link_worker.h"
 #include "link/serial_link.h"
 #include "link/time_scale.h"
 
@@ -23,7 +24,8 @@ public:
     int ProgressPosition = -1;
     QList<QPair<int, int>> Progress; // every (maximum, position) shown, in order
     int Steps = 0;
-    int PortMenuRebuilds = 0;
+    // The banner waits that ended, as the reboot wait dialog would be
+    // closed, of the workers watched (Watch).
     int DialogCloses = 0;
 
     std::function<void(const QString &)> OnStatus;
@@ -41,8 +43,12 @@ public:
         Progress << qMakePair(ProgressMax, ProgressPosition);
     }
     void StepProgress() override { ++Steps; }
-    void RebuildPortMenu() override { ++PortMenuRebuilds; }
-    void CloseRebootWaitDialog() override { ++DialogCloses; }
+    // Counts the ends of `worker`'s banner waits in DialogCloses.
+    template <typename TWorker> TWorker *Watch(TWorker *worker)
+    {
+        QObject::connect(worker, &TLinkWorker::BannerWaitEnded, [this] { ++DialogCloses; });
+        return worker;
+    }
     QString LastStatus() const { return Statuses.isEmpty() ? QString() : Statuses.last(); }
 };
 

@@ -42,7 +42,7 @@ inline void ReadThroughBanner(TLinkWorker &reader, sim::TSimDevice &device,
         device.Restart();
         WaitUntil([&] { return reader.isFinished() || !device.Commands().isEmpty(); }, 500);
     }
-    WaitUntil([&] { return reader.isFinished() || shown("Чтение конфигурации завершено успешно"); },
+    WaitUntil([&] { return reader.isFinished() || shown(LinkStatus::ReadDone); },
               maxWaitMs);
 }
 

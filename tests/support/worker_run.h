@@ -39,3 +39,12 @@ TWorkerRun<TWorker> RunWorker(TArgs &&...args)
 {
     return TWorkerRun<TWorker>(std::make_unique<TWorker>(std::forward<TArgs>(args)...));
 }
+
+// The same, its banner waits' ends counted by `display` (TRecordingDisplay::Watch).
+template <typename TWorker, typename... TArgs>
+TWorkerRun<TWorker> RunWatchedWorker(TRecordingDisplay &display, TArgs &&...args)
+{
+    std::unique_ptr<TWorker> worker = std::make_unique<TWorker>(std::forward<TArgs>(args)...);
+    display.Watch(worker.get());
+    return TWorkerRun<TWorker>(std::move(worker));
+}

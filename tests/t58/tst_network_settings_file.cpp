@@ -3,7 +3,7 @@
 // and what the user is told.
 #include "devices/common/ini_file.h"
 #include "devices/common/network_settings_file.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "support/test_files.h"
 #include "support/test_platform.h"
 

@@ -86,15 +86,14 @@ private slots:
         TSimDevice &device = rig.Device;
         TRecordingDisplay &display = rig.Display;
         TSerialLink &link = rig.Link;
-        link.FDeviceKind = dkE29;
         TFakeReportsT58 frame;
 
-        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, DeviceCount));
+        TWorkerHandle<TReadConfT58newThread> reader(new TReadConfT58newThread(link, frame, dkE29, DeviceCount));
         ReadThroughBanner(*reader, device, display, kMaxWaitMs);
-        QVERIFY(display.Statuses.contains(QStringLiteral("Чтение конфигурации завершено успешно")));
+        QVERIFY(display.Statuses.contains(QString::fromUtf8(LinkStatus::ReadDone)));
         QVERIFY(WaitUntil([&] { return device.Commands().count("AT") >= 2; }, kMaxWaitMs));
         QVERIFY(StopWorker(*reader, kMaxWaitMs));
-        QCOMPARE(frame.Read.Password, QStringLiteral("Rk5Pw7Xy"));
+        QCOMPARE(frame.Read.Settings.Password, QStringLiteral("Rk5Pw7Xy"));
 
         frame.Changes.Password = frame.Changes.SimPin = frame.Changes.Apn = true;
         frame.Pending.Password = QStringLiteral("Nw3Qs8Lm");
@@ -104,7 +103,7 @@ private slots:
             new TWriteConfT58newThread(link, frame, frame.WriteInput(dtE29)));
         writer->start();
         QVERIFY(WaitUntil([&] { return writer->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QVERIFY(device.Commands().contains("AT$PASSW=Nw3Qs8Lm"));
 
         QCOMPARE(LoggedRuns(link.Log()), DeviceRuns(device));

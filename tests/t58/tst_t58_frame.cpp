@@ -4,9 +4,10 @@
 #include "app/application.h"
 #include "app/main.h"
 #include "app/write_set_wait_unit.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/t58/frame_t58.h"
 #include "link/meter_catalogue.h"
+#include "link/secret_table.h"
 #include "sim/sim_t58.h"
 #include "support/frame_test_support.h"
 #include "support/test_support.h"
@@ -34,11 +35,11 @@ using TVariant = sim::TSimT58::TVariant;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kSection = QStringLiteral("[Network setting T58]");
 
-TFrameT58 *Frame() { return Form1->FrameT58(); }
+TFrameT58 *Frame() { return Form1->FrameOf<TFrameT58>(); }
 template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }
@@ -155,6 +156,36 @@ private slots:
         // Ends the link watch before the device goes away.
         Frame()->StopReadWorker();
         FDevice.reset();
+    }
+
+    // Every setting of the family's table is shown by a control of its kind
+    // and, where it marks changes, a caption; a row naming no control of
+    // the frame would leave the setting unseen.
+    void settingsTable_namesTheFramesControls()
+    {
+        for (const TSettingT58 &setting : SettingsT58()) {
+            QWidget *control = Frame()->findChild<QWidget *>(QLatin1String(setting.Control));
+            QVERIFY2(control, setting.Name);
+            switch (setting.Kind) {
+            case TSettingKind::Choice: QVERIFY2(qobject_cast<QComboBox *>(control), setting.Name); break;
+            case TSettingKind::Check: QVERIFY2(qobject_cast<QCheckBox *>(control), setting.Name); break;
+            default: QVERIFY2(qobject_cast<QLineEdit *>(control), setting.Name); break;
+            }
+            if (setting.Caption)
+                QVERIFY2(Frame()->findChild<QLabel *>(QLatin1String(setting.Caption)), setting.Name);
+            QCOMPARE(setting.Caption != nullptr, setting.Changed != nullptr);
+        }
+    }
+
+    // A secret of the table is one the settings files, the registry and the
+    // exchange log blank too, and only such.
+    void settingsTable_secretsAreBlankedEverywhere()
+    {
+        for (const TSettingT58 &setting : SettingsT58()) {
+            QCOMPARE(TSecretTable::IsSecretKey(QLatin1String(setting.Name)), setting.Secret);
+            if (setting.Set)
+                QCOMPARE(TSecretTable::Covers(QLatin1String(setting.Set)), setting.Secret);
+        }
     }
 
     void perModelLook_followsTheChosenController()
@@ -672,7 +703,7 @@ private slots:
         QVERIFY2(took < 2500, qPrintable(QStringLiteral("the change took %1 ms").arg(took)));
         QCOMPARE(Form1->DeviceKind(), int(dkE29));
         QVERIFY(Frame()->IsIdle());
-        QCOMPARE(Status(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     // Closing the window while a write waits on a device that keeps talking:
@@ -707,7 +738,7 @@ private slots:
         });
         Button("bReadSetT58")->click();
         QVERIFY(WaitUntil([] { return Frame()->ReadWorker().IsEmpty(); }, kMaxWaitMs));
-        QCOMPARE(Status(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(Status(), QString::fromUtf8(LinkStatus::WaitStopped));
         QVERIFY(Control<QWidget>("pT58")->isEnabled());
         QVERIFY(Button("bReadSetT58")->isEnabled());
         QVERIFY(!Button("bWriteSetT58")->isEnabled());

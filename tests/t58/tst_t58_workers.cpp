@@ -27,16 +27,17 @@ struct TRig
     TRecordingDisplay Display;
     TSerialLink Link{Display};
     TFakeReportsT58 Reports;
+    int Kind; // the controller chosen
 
     explicit TRig(TVariant variant, int kind = -1)
         : Model(std::make_shared<TSimT58>(variant)), Device(Model)
     {
         Display.Link = &Link;
         Link.PortName = Device.PortPath();
-        Link.FDeviceKind = kind >= 0 ? kind
-                         : variant == TVariant::T58 ? dkT58
-                         : variant == TVariant::E29 ? dkE29
-                                                    : dkT58Lite;
+        Kind = kind >= 0 ? kind
+             : variant == TVariant::T58 ? dkT58
+             : variant == TVariant::E29 ? dkE29
+                                        : dkT58Lite;
         FirmwareVersion = {};
     }
 
@@ -46,7 +47,7 @@ struct TRig
     // its banner; returns once the reader is in its link watch or has ended.
     TReaderHandle Read()
     {
-        TReaderHandle reader(new TReadConfT58newThread(Link, Reports, DeviceCount));
+        TReaderHandle reader(Display.Watch(new TReadConfT58newThread(Link, Reports, Kind, DeviceCount)));
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
         return reader;
     }
@@ -189,15 +190,15 @@ private slots:
         rig.Model->SetFirmware(firmware);
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
+        QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
         QCOMPARE(rig.ReadCommands(), expected);
         QCOMPARE(int(rig.Link.FDeviceType), finalType);
-        QCOMPARE(rig.Reports.FirmwareCmp, firmwareCmp);
-        QCOMPARE(rig.Reports.Read.Version, QString::fromLatin1(firmware));
-        QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("internet"));
-        QCOMPARE(rig.Reports.Read.Login, QStringLiteral("gdata"));
-        QCOMPARE(rig.Reports.Read.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Reports.Read.FirmwareCmp, firmwareCmp);
+        QCOMPARE(rig.Reports.Read.Settings.Version, QString::fromLatin1(firmware));
+        QCOMPARE(rig.Reports.Read.Settings.Apn, QStringLiteral("internet"));
+        QCOMPARE(rig.Reports.Read.Settings.Login, QStringLiteral("gdata"));
+        QCOMPARE(rig.Reports.Read.Settings.Mdmid, QString::fromLatin1(rig.Model->SerialNumber()));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     // Each port as it is read (port 1 before port 2), then the whole read,
@@ -209,8 +210,8 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         const QStringList expected = {"ReadProgress(1,0)", "ReadProgress(2,0)", "ReadDone", "LinkLost"};
         QCOMPARE(rig.Reports.Calls, expected);
-        QCOMPARE(rig.Reports.DeviceType, int(dtE29));
-        const TSettingsT58 &read = rig.Reports.Read;
+        QCOMPARE(rig.Reports.Read.DeviceType, int(dtE29));
+        const TSettingsT58 &read = rig.Reports.Read.Settings;
         QCOMPARE(read.MeterIndex1, 1);
         QCOMPARE(read.MeterIndex2, 8);
         QCOMPARE(read.Speed2, 2400);
@@ -261,9 +262,9 @@ private slots:
         rig.Model->SetValue("PORT1", port);
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QVERIFY(rig.HasStatus(QStringLiteral("Чтение конфигурации завершено успешно")));
-        QCOMPARE(rig.Reports.Read.MeterIndex1, meterIndex);
-        QCOMPARE(rig.Reports.Read.Profile1, profileRead);
+        QVERIFY(rig.HasStatus(QString::fromUtf8(LinkStatus::ReadDone)));
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex1, meterIndex);
+        QCOMPARE(rig.Reports.Read.Settings.Profile1, profileRead);
         QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,%1)").arg(choicesEnabled)));
     }
 
@@ -274,9 +275,9 @@ private slots:
         rig.Model->SetValue("PROFILE1", "6502");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.TcpPort, QStringLiteral("6502"));
-        QCOMPARE(rig.Reports.Read.Profile1, 52);
-        QCOMPARE(rig.Reports.Read.MeterIndex1, 52);
+        QCOMPARE(rig.Reports.Read.Settings.TcpPort, QStringLiteral("6502"));
+        QCOMPARE(rig.Reports.Read.Settings.Profile1, 52);
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex1, 52);
         QVERIFY(rig.Reports.Calls.contains(QStringLiteral("ReadProgress(1,1)")));
     }
 
@@ -286,8 +287,8 @@ private slots:
         rig.Model->SetFirmware("1.5.552.2922");
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.SmsPinState, QStringLiteral("UNKNOWN"));
-        QCOMPARE(rig.Reports.Read.SimPinState, QString());
+        QCOMPARE(rig.Reports.Read.Settings.SmsPinState, QStringLiteral("UNKNOWN"));
+        QCOMPARE(rig.Reports.Read.Settings.SimPinState, QString());
     }
 
     void read_serverQueryFollowsMode_data()
@@ -315,7 +316,7 @@ private slots:
         }
         QCOMPARE(asked, serverQueries);
         if (mode == "2")
-            QCOMPARE(rig.Reports.Read.Server, QStringLiteral("srv.example"));
+            QCOMPARE(rig.Reports.Read.Settings.Server, QStringLiteral("srv.example"));
     }
 
     void read_malformedAnswers_data()
@@ -324,7 +325,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("answer");
         QTest::addColumn<QString>("status");
 
-        const QString ok = QStringLiteral("Чтение конфигурации завершено успешно");
+        const QString ok = QString::fromUtf8(LinkStatus::ReadDone);
         const QString failed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
         QTest::newRow("serial number without prefix is ignored")
             << QByteArray("AT$MDMID?") << QList<QByteArray>{"358000"} << ok;
@@ -346,7 +347,7 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(QList<QByteArray>, answer);
         QFETCH(QString, status);
-        const QString ok = QStringLiteral("Чтение конфигурации завершено успешно");
+        const QString ok = QString::fromUtf8(LinkStatus::ReadDone);
 
         TRig rig{TVariant::T58};
         rig.Model->SetRawAnswer(command, answer);
@@ -354,9 +355,9 @@ private slots:
         QVERIFY(rig.Stop(*reader));
         QVERIFY2(rig.HasStatus(status), qPrintable(rig.Display.Statuses.join(" | ")));
         if (command == "AT$MDMID?")
-            QCOMPARE(rig.Reports.Read.Mdmid, QString());
+            QCOMPARE(rig.Reports.Read.Settings.Mdmid, QString());
         if (command == "AT$APN?" && status == ok)
-            QCOMPARE(rig.Reports.Read.Apn, QStringLiteral("my"));
+            QCOMPARE(rig.Reports.Read.Settings.Apn, QStringLiteral("my"));
         if (status != ok) {
             // Neither the read nor a link watch: the frame keeps its panels off.
             QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
@@ -384,9 +385,9 @@ private slots:
         rig.Model->SetRawAnswer("AT$VERSION?", {"5.3.4724.26034"});
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Reports.Read.Version, QString());
+        QCOMPARE(rig.Reports.Read.Settings.Version, QString());
         QVERIFY(rig.ReadCommands().contains("AT$DEVMODE?"));
-        QCOMPARE(rig.Reports.FirmwareCmp, 1);
+        QCOMPARE(rig.Reports.Read.FirmwareCmp, 1);
     }
 
     void read_errorMidwayStopsWithTheCommand()
@@ -400,7 +401,7 @@ private slots:
         QCOMPARE(rig.ReadCommands().last(), QByteArray("AT$KEEPALIVE?"));
         QVERIFY(!rig.Device.Commands().contains("AT"));
         // What was read before the failure stays with the frame.
-        QCOMPARE(rig.Reports.Read.MeterIndex2, 8);
+        QCOMPARE(rig.Reports.Read.Settings.MeterIndex2, 8);
         QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("ReadDone")));
         QVERIFY(!rig.Reports.Calls.contains(QStringLiteral("LinkLost")));
     }
@@ -410,7 +411,7 @@ private slots:
         TRig rig{TVariant::E29, dkT58};
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WrongDevice));
         QVERIFY(rig.Device.Commands().isEmpty());
         QVERIFY(rig.Reports.Calls.isEmpty());
     }
@@ -418,10 +419,10 @@ private slots:
     void read_silentDeviceGivesUp()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
+        TReaderHandle reader(rig.Display.Watch(new TReadConfT58newThread(rig.Link, rig.Reports, rig.Kind, DeviceCount)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, 30000));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Не удалось подключиться к устройству"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::NoDevice));
         QCOMPARE(rig.Display.DialogCloses, 1);
         QVERIFY(rig.Device.Commands().isEmpty());
     }
@@ -429,12 +430,12 @@ private slots:
     void read_stopWhileWaitingForBanner()
     {
         TRig rig{TVariant::T58};
-        TReaderHandle reader(new TReadConfT58newThread(rig.Link, rig.Reports, DeviceCount));
+        TReaderHandle reader(rig.Display.Watch(new TReadConfT58newThread(rig.Link, rig.Reports, rig.Kind, DeviceCount)));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
         QVERIFY(rig.Stop(*reader));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Ожидание прервано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WaitStopped));
     }
 
     void linkWatch_deviceFallsSilent()
@@ -446,7 +447,7 @@ private slots:
         rig.Device.SetFault(TFault::Silence);
         // The watch ends by itself when "AT" goes unanswered.
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
         QCOMPARE(rig.Reports.Calls, (QStringList{"ReadProgress(1,0)", "ReadDone", "LinkLost"}));
     }
 
@@ -458,7 +459,7 @@ private slots:
         const int sent = rig.Device.Commands().size();
         QTest::qWait(300);
         QCOMPARE(rig.Device.Commands().size(), sent);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с устройством разорвано"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::LinkLost));
     }
 
     void write_sendsChangedSlotsInOrder_data()
@@ -604,7 +605,7 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Model->SetKnowsEverything(true);
-        rig.Reports.Read = input.Read;
+        rig.Reports.Read.Settings = input.Read;
         rig.Reports.Pending = input.Pending;
         rig.Reports.Changes = input.Changes;
         rig.Reports.Ports[0] = input.Port1;
@@ -612,9 +613,9 @@ private slots:
         rig.Write(input.Type);
 
         QCOMPARE(rig.Device.Commands(), expected);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(1)"}));
-        QCOMPARE(rig.Reports.Written.Status, QStringLiteral("Запись настроек завершилась успешно"));
+        QCOMPARE(rig.Reports.Writes.last().Status, QString::fromUtf8(LinkStatus::WriteDone));
         QCOMPARE(rig.Model->SaveCount(), 1);
         QCOMPARE(rig.Display.ProgressPosition, 1);
         // The records themselves are left alone.
@@ -625,7 +626,7 @@ private slots:
     void write_deviceKeepsWhatWasSaved()
     {
         TRig rig{TVariant::E29};
-        rig.Reports.Read.Login = QStringLiteral("gdata");
+        rig.Reports.Read.Settings.Login = QStringLiteral("gdata");
         rig.Reports.Changes.Password = rig.Reports.Changes.Apn = true;
         rig.Reports.Pending.Password = QStringLiteral("newpass");
         rig.Reports.Pending.Apn = QStringLiteral("inet.new");
@@ -659,7 +660,7 @@ private slots:
 
         TRig rig{TVariant::E29};
         rig.Device.SetErrorOn(refused);
-        rig.Reports.Read.Password = QStringLiteral("secret");
+        rig.Reports.Read.Settings.Password = QStringLiteral("secret");
         rig.Reports.Changes.Apn = rig.Reports.Changes.CTimeout = true;
         rig.Reports.Pending.Apn = apn;
         rig.Reports.Pending.CTimeout = QStringLiteral("30");
@@ -668,7 +669,7 @@ private slots:
         QCOMPARE(rig.Display.LastStatus(), status);
         QVERIFY(!rig.Display.Statuses.join('|').contains(QStringLiteral("secret")));
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
-        QCOMPARE(rig.Reports.Written.Status, status);
+        QCOMPARE(rig.Reports.Writes.last().Status, status);
         QCOMPARE(rig.Model->SaveCount(), 0);
         if (!refused.isEmpty())
             QCOMPARE(rig.Device.Commands().last(), refused);
@@ -684,7 +685,7 @@ private slots:
         rig.Reports.Changes.Apn = true;
         rig.Reports.Pending.Apn = QStringLiteral("inet");
         rig.Write(dtE29);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QVERIFY(rig.Device.Commands().isEmpty());
         QCOMPARE(rig.Reports.Calls, (QStringList{"WriteDone(0)"}));
     }

@@ -4,7 +4,7 @@
 // network settings files with restore.
 #include "app/application.h"
 #include "app/main.h"
-#include "devices/common/scripted_user_dialogs.h"
+#include "support/scripted_user_dialogs.h"
 #include "devices/xb64/frame_xb64.h"
 #include "link/meter_catalogue.h"
 #include "sim/sim_xb64.h"
@@ -30,12 +30,12 @@ using sim::TSimXB64;
 
 namespace {
 const int kMaxWaitMs = 20000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
 const QString kLoaded = QStringLiteral("|Настройки успешно загружены!");
 
-TFrameXb64 *Frame() { return Form1->FrameXb64(); }
+TFrameXb64 *Frame() { return Form1->FrameOf<TFrameXb64>(); }
 template <typename T> T *Control(const char *name) { return FindControl<T>(Frame(), name); }
 QLineEdit *Edit(const char *name) { return Control<QLineEdit>(name); }
 QLabel *Caption(const char *name) { return Control<QLabel>(name); }
@@ -189,7 +189,7 @@ private slots:
         s.DataBits = 7;
         s.StopBits = 2;
         s.Parity = QStringLiteral("E");
-        Frame()->ReadProgress(read);
+        Frame()->Reports().ReadProgress(read);
         QCOMPARE(Choice("sDeviceXB64")->currentIndex(), DeviceCount - 1);
         QCOMPARE(Choice("sSpeedXB64")->currentText(), QStringLiteral("19200"));
         QCOMPARE(Choice("sBitXB64")->currentText(), QStringLiteral("7"));
@@ -205,7 +205,7 @@ private slots:
         s.Channel = 30;
         s.Power = 2;
         s.NetKey = QStringLiteral("K");
-        Frame()->ReadDone(read);
+        Frame()->Reports().ReadDone(read);
         QCOMPARE(Edit("eImeiXB64")->text(), QStringLiteral("77"));
         QCOMPARE(Choice("cbModeXB64")->currentText(), QStringLiteral("RS485"));
         QCOMPARE(Choice("cbChannelXB64")->currentText(), QStringLiteral("30 - 866.932МГц"));
@@ -216,16 +216,16 @@ private slots:
 
         Power()->setValue(3);
         QVERIFY(WriteButton()->isEnabled());
-        Frame()->WriteDone({false, QStringLiteral("При записи настроек произошла ошибка, команда: AT$POWER=3")});
+        Frame()->Reports().WriteDone({false, QStringLiteral("При записи настроек произошла ошибка, команда: AT$POWER=3")});
         QVERIFY(LooksChanged(Caption("lPowerXB64")));
         QVERIFY(!WriteButton()->isEnabled());
         QVERIFY(Frame()->HasUnwrittenChanges());
-        Frame()->WriteDone({true, kWriteDone});
+        Frame()->Reports().WriteDone({true, kWriteDone});
         QVERIFY(!LooksChanged(Caption("lPowerXB64")));
         QVERIFY(Frame()->ChangeSet().Power);
         QVERIFY(!Frame()->HasUnwrittenChanges());
 
-        Frame()->LinkLost();
+        Frame()->Reports().LinkLost();
         QVERIFY(!Control<QWidget>("pSetPortXB64")->isEnabled());
         QVERIFY(!Control<QWidget>("pNetworkSetXB64")->isEnabled());
         QVERIFY(!WriteButton()->isEnabled());

@@ -4,7 +4,7 @@
 #include "devices/xb64/async_xb64.h"
 #include "link/meter_catalogue.h"
 #include "sim_xb64.h"
-#include "support/fake_frame_xb64.h"
+#include "support/report_recorder.h"
 #include "support/simulated_link.h"
 #include "support/test_catalogue.h"
 #include "support/test_support.h"
@@ -19,9 +19,9 @@ using TVariant = TSimXB64::TVariant;
 
 namespace {
 const int kMaxWaitMs = 15000;
-const QString kReadDone = QStringLiteral("Чтение конфигурации завершено успешно");
-const QString kLinkLost = QStringLiteral("Соединение с устройством разорвано");
-const QString kWriteDone = QStringLiteral("Запись настроек завершилась успешно");
+const QString kReadDone = QString::fromUtf8(LinkStatus::ReadDone);
+const QString kLinkLost = QString::fromUtf8(LinkStatus::LinkLost);
+const QString kWriteDone = QString::fromUtf8(LinkStatus::WriteDone);
 const QString kReadFailed = QStringLiteral("При чтении настроек произошла ошибка, команда: ");
 const QString kWriteFailed = QStringLiteral("При записи настроек произошла ошибка, команда: ");
 
@@ -61,13 +61,12 @@ TSettingsXB64 OfDevice(TSettingsXB64 expected, const sim::TSimXB64 &model)
 // frame's call list too, so the order of all can be checked at once.
 struct TRig : TSimulatedLink<TSimXB64>
 {
-    TFakeFrameXB64 Frame;
+    TReportRecorder<TReadXB64> Frame{TReadXB64{EmptySettingsXB64}};
 
     explicit TRig(TVariant variant = TVariant::XB64)
         : TSimulatedLink(std::make_shared<TSimXB64>(variant))
     {
         Display.OnStatus = [this](const QString &status) { Frame.Calls << "status: " + status; };
-        Link.FDeviceKind = dkXB64;
     }
 
     bool HasStatus(const QString &text) const { return Display.Statuses.contains(text); }
@@ -76,7 +75,7 @@ struct TRig : TSimulatedLink<TSimXB64>
     // its banner; returns once the reader is in its link watch or has ended.
     TLinkWorkerHandle Read()
     {
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(Link, Frame));
+        TLinkWorkerHandle reader(Display.Watch(new TReadConfXB64Thread(Link, Frame)));
         QObject::connect(reader.get(), &TLinkWorker::ReadSettled,
                          [this] { Frame.Calls << QStringLiteral("ReadSettled"); });
         ReadThroughBanner(*reader, Device, Display, kMaxWaitMs);
@@ -153,7 +152,7 @@ private slots:
         QVERIFY(rig.Stop(*reader));
 
         QCOMPARE(rig.ReadCommands(), Queries("MDMID VERSION PORT1 MODE CHANNEL POWER NETKEY"));
-        QCOMPARE(rig.Frame.Read, OfDevice(FactoryRead(), *rig.Model));
+        QCOMPARE(rig.Frame.Read.Settings, OfDevice(FactoryRead(), *rig.Model));
         // The port line comes first, with the meter on the custom entry;
         // the radio settings are not read yet.
         TSettingsXB64 partial = EmptySettingsXB64;
@@ -164,7 +163,7 @@ private slots:
         partial.DataBits = 8;
         partial.StopBits = 1;
         partial.Parity = QStringLiteral("N");
-        QCOMPARE(rig.Frame.Partial, partial);
+        QCOMPARE(rig.Frame.Partial.Settings, partial);
         const QStringList expected = {
             "status: Ожидание соединения с com портом...",
             "status: Установка связи с устройством...",
@@ -251,7 +250,7 @@ private slots:
         auto reader = rig.Read();
         QVERIFY(rig.Stop(*reader));
         QVERIFY(rig.HasStatus(kReadDone));
-        QCOMPARE(rig.Frame.Read, OfDevice(expected, *rig.Model));
+        QCOMPARE(rig.Frame.Read.Settings, OfDevice(expected, *rig.Model));
     }
 
     // A failure after the port has been read keeps what the frame was
@@ -284,8 +283,8 @@ private slots:
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
 
         QCOMPARE(rig.Display.LastStatus(), kReadFailed + QString::fromLatin1(command));
-        QCOMPARE(rig.Frame.Partial.Speed, portHandedOver ? 9600 : -1);
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Partial.Settings.Speed, portHandedOver ? 9600 : -1);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls),
                  portHandedOver ? QStringList{"ReadProgress"} : QStringList());
         QCOMPARE(rig.Display.ProgressPosition, 1);
@@ -296,15 +295,15 @@ private slots:
     void read_otherDeviceIsRefusedUnasked()
     {
         TRig rig;
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(rig.Display.Watch(new TReadConfXB64Thread(rig.Link, rig.Frame)));
         reader->start();
         QVERIFY(WaitUntil([&] { return rig.HasStatus(QStringLiteral("Установка связи с устройством...")); },
                           kMaxWaitMs));
         rig.Device.SendBanner("ORTAN-T58 READY");
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Выбрано некорректное устройство"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::WrongDevice));
         QVERIFY(rig.Device.Commands().isEmpty());
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
@@ -312,12 +311,12 @@ private slots:
     {
         TRig rig;
         rig.Link.PortName = QStringLiteral("/dev/no-such-port");
-        TLinkWorkerHandle reader(new TReadConfXB64Thread(rig.Link, rig.Frame));
+        TLinkWorkerHandle reader(rig.Display.Watch(new TReadConfXB64Thread(rig.Link, rig.Frame)));
         reader->start();
         QVERIFY(WaitUntil([&] { return reader->isFinished(); }, kMaxWaitMs));
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QCOMPARE(rig.Display.DialogCloses, 1);
-        QCOMPARE(rig.Frame.Read, EmptySettingsXB64);
+        QCOMPARE(rig.Frame.Read.Settings, EmptySettingsXB64);
         QCOMPARE(Reports(rig.Frame.Calls), QStringList());
     }
 
@@ -424,9 +423,9 @@ private slots:
         TWriteInputXB64 in;
         in.Changes.Power = true;
         rig.Write(in);
-        QCOMPARE(rig.Display.LastStatus(), QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Display.LastStatus(), QString::fromUtf8(LinkStatus::PortFailed));
         QCOMPARE(Reports(rig.Frame.Calls), QStringList{"WriteDone(0)"});
-        QCOMPARE(rig.Frame.Writes.last().Status, QStringLiteral("Соединение с COM портом не удалось"));
+        QCOMPARE(rig.Frame.Writes.last().Status, QString::fromUtf8(LinkStatus::PortFailed));
     }
 };
 

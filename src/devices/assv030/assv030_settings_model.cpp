@@ -1,7 +1,6 @@
 #include "devices/assv030/assv030_settings_model.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/port_settings_file.h"
 
 using K = TNetworkKeyAssv30;

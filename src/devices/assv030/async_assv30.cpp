@@ -1,6 +1,6 @@
 #include "devices/assv030/async_assv30.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -227,7 +227,8 @@ void TWriteConfAssv30Thread::Execute()
         return;
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
-    ReportStatus(QString::fromUtf8(kWritten));
+    EndAs(TWorkEnd::Succeeded);
+    ReportStatus(QString::fromUtf8(LinkStatus::WriteDone));
     FWritten = true;
 }
 

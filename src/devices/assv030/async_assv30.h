@@ -64,9 +64,6 @@ public:
     TWriteConfAssv30Thread(TSerialLink &link, TWorkerReports<TReadAssv30> &reports,
                            const TWriteInputAssv30 &input, QObject *parent = nullptr);
 
-    // The status of a write that sent everything.
-    static constexpr char kWritten[] = "Запись настроек завершилась успешно";
-
     // The commands of a write in the order sent, as a table.
     static TWriteSlots WriteTable(const TWriteInputAssv30 &input);
     // The masked edits' texts as the adapter takes them: the number without

@@ -7,6 +7,7 @@
 #include "devices/common/network_file_picture.h"
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
+#include "link/meter_catalogue.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -23,12 +24,10 @@ QString EntryText(const QLineEdit *edit)
 } // namespace
 
 TFrameAssv030::TFrameAssv030(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameAssv030>()),
-      FNetworkFile(QString::fromUtf8(kNetworkSectionAssv30), host.Dialogs(),
-                   TNetworkSettingsFile::TLoadedCaption::None),
-      FModel(0)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameAssv030>()), FModel(FSession.Model())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
 
     ShowFrameFonts(this, {ui->Label5, ui->Label6});
     // The picture stays hidden: this frame does not offer its settings
@@ -110,7 +109,12 @@ TMeterPortChoice TFrameAssv030::Port() const
 
 int TFrameAssv030::MeterCount() const
 {
-    return ui->sDevice1Assv30->count();
+    return DeviceCount;
+}
+
+QList<QComboBox *> TFrameAssv030::MeterLists() const
+{
+    return {ui->sDevice1Assv30};
 }
 
 // ---- handlers ----------------------------------------------------------
@@ -206,14 +210,13 @@ void TFrameAssv030::SetPanelsEnabled(bool enabled)
 
 void TFrameAssv030::ReadProgress(const TReadAssv30 &partial)
 {
-    FModel.ShowReadPort(partial);
+    Q_UNUSED(partial)
     // A heading left greyed by an earlier prompt choice follows the meter read.
     PaintPort();
 }
 
 void TFrameAssv030::ReadDone(const TReadAssv30 &read)
 {
-    FModel.ShowRead(read);
     ui->eVersionAssv30->setText(read.Version);
     PaintSettings(true);
     SetPanelsEnabled(true);
@@ -223,8 +226,6 @@ void TFrameAssv030::ReadDone(const TReadAssv30 &read)
 void TFrameAssv030::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    if (outcome.Ok)
-        FModel.Written();
     DisableWriteButton();
 }
 
@@ -294,15 +295,14 @@ void TFrameAssv030::bReadSetAssv30Click()
     ResetSettings();
     ResetChangeMarks();
     DisableWriteButton();
-    StartReader(std::make_unique<TReadConfAssv30Thread>(FHost.Link(), *this, MeterCount()),
-                StandardRebootWait());
+    StartReader(FSession.CreateReader(FHost.Link()), StandardRebootWait());
 }
 
 void TFrameAssv030::bWriteSetAssv30Click()
 {
     if (!MayWrite())
         return;
-    StartWriter(std::make_unique<TWriteConfAssv30Thread>(FHost.Link(), *this, FModel.WriteInput()));
+    StartWriter(FSession.CreateWriter(FHost.Link()));
 }
 
 void TFrameAssv030::Image2Click()
@@ -312,36 +312,25 @@ void TFrameAssv030::Image2Click()
 
 void TFrameAssv030::miSaveNetworkSetASSV030Click()
 {
-    FNetworkFile.Save(FModel.NetworkValues());
+    SaveSettingsFile();
 }
 
+// The values applied before one the model refuses stay applied.
 void TFrameAssv030::miLoadNetworkSetASSV030Click()
 {
-    FNetworkFile.Load([this](const TNetworkSettingsFile::TSource &source) {
-        // The values applied before one the model refuses stay applied.
-        const auto paint = qScopeGuard([this] { PaintSettings(false); });
-        FModel.ApplyNetwork(source);
-    });
+    LoadSettingsFile();
 }
 
-QList<TSettingsSection> TFrameAssv030::SettingsSections() const
+// A recorded configuration's port is shown as chosen, its change marked:
+// the write sends it.
+void TFrameAssv030::ShowLoaded(bool failed, bool ports)
 {
-    return {{FNetworkFile.Section(), FModel.NetworkValues()},
-            {QLatin1String(TSettingsModelAssv30::PortSection()), FModel.PortValues()}};
-}
-
-// A recorded configuration carries the meter port too, which a file saved
-// by the window has not.
-bool TFrameAssv030::LoadSettings(const TIniFile &file)
-{
-    const QString portSection = QLatin1String(TSettingsModelAssv30::PortSection());
-    const TNetworkSettingsFile::TSource port(file, portSection);
-    FNetworkFile.LoadFrom(file, [this, &port](const TNetworkSettingsFile::TSource &source) {
-        const auto paint = qScopeGuard([this] { PaintSettings(false); });
-        FModel.ApplyNetwork(source);
-        FModel.ApplyPorts(port);
-    });
-    return true;
+    Q_UNUSED(failed)
+    PaintSettings(false);
+    if (ports) {
+        PaintPort();
+        ShowChangedLook(ui->Label6, FModel.Changes().Port);
+    }
 }
 
 void TFrameAssv030::miPrevNetworkSetASSV030Click()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "devices/assv030/assv030_settings_model.h"
-#include "devices/assv030/async_assv30.h"
+#include "devices/assv030/assv030_session.h"
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
 #include "devices/common/network_settings_file.h"
@@ -18,10 +17,11 @@ class TFrameAssv030;
 }
 
 // The settings panel of the "Взлет АССВ030" adapter in its core firmware: a
-// view of its settings model. Each control hands its new value to the model
-// and paints what the model reports: the changed captions, the invalid
-// entries and the write button.
-class TFrameAssv030 : public TDeviceFrame, public TWorkerReports<TReadAssv30>
+// view of its session's settings model. Each control hands its new value to
+// the model and paints what the model reports: the changed captions, the
+// invalid entries and the write button. The workers report to the session,
+// which hands each report on to the panel once the model has taken it.
+class TFrameAssv030 : public TDeviceFrame, private TWorkerReports<TReadAssv30>
 {
     Q_OBJECT
 public:
@@ -35,21 +35,11 @@ public:
     // button off until a read.
     void ResetFrame() override;
     void ResetChangeMarks() override;
-    bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
-    bool WriteFollowsRead() const override { return true; }
-
-    // The workers' reports.
-    void ReadProgress(const TReadAssv30 &partial) override;
-    void ReadDone(const TReadAssv30 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
-
-    // What the device registry keeps, and a recorded configuration loaded.
-    QString DeviceSerial() const override { return FModel.Read().Mdmid; }
-    QString DeviceFirmware() const override { return FModel.Read().Version; }
-    QList<TSettingsSection> SettingsSections() const override;
-    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
-    bool LoadSettings(const TIniFile &file) override;
+    QList<QComboBox *> MeterLists() const override;
+    TFamilySession &Session() override { return FSession; }
+    // Where the workers report: the session, which hands each report on to
+    // the frame once its model has taken it.
+    TWorkerReports<TReadAssv30> &Reports() { return FSession; }
 
     const TSettingsModelAssv30 &Model() const { return FModel; }
 
@@ -65,8 +55,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowBusy(bool busy) override;
     void WriteBarred() override { DisableWriteButton(); }
+    void ShowLoaded(bool failed, bool ports) override;
+    TNetworkSettingsFile::TLoadedCaption LoadedCaption() const override
+    {
+        return TNetworkSettingsFile::TLoadedCaption::None;
+    }
 
 private:
+    // The reports as the session hands them on.
+    void ReadProgress(const TReadAssv30 &partial) override;
+    void ReadDone(const TReadAssv30 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void LinkLost() override;
+
     // A text entry bound to the model's entry it shows.
     struct TEntry
     {
@@ -99,6 +100,6 @@ private:
     std::unique_ptr<Ui::TFrameAssv030> ui;
     TNetworkFilePicture *FPicture = nullptr;
     QList<TEntry> FEntries;
-    TNetworkSettingsFile FNetworkFile;
-    TSettingsModelAssv30 FModel;
+    TSessionAssv30 FSession;
+    TSettingsModelAssv30 &FModel;
 };

@@ -1,10 +1,11 @@
 #include "devices/common/device_frame.h"
 
-#include "devices/common/device_models.h"
 #include "devices/common/user_dialogs.h"
+#include "devices/device_families.h"
 #include "link/worker_reports.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 TDeviceFrame::TDeviceFrame(TFrameHost &host, QWidget *parent) : QWidget(parent), FHost(host) {}
 
@@ -105,21 +106,29 @@ void TDeviceFrame::StartReader(std::unique_ptr<TLinkWorker> reader, const TReboo
 {
     // Posted once more, so that it comes after the reader's end of work
     // (its statuses, the busy state left, its slot cleared).
-    connect(reader.get(), &QThread::finished, this, [this] {
-        QMetaObject::invokeMethod(this, &TDeviceFrame::OfferModelOfBanner, Qt::QueuedConnection);
+    TLinkWorker *worker = reader.get();
+    connect(worker, &QThread::finished, this, [this, worker] {
+        const TWorkResult result = worker->Result();
+        QMetaObject::invokeMethod(this, [this, result] { OfferModelOfBanner(result); }, Qt::QueuedConnection);
     });
+    CloseWaitWithBanner(*worker, wait);
     BarWrite();
     StartInSlot(FReadWorker, std::move(reader), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
         FHost.ShowRebootWait(FReadWorker, wait.Message, wait.Seconds);
 }
 
-void TDeviceFrame::OfferModelOfBanner()
+void TDeviceFrame::CloseWaitWithBanner(TLinkWorker &worker, const TRebootWait &wait)
 {
-    TSerialLink &link = FHost.Link();
-    if (!IsIdle() || link.StatusText() != QString::fromUtf8(LinkStatus::WrongDevice))
+    if (wait.Shown)
+        connect(&worker, &TLinkWorker::BannerWaitEnded, this, [this] { FHost.CloseRebootWait(); });
+}
+
+void TDeviceFrame::OfferModelOfBanner(const TWorkResult &result)
+{
+    if (!IsIdle() || result.Kind != TWorkEnd::WrongDevice)
         return;
-    const TDeviceModel *model = DeviceModelOfBanner(link.FDeviceType);
+    const TDeviceModel *model = DeviceModelOfBanner(result.DeviceType);
     if (!model || model->Kind == FHost.DeviceKind())
         return;
     const QString question = QStringLiteral("Подключено устройство %1. Выбрать его?").arg(model->Caption);
@@ -130,6 +139,8 @@ void TDeviceFrame::OfferModelOfBanner()
 void TDeviceFrame::StartWriter(std::unique_ptr<TLinkWorker> writer, const TRebootWait &wait)
 {
     // After a write the device is read again before the next one.
+    FWriteKeys = ChangedSettingKeys();
+    CloseWaitWithBanner(*writer, wait);
     BarWrite();
     StartInSlot(FWriteWorker, std::move(writer), &TDeviceFrame::EnterBusy, &TDeviceFrame::LeaveBusy);
     if (wait.Shown)
@@ -200,10 +211,58 @@ void TDeviceFrame::NoteWrite(const TWriteOutcome &outcome)
     write.Serial = DeviceSerial();
     write.Firmware = DeviceFirmware();
     const QList<TSettingsSection> sent = SettingsSections();
-    for (const QString &key : ChangedSettingKeys())
+    for (const QString &key : FWriteKeys)
         write.Changes << TDeviceOperation::TChange{key, ValueOf(FKnownSettings, key), ValueOf(sent, key)};
     if (outcome.Ok)
         FKnownSettings = sent;
     write.Settings = FKnownSettings;
     FHost.RecordOperation(write);
+}
+
+bool TDeviceFrame::WriteFollowsRead() const
+{
+    const TDeviceFamily *family = FamilyOfKind(Session().DeviceKind());
+    return family && family->WatchesLink;
+}
+
+TNetworkSettingsFile TDeviceFrame::SettingsFile() const
+{
+    return TNetworkSettingsFile(Session().LoadSection(), FHost.Dialogs(), LoadedCaption());
+}
+
+// The window tells a failure that names its key by its reason alone.
+QStringList TDeviceFrame::Load(const TIniFile &file, bool ports)
+{
+    bool failed = true;
+    const auto show = qScopeGuard([this, &failed, ports] { ShowLoaded(failed, ports); });
+    try {
+        const QStringList notes = Session().Load(file, ports);
+        failed = false;
+        return notes;
+    } catch (const TKeyedSettingsFailure &failure) {
+        throw TSettingsFileFailure(failure.Reason());
+    }
+}
+
+void TDeviceFrame::LoadSettings(const TIniFile &file)
+{
+    QStringList notes;
+    SettingsFile().LoadFrom(file, [this, &file, &notes](const TNetworkSettingsFile::TSource &) {
+        notes = Load(file, true);
+    });
+    ShowLoadWarnings(FHost.Dialogs(), notes);
+}
+
+void TDeviceFrame::LoadSettingsFile()
+{
+    QStringList notes;
+    SettingsFile().Load([this, &notes](const TNetworkSettingsFile::TSource &source) {
+        notes = Load(source.File(), false);
+    });
+    ShowLoadWarnings(FHost.Dialogs(), notes);
+}
+
+void TDeviceFrame::SaveSettingsFile()
+{
+    SettingsFile().Save(Session().Sections().value(0).Values);
 }

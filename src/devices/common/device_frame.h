@@ -1,18 +1,23 @@
 #pragma once
 
 #include "devices/common/device_operation.h"
+#include "devices/common/family_session.h"
 #include "devices/common/frame_host.h"
+#include "devices/common/network_settings_file.h"
 #include "link/worker_slot.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class TIniFile;
 struct TWriteOutcome;
 
 // What every settings frame offers the main window, and the worker start and
-// stop that every family shares. A frame runs at most one reader (which may
+// stop that every family shares. A frame is the view of its family's
+// session (TFamilySession), which holds the device's settings; what the
+// window and the registry ask of a frame, the session answers. A frame runs at most one reader (which may
 // stay in its link watch after the read) and one writer or signal test, never
 // at the same time: each click stops and waits for the workers before it
 // starts its own.
@@ -26,9 +31,20 @@ public:
     virtual void EnableLinkControls() = 0;
     virtual void ResetFrame() = 0;
     virtual void ResetChangeMarks() {}
+    // A model of the frame's family was chosen in the menu: after
+    // ResetFrame, the frame shows what that model has (captions, ports,
+    // list items) and its session serves that model.
+    virtual void ConfigureForKind(int kind) { Session().SetDeviceKind(kind); }
+    // The frame's meter lists, which the catalogue fills.
+    virtual QList<QComboBox *> MeterLists() const = 0;
+
+    // The session of the device the frame shows.
+    virtual TFamilySession &Session() = 0;
+    const TFamilySession &Session() const { return const_cast<TDeviceFrame *>(this)->Session(); }
+
     // Whether the frame holds edits marked changed that no write has sent
     // yet; the window asks before it drops them.
-    virtual bool HasUnwrittenChanges() const { return false; }
+    bool HasUnwrittenChanges() const { return Session().HasUnwrittenChanges(); }
     // True when nothing unwritten would be lost, or the user has agreed to
     // lose it; a read click asks this before it resets anything.
     bool ConfirmDiscard();
@@ -37,25 +53,22 @@ public:
     // firmware as read, and the settings the frame holds as the family's
     // settings file holds them (the network section, then the port
     // settings), secrets included; empty before a read.
-    virtual QString DeviceSerial() const { return QString(); }
-    virtual QString DeviceFirmware() const { return QString(); }
-    virtual QList<TSettingsSection> SettingsSections() const { return {}; }
+    QString DeviceSerial() const { return Session().Identity().Serial; }
+    QString DeviceFirmware() const { return Session().Identity().Firmware; }
+    QList<TSettingsSection> SettingsSections() const { return Session().Sections(); }
     // The keys of the settings a write would send, in the order of the file.
-    virtual QStringList ChangedSettingKeys() const { return {}; }
-    // Applies a recorded configuration (a settings file's sections) as
-    // loading a settings file does, with its messages; false when the
-    // frame loads no settings files.
-    virtual bool LoadSettings(const TIniFile &file)
-    {
-        Q_UNUSED(file)
-        return false;
-    }
+    QStringList ChangedSettingKeys() const { return Session().ChangedKeys(); }
+    // Applies a recorded configuration (a settings file's sections, the
+    // port settings among them) as loading a settings file does, with its
+    // messages.
+    void LoadSettings(const TIniFile &file);
 
-    // Whether the frame's writer relies on a read just before it: it waits
-    // for no banner and talks to a device that the read's link watch kept
-    // in its command mode, and it sends what differs from the read (the
-    // device's own secrets among them).
-    virtual bool WriteFollowsRead() const { return false; }
+    // Whether the frame's writer relies on a read just before it (its
+    // family watches the link after a read): it waits for no banner and
+    // talks to a device that the read's link watch kept in its command
+    // mode, and it sends what differs from the read (the device's own
+    // secrets among them).
+    bool WriteFollowsRead() const;
     // Whether a write may start: a frame whose write follows a read holds a
     // read of its device since its last write and since the last choice of
     // a port or a model.
@@ -109,6 +122,20 @@ protected:
     virtual void ReadSettled() {}
     // The family's part once a write may no longer start (MayWrite()).
     virtual void WriteBarred() {}
+    // The family's part once a load has applied what it could (`failed`:
+    // it stopped at a value; `ports`: the port settings were loaded too).
+    virtual void ShowLoaded(bool failed, bool ports) = 0;
+    // The caption of the message after a successful load.
+    virtual TNetworkSettingsFile::TLoadedCaption LoadedCaption() const
+    {
+        return TNetworkSettingsFile::TLoadedCaption::Information;
+    }
+
+    // The frame's settings file items: a save of the network section (the
+    // session's first), a load of it (no port settings: the window's files
+    // have none), both through the file dialogs, with their messages.
+    void SaveSettingsFile();
+    void LoadSettingsFile();
 
     // The reboot wait dialog that a read shows while the device restarts.
     struct TRebootWait
@@ -141,18 +168,27 @@ protected:
 
 private:
     // After a read that ended on another model's banner: offers that model.
-    void OfferModelOfBanner();
+    void OfferModelOfBanner(const TWorkResult &result);
 
     void StartInSlot(TWorkerSlot &slot, std::unique_ptr<TLinkWorker> worker,
                      void (TDeviceFrame::*enter)(), void (TDeviceFrame::*leave)());
+    // The reboot wait dialog, when shown for `worker`, closes at the end of
+    // its banner wait.
+    void CloseWaitWithBanner(TLinkWorker &worker, const TRebootWait &wait);
     void BarWrite();
     // The load held for the read, once the reader has handed the read over
     // and the frame is usable again.
     void ApplyLoadAfterRead();
+    TNetworkSettingsFile SettingsFile() const;
+    // Applies `file` to the session as a load, its failure told as the window tells it.
+    QStringList Load(const TIniFile &file, bool ports);
 
     // The settings as the device holds them, to the frame's knowledge: as
     // read, or as the last successful write left them.
     QList<TSettingsSection> FKnownSettings;
+    // What the running write sends, as it was when it started: its session
+    // may count them written before the write is noted.
+    QStringList FWriteKeys;
     TWorkerSlot FReadWorker;
     TWorkerSlot FWriteWorker;
     bool FHoldBusy = false;

@@ -34,6 +34,8 @@ public:
     // zero seconds keep the dialog's own.
     virtual void ShowRebootWait(TWorkerSlot &worker, const QString &message = QString(),
                                 int seconds = 0) = 0;
+    // Closes the reboot wait dialog: the worker's banner wait is over.
+    virtual void CloseRebootWait() = 0;
 
     // The message boxes and file dialogs in force.
     virtual TUserDialogs &Dialogs() = 0;

@@ -20,6 +20,19 @@ private:
     QString FText;
 };
 
+// A failure of a settings file's value that names its key (as the command
+// line reports it); its reason alone is what the window shows.
+class TKeyedSettingsFailure : public TSettingsFileFailure
+{
+public:
+    TKeyedSettingsFailure(const QString &key, const QString &reason)
+        : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
+    const QString &Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
 // A settings file may hold passwords, PINs and keys: it is made for its
 // owner alone (0600). A file that exists keeps its own permissions where they
 // are stricter and loses any beyond its owner's: others who could read it

@@ -25,6 +25,11 @@ std::optional<TIniFile> OpenFile(TUserDialogs &dialogs, const QString &path)
 }
 } // namespace
 
+QString TNetworkSettingsFile::NoSettingsText()
+{
+    return QString::fromUtf8(kNoSettings);
+}
+
 QString TNetworkSettingsFile::TSource::String(const QString &key) const
 {
     if (!FFile.HoldsText(FSection, key))
@@ -93,7 +98,7 @@ TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const QString &pat
 TNetworkSettingsFile::TOutcome TNetworkSettingsFile::LoadFrom(const TIniFile &file, const TApply &apply) const
 {
     if (!file.SectionExists(FSection)) {
-        ShowWarningMessage(FDialogs, QString::fromUtf8(kNoSettings));
+        ShowWarningMessage(FDialogs, NoSettingsText());
         return TOutcome::NoSettings;
     }
     try {

@@ -40,6 +40,7 @@ public:
         // value the file does not hold.
         QString Text(const QString &key) const;
         bool Bool(const QString &key) const; // checked when the value begins with "1"
+        const TIniFile &File() const { return FFile; }
 
     private:
         const TIniFile &FFile;
@@ -67,6 +68,8 @@ public:
     const QString &Section() const { return FSection; }
 
     static QString BoolValue(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+    // What a file without the section is told.
+    static QString NoSettingsText();
 
     // Asks for a file (SaveDialog1) and writes `values` in their order into
     // the section; other sections and keys of the file are kept.

@@ -1,7 +1,6 @@
 #include "devices/common/port_settings_file.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/network_keys.h"
 #include "link/setting_rules.h"
 
 QString PortMeterKey(int port)

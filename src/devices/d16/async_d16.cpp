@@ -170,6 +170,7 @@ void TReadConfD16Thread::Execute()
     const int n = Transact(4);
     ReportProgress(kProgressMax, 1);
     if (n == 0) {
+        EndAs(TWorkEnd::NoDevice);
         ReportStatus(QStringLiteral("нет ответа от коммутатора (считывание настроек портов)"));
         return;
     }
@@ -191,6 +192,7 @@ void TReadConfD16Thread::Execute()
         RunOnMainThread([this, read] { FReports.ReadProgress(read); });
     }
     RunOnMainThread([this, read] { FReports.ReadDone(read); });
+    EndAs(TWorkEnd::Succeeded);
     ReportStatus(QStringLiteral("Считывание настроек портов завершено."));
     std::memset(FBuffer, 0, sizeof FBuffer);
 }
@@ -244,6 +246,7 @@ bool TWriteConfD16Thread::Write()
         return false;
     // The shown settings of every port, changed or not, are now the switch's.
     const TWriteOutcome done{true, QStringLiteral("Настройка завершена.")};
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([this, &done] { FReports.WriteDone(done); });
     ReportStatus(done.Status);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/common/device_family.h"
 #include "link/meter_port.h"
 #include "link/worker_reports.h"
 

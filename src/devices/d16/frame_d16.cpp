@@ -3,13 +3,13 @@
 #include "ui_frame_d16.h"
 
 #include "devices/common/frame_looks.h"
-
-#include <QScopeGuard>
+#include "link/meter_catalogue.h"
 
 TFrameD16::TFrameD16(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameD16>())
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameD16>()), FPorts(FSession.Ports())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
     FPortViews = {{
         {{ui->sSpeed1D16, ui->sBit1D16, ui->sParity1D16, ui->sStopBit1D16, ui->sDevice1D16},
          ui->pOtherSetPort1D16, ui->lblCaptionPort1},
@@ -61,8 +61,12 @@ void TFrameD16::EnableLinkControls()
 
 int TFrameD16::MeterCount() const
 {
-    // The catalogue fills the meter lists after the frame is made.
-    return ui->sDevice1D16->count();
+    return DeviceCount;
+}
+
+QList<QComboBox *> TFrameD16::MeterLists() const
+{
+    return {ui->sDevice1D16, ui->sDevice2D16, ui->sDevice3D16, ui->sDevice4D16};
 }
 
 void TFrameD16::Paint()
@@ -99,13 +103,12 @@ TPortChoices TFrameD16::PortChoices()
 
 void TFrameD16::ReadProgress(const TReadD16 &partial)
 {
-    // Stored, not shown: a read that fails later leaves the frame reset.
-    FPorts.StoreRead(partial.Ports);
+    Q_UNUSED(partial)
 }
 
 void TFrameD16::ReadDone(const TReadD16 &read)
 {
-    FPorts.ShowRead(read.Ports);
+    Q_UNUSED(read)
     Paint();
     NoteRead();
 }
@@ -113,29 +116,18 @@ void TFrameD16::ReadDone(const TReadD16 &read)
 void TFrameD16::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    // A refused write keeps the marks for another try.
-    if (!outcome.Ok)
-        return;
-    FPorts.WriteSucceeded();
-    Paint();
-}
-
-QList<TSettingsSection> TFrameD16::SettingsSections() const
-{
-    return {{QLatin1String(TPortsModelD16::Section()), FPorts.Values()}};
+    if (outcome.Ok)
+        Paint();
 }
 
 // The switch has no settings files of its own: a recorded configuration
 // is loaded as the other frames load theirs, with the same messages. One
 // without the switch's section changes nothing.
-bool TFrameD16::LoadSettings(const TIniFile &file)
+void TFrameD16::ShowLoaded(bool failed, bool ports)
 {
-    const TNetworkSettingsFile ports(QLatin1String(TPortsModelD16::Section()), FHost.Dialogs());
-    ports.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) {
-        const auto paint = qScopeGuard([this] { Paint(); });
-        FPorts.Apply(source);
-    });
-    return true;
+    Q_UNUSED(failed)
+    Q_UNUSED(ports)
+    Paint();
 }
 
 void TFrameD16::ShowBusy(bool busy)
@@ -148,11 +140,10 @@ void TFrameD16::bReadSetD16Click()
     if (!ConfirmDiscard())
         return;
     ResetFrame();
-    StartReader(std::make_unique<TReadConfD16Thread>(FHost.Link(), *this, MeterCount() - 1),
-                NoRebootWait());
+    StartReader(FSession.CreateReader(FHost.Link()), NoRebootWait());
 }
 
 void TFrameD16::bWriteSetD16Click()
 {
-    StartWriter(std::make_unique<TWriteConfD16Thread>(FHost.Link(), *this, PortChoices()));
+    StartWriter(FSession.CreateWriter(FHost.Link()));
 }

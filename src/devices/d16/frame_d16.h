@@ -2,8 +2,7 @@
 
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
-#include "devices/d16/async_d16.h"
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_session.h"
 
 #include <array>
 #include <memory>
@@ -23,8 +22,10 @@ struct TPortView : TPortLists
 };
 
 // The four ports of the D14/D16 interface switch side by side: a view of
-// the ports model, which its lists' changes go to and which it paints.
-class TFrameD16 : public TDeviceFrame, public TReportsD16
+// its session's ports model, which its lists' changes go to and which it
+// paints. The workers report to the session, which hands each report on to
+// the frame once the model has taken it.
+class TFrameD16 : public TDeviceFrame, private TReportsD16
 {
     Q_OBJECT
 public:
@@ -34,13 +35,11 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
-    bool HasUnwrittenChanges() const override { return FPorts.CanWrite(); }
-
-    // What the device registry keeps (the switch has no serial number or
-    // firmware to tell), and a recorded configuration loaded.
-    QList<TSettingsSection> SettingsSections() const override;
-    QStringList ChangedSettingKeys() const override { return FPorts.ChangedKeys(); }
-    bool LoadSettings(const TIniFile &file) override;
+    QList<QComboBox *> MeterLists() const override;
+    TFamilySession &Session() override { return FSession; }
+    // Where the workers report: the session, which hands each report on to
+    // the frame once its model has taken it.
+    TWorkerReports<TReadD16> &Reports() { return FSession; }
 
     const TPortsModelD16 &Ports() const { return FPorts; }
     // The settings of port 1 to 4 as the switch holds them.
@@ -48,17 +47,18 @@ public:
     const TPortView &PortView(int port) const;
     TPortChoices PortChoices();
 
-    // TWorkerReports, on the main thread.
-    void ReadProgress(const TReadD16 &partial) override;
-    void ReadDone(const TReadD16 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-
 public slots:
     void bReadSetD16Click();
     void bWriteSetD16Click();
 
 private:
+    // The reports as the session hands them on, on the main thread.
+    void ReadProgress(const TReadD16 &partial) override;
+    void ReadDone(const TReadD16 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+
     void ShowBusy(bool busy) override;
+    void ShowLoaded(bool failed, bool ports) override;
     void SetLinkControlsEnabled(bool enabled);
     // Lists, change marks, detail panels and the write button as the model
     // has them.
@@ -67,5 +67,6 @@ private:
 
     std::unique_ptr<Ui::TFrameD16> ui;
     std::array<TPortView, 4> FPortViews;
-    TPortsModelD16 FPorts{0};
+    TSessionD16 FSession;
+    TPortsModelD16 &FPorts;
 };

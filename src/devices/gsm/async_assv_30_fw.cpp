@@ -1,6 +1,6 @@
 #include "devices/gsm/async_assv_30_fw.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/setting_rules.h"
@@ -63,6 +63,7 @@ void TReadConfAssv30FwThread::Execute()
     ReportProgress(3, 0);
     const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
         RunOnMainThread([this] { FReports.Notice(QStringLiteral("Попробуйте перезагрузить устройство.")); });
@@ -74,15 +75,18 @@ void TReadConfAssv30FwThread::Execute()
     Exchange(QStringLiteral("AT$VZLVERSION"), answer, Usual().Line(0));
     if (!AcceptIdentity(TIdentityKind::Firmware, answer))
         return;
+    read.Serial = serial;
+    read.Firmware = answer;
     read.SerialText = serial + QStringLiteral(", ПО: ") + answer;
-    ShowSerial(read.SerialText);
+    ShowSerial(read);
 
     Exchange(QStringLiteral("AT$VZLREAD"), answer, Usual().Line(0));
     ReadVzlSettings(answer, read.Settings);
 
     read.State = msDefaultNetwork;
     RunOnMainThread([&] { FReports.ReadDone(read); });
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    EndAs(TWorkEnd::Succeeded);
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
 }
 
 TWriteConfAssv30FwThread::TWriteConfAssv30FwThread(TSerialLink &link, TReportsT47 &reports,
@@ -116,6 +120,7 @@ bool TWriteConfAssv30FwThread::Write()
     ReportProgress(2, 0);
     const QString serial = QueryAdapterSerial();
     if (serial.isEmpty()) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному."));
         return false;
@@ -126,7 +131,8 @@ bool TWriteConfAssv30FwThread::Write()
     SendSetting(VzlWriteCommand(FChosen), QString(), false, Usual().Pause(2000));
 
     // The listener knows the codes it asked for: the port runs them now.
-    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome done{true, QString::fromUtf8(LinkStatus::WriteDone)};
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);
     RunOnMainThread([this] {

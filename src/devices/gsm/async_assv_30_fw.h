@@ -5,6 +5,12 @@
 // The "Взлет АССВ030" adapter in its second firmware, served by the GSM
 // modem frame. Restarted with switch П1:1 OFF it announces itself with a
 // bare "READY" (device type 11); its serial number begins with "8".
+//
+// It lives here, on the GSM modems' worker base, rather than beside the
+// adapter's core firmware: the modem frame and its session serve it, its
+// workers fill the modems' record (TReadSettingsT47) and report as the
+// modems' do (TReportsT47), with a signal test like theirs; with the core
+// firmware it shares the maker, not its commands or its frame.
 
 // The port command of this firmware for a line chosen as codes:
 // AT$VZLWRITE=baudrate=9600,charsize=8,parity=N,stop=1.

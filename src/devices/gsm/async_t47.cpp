@@ -241,10 +241,16 @@ void TGsmWorker::ShowSignal(const TTestSignalData &signal)
     RunOnMainThread([&] { FReports.SignalMeasured(signal); });
 }
 
-void TGsmWorker::ShowSerial(const QString &text)
+void TGsmWorker::ShowSerial(const QString &serial)
 {
     TReadT47 partial;
-    partial.SerialText = text;
+    partial.Serial = serial;
+    partial.SerialText = serial;
+    ShowSerial(partial);
+}
+
+void TGsmWorker::ShowSerial(const TReadT47 &partial)
+{
     RunOnMainThread([&] { FReports.ReadProgress(partial); });
 }
 
@@ -293,9 +299,9 @@ void TGsmWorker::ReportWriteEnd(const std::function<bool()> &write)
     }
 }
 
-TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports,
+TReadConfT47Thread::TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, int deviceKind,
                                        const TNetworkDefaults &network, QObject *parent)
-    : TGsmWorker(link, reports, parent), FNetwork(network)
+    : TGsmWorker(link, reports, parent), FDeviceKind(deviceKind), FNetwork(network)
 {
 }
 
@@ -386,7 +392,8 @@ void TReadConfT47Thread::Execute()
     QString format;
     const std::optional<TLineCodes> line = SearchFormat(format);
     if (StopRequested()) {
-        ReportStatus(QStringLiteral("Ожидание прервано"));
+        EndAs(TWorkEnd::Stopped);
+        ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return;
     }
     if (!line) {
@@ -397,7 +404,8 @@ void TReadConfT47Thread::Execute()
 
     QString imei;
     Exchange(QStringLiteral("AT+CGSN"), imei, Usual());
-    if (IsWrongModel(imei, FLink.FDeviceKind)) {
+    if (IsWrongModel(imei, FDeviceKind)) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка чтения настроек: подключенное устройство не соответсвует выбранному"));
         return;
@@ -411,9 +419,10 @@ void TReadConfT47Thread::Execute()
         // its factory line.
         TLineCodes{SpeedToCode(115200), BitsToCode(8), 0, StopToCode(1)}.StoreIn(settings);
         read.State = msNotConfigured;
-        read.SerialText = imei;
+        read.Serial = read.SerialText = imei;
         ReportStatus(QStringLiteral("Модем не настроен"));
         RunOnMainThread([&] { FReports.ReadDone(read); });
+        EndAs(TWorkEnd::Succeeded);
         return;
     }
 
@@ -421,7 +430,8 @@ void TReadConfT47Thread::Execute()
     ReportStatus(QStringLiteral("Чтение конфигурации..."));
     ReadNetwork(settings);
     read.State = IsDefaultNetwork(settings, FNetwork) ? msDefaultNetwork : msOtherNetwork;
-    read.SerialText = imei;
+    read.Serial = read.SerialText = imei;
     RunOnMainThread([&] { FReports.ReadDone(read); });
-    ReportStatus(QStringLiteral("Чтение конфигурации завершено успешно"));
+    EndAs(TWorkEnd::Succeeded);
+    ReportStatus(QString::fromUtf8(LinkStatus::ReadDone));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/gsm/t47_records.h"
+#include "devices/gsm/gsm_records.h"
 #include "link/at_worker.h"
 #include "link/network_defaults.h"
 #include "link/worker_reports.h"
@@ -29,7 +29,9 @@ protected:
     // status, when one of them fails. A level that is no number raises.
     bool MeasureSignal(TTestSignalData &signal);
     void ShowSignal(const TTestSignalData &signal);
-    void ShowSerial(const QString &text);
+    // The serial number (an IMEI) alone, or what a read has of the device.
+    void ShowSerial(const QString &serial);
+    void ShowSerial(const TReadT47 &partial);
     // True when the line now runs `line` (TSerialLink::ConfigurePort).
     bool ConfigureLine(const TLineCodes &line);
     // The chosen model is the Enfora 1318 but the IMEI is a T47's.
@@ -57,8 +59,9 @@ class TReadConfT47Thread : public TGsmWorker
 {
     Q_OBJECT
 public:
-    TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, const TNetworkDefaults &network,
-                       QObject *parent = nullptr);
+    // `deviceKind` is the model chosen, which the IMEI must not belie.
+    TReadConfT47Thread(TSerialLink &link, TReportsT47 &reports, int deviceKind,
+                       const TNetworkDefaults &network, QObject *parent = nullptr);
 
 protected:
     void Execute() override;
@@ -74,6 +77,7 @@ private:
     bool QueryFormat(const TLineCodes &line, QString &answer);
     void ReadNetwork(TReadSettingsT47 &settings);
 
+    const int FDeviceKind;
     const TNetworkDefaults FNetwork;
 };
 

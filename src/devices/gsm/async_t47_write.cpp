@@ -46,7 +46,8 @@ bool TWriteConfT47Thread::Connect()
     if (!OpenWithoutBanner(line))
         return false;
     if (!PauseUnlessStopped(100)) {
-        ReportStatus(QStringLiteral("Ожидание прервано"));
+        EndAs(TWorkEnd::Stopped);
+        ReportStatus(QString::fromUtf8(LinkStatus::WaitStopped));
         return false;
     }
     return true;
@@ -161,7 +162,7 @@ bool TWriteConfT47Thread::Write()
     // to talk on either.
     if (!format || !chosen.IsComplete() || !TLineCodes::Of(FInput.Read).IsComplete()) {
         if (waitsForBanner)
-            CloseRebootWaitDialog();
+            AnnounceBannerWaitEnded();
         ReportStatus(QStringLiteral("Выявлены недопустимые настройки"));
         return false;
     }
@@ -169,7 +170,7 @@ bool TWriteConfT47Thread::Write()
     // would end its command early is not sent at all.
     if (const std::optional<TValueVerdict> refused = JudgeNetworkDefaults(net)) {
         if (waitsForBanner)
-            CloseRebootWaitDialog();
+            AnnounceBannerWaitEnded();
         ReportStatus(QStringLiteral("Профиль сети по умолчанию не может быть записан: ") + refused->Text());
         return false;
     }
@@ -185,6 +186,7 @@ bool TWriteConfT47Thread::Write()
     QString imei;
     Exchange(QStringLiteral("AT+CGSN"), imei, Usual());
     if (IsWrongModel(imei, FInput.DeviceKind)) {
+        EndAs(TWorkEnd::WrongDevice);
         ReportStatus(QStringLiteral(
             "Ошибка записи настроек: подключенное устройство не соответсвует выбранному"));
         return false;
@@ -216,7 +218,8 @@ bool TWriteConfT47Thread::Write()
     Send(QStringLiteral("AT$RESET"), Usual().Line(0).Timeout(10000));
 
     // The listener knows what it asked to be written (WrittenSettingsT47).
-    const TWriteOutcome done{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome done{true, QString::fromUtf8(LinkStatus::WriteDone)};
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(done); });
     ReportStatus(done.Status);
     return true;

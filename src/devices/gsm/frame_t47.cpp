@@ -19,7 +19,6 @@ const char kOperator[] = "Оператор мобильной связи:";
 const char kLevel[] = "Уровень сигнала:";
 const char kErrors[] = "Ошибки:";
 const char kNoAddress[] = "000.000.000.000";
-const int kFirmwareRebootSeconds = 60;
 const char kFirmwareRebootMessage[] =
     "Переключите П1:1 в положение OFF и перезагрузите устройтсво!!!\r\n"
     " Устройство загружается длительное время.";
@@ -56,9 +55,11 @@ QPixmap DrawRegistrationPicture(bool registered)
 } // namespace
 
 TFrameT47::TFrameT47(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT47>())
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT47>()),
+      FSession(dkEnfora1318, host.DefaultNetwork()), FModel(FSession.Model())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(13);
     setFont(font);
@@ -106,9 +107,20 @@ const TSetModem &TFrameT47::FindFormat(int number) const
 
 TSettingsModelT47 &TFrameT47::Model()
 {
-    // The catalogue fills the meter list after the frame is made.
-    FModel.SetMeterCount(ui->sDeviceT47->count());
+    // The catalogue is built after the frame is made.
+    FModel.SetMeterCount(DeviceCount);
     return FModel;
+}
+
+void TFrameT47::PrepareSession()
+{
+    FSession.SetDeviceKind(FHost.DeviceKind());
+    FSession.SetNetwork(FHost.DefaultNetwork());
+}
+
+QList<QComboBox *> TFrameT47::MeterLists() const
+{
+    return {ui->sDeviceT47};
 }
 
 void TFrameT47::DisableLinkControls()
@@ -190,14 +202,12 @@ void TFrameT47::bReadSetT47Click()
     if (role == TRole::None)
         return;
     ResetFrame();
-    if (role == TRole::Modem) {
-        FModel.StartModemRead();
-        StartReader(std::make_unique<TReadConfT47Thread>(FHost.Link(), *this, FHost.DefaultNetwork()),
-                    NoRebootWait());
-    } else {
-        StartReader(std::make_unique<TReadConfAssv30FwThread>(FHost.Link(), *this),
-                    {true, QString::fromUtf8(kFirmwareRebootMessage), kFirmwareRebootSeconds});
-    }
+    PrepareSession();
+    if (role == TRole::Modem)
+        StartReader(FSession.CreateReader(FHost.Link()), NoRebootWait());
+    else
+        StartReader(FSession.CreateReader(FHost.Link()),
+                    {true, QString::fromUtf8(kFirmwareRebootMessage), FSession.RestartWaitSeconds()});
 }
 
 void TFrameT47::bWriteSetT47Click()
@@ -205,15 +215,10 @@ void TFrameT47::bWriteSetT47Click()
     const TRole role = Role();
     if (State() == msNothingRead || role == TRole::None)
         return;
-    if (role == TRole::Modem) {
-        // A modem that was not configured is restarted by the user now.
-        const TWriteInputT47 input = Model().WriteInput(FHost.DeviceKind(), FHost.DefaultNetwork());
-        StartWriter(std::make_unique<TWriteConfT47Thread>(FHost.Link(), *this, input),
-                    input.State == msNotConfigured ? StandardRebootWait() : NoRebootWait());
-    } else {
-        StartWriter(std::make_unique<TWriteConfAssv30FwThread>(FHost.Link(), *this,
-                                                               Model().FirmwareWriteInput()));
-    }
+    PrepareSession();
+    // A modem that was not configured is restarted by the user now.
+    const bool restart = FSession.WriterWaitsForRestart();
+    StartWriter(FSession.CreateWriter(FHost.Link()), restart ? StandardRebootWait() : NoRebootWait());
 }
 
 void TFrameT47::bSignalDiagStartT47Click()
@@ -228,10 +233,8 @@ void TFrameT47::bSignalDiagStartT47Click()
     ui->SignalHistoryT47->Restart();
     ui->eIpAddressT47->clear();
     ui->eImeiT47->clear();
-    if (role == TRole::Modem)
-        StartTest(std::make_unique<TTestSignalT47Thread>(FHost.Link(), *this, FModel.Chosen()));
-    else
-        StartTest(std::make_unique<TTestSignalAssv30FwThread>(FHost.Link(), *this));
+    PrepareSession();
+    StartTest(FSession.CreateSignalTest(FHost.Link()));
 }
 
 void TFrameT47::bSignalDiagStopT47Click()
@@ -260,7 +263,6 @@ void TFrameT47::ReadProgress(const TReadT47 &partial)
 
 void TFrameT47::ReadDone(const TReadT47 &read)
 {
-    Model().ShowRead(read);
     if (read.State == msNotConfigured)
         ShowNotConfigured();
     else
@@ -271,41 +273,19 @@ void TFrameT47::ReadDone(const TReadT47 &read)
 void TFrameT47::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    if (outcome.Ok)
-        FModel.WriteSucceeded();
-}
-
-QString TFrameT47::DeviceSerial() const
-{
-    return ui->eImeiT47->text().section(QStringLiteral(", ПО: "), 0, 0);
-}
-
-QString TFrameT47::DeviceFirmware() const
-{
-    return ui->eImeiT47->text().section(QStringLiteral(", ПО: "), 1);
-}
-
-QList<TSettingsSection> TFrameT47::SettingsSections() const
-{
-    return {{QLatin1String(TSettingsModelT47::PortSection()), FModel.PortValues()}};
 }
 
 // The modem has no settings files of its own: a recorded port is loaded
 // as the other frames load theirs, with the same messages, and shown as a
-// meter chosen in its list.
-bool TFrameT47::LoadSettings(const TIniFile &file)
+// meter chosen in its list. One without the modem's section changes
+// nothing.
+void TFrameT47::ShowLoaded(bool failed, bool ports)
 {
-    const TNetworkSettingsFile port(QLatin1String(TSettingsModelT47::PortSection()), FHost.Dialogs());
-    port.LoadFrom(file, [this](const TNetworkSettingsFile::TSource &source) {
-        // One without the modem's section changes nothing.
-        const auto show = qScopeGuard([this] {
-            PortChoice().Show(FModel.Port());
-            VerifyChangePort();
-            ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
-        });
-        Model().ApplyPorts(source);
-    });
-    return true;
+    Q_UNUSED(failed)
+    Q_UNUSED(ports)
+    PortChoice().Show(FModel.Port());
+    VerifyChangePort();
+    ui->pOtherSetPortT47->setEnabled(PortChoice().HoldsCustomEntry());
 }
 
 void TFrameT47::ShowReadSettings()

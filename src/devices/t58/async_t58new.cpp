@@ -1,6 +1,7 @@
 #include "devices/t58/async_t58new.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
+#include "devices/t58/t58_rules.h"
 #include "link/answer_fields.h"
 #include "link/meter_catalogue.h"
 #include "link/time_scale.h"
@@ -119,8 +120,8 @@ TT58Worker::TT58Worker(TSerialLink &link, TWorkerReports<TReadT58> &reports, QOb
 }
 
 TReadConfT58newThread::TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports,
-                                             int meterCount, QObject *parent)
-    : TT58Worker(link, reports, parent), FMeterCount(meterCount)
+                                             int deviceKind, int meterCount, QObject *parent)
+    : TT58Worker(link, reports, parent), FDeviceKind(deviceKind), FMeterCount(meterCount)
 {
 }
 
@@ -193,7 +194,7 @@ void TReadConfT58newThread::Execute()
     TSettingsT58 settings = EmptySettingsT58;
 
     TBannerWait wait;
-    wait.AcceptedTypes = AcceptedTypesT58(FLink.FDeviceKind);
+    wait.AcceptedTypes = AcceptedTypesT58(FDeviceKind);
     if (!WaitForDevice(wait))
         return;
 
@@ -232,56 +233,56 @@ void TReadConfT58newThread::Execute()
     }
     const int type = FLink.FDeviceType;
     const int comparison = CompareFirmware(version, type);
-    const bool newT58 = type == dtT58 && comparison == 1;
+    const unsigned commandSet = CommandSetT58(type, comparison);
+    // The settings this device's command set is queried for, in the order
+    // the read asks them.
+    const auto query = [&](TNetworkKeyT58 key) {
+        const TSettingT58 &setting = SettingT58(key);
+        if (setting.Queried & commandSet)
+            QueryText(QLatin1String(setting.Query), AnswerPrefixT58(setting.Query), settings.*setting.ReadField,
+                      setting.AnswerField);
+    };
+    using K = TNetworkKeyT58;
 
-    if (newT58 || type == dtT58Lite || type == dtE29)
-        QueryText(QStringLiteral("AT$DEVMODE?"), QStringLiteral("DEVMODE: "), settings.DevMode);
+    query(K::DevMode);
     ReportProgress(kReadPositions, 3);
 
     ReadPort(1, settings);
-    if (type == dtT58 || type == dtE29)
+    if (commandSet & CommandSetsT58::TwoPorts)
         ReadPort(2, settings);
 
     ReportProgress(kReadPositions, 7);
-    QueryText(QStringLiteral("AT$APN?"), QStringLiteral("APN: "), settings.Apn);
-    QueryText(QStringLiteral("AT$KEEPALIVE?"), QStringLiteral("KEEPALIVE: "), settings.Keepalive);
+    query(K::Apn);
+    query(K::Keepalive);
+    // The device keeps the server as SERVER2 in server mode, as SERVER1 in
+    // the others; a mode it does not know has neither.
     const QString &mode = settings.DevMode;
     if (mode.isEmpty() || mode == DevModeText(dmOrtanNet) || mode == DevModeText(dmClient)
         || mode == DevModeText(dmModem))
-        QueryText(QStringLiteral("AT$SERVER1?"), QStringLiteral("SERVER1: "), settings.Server);
+        query(K::Server);
     else if (mode == DevModeText(dmServer))
         QueryText(QStringLiteral("AT$SERVER2?"), QStringLiteral("SERVER2: "), settings.Server);
 
-    if (type == dtT58Lite || newT58 || type == dtE29) {
-        QueryText(QStringLiteral("AT$TCPPORT?"), QStringLiteral("TCPPORT: "), settings.TcpPort);
-        QueryText(QStringLiteral("AT$CTIMEOUT?"), QStringLiteral("CTIMEOUT: "), settings.CTimeout);
-        if (type == dtE29) {
-            QueryText(QStringLiteral("AT$WPWRUP?"), QStringLiteral("WPWRUP: "), settings.Wpwrup);
-            QueryText(QStringLiteral("AT$INITTIME?"), QStringLiteral("INITTIME: "),
-                      settings.Inittime);
-            QueryText(QStringLiteral("AT$PWRDNTIME?"), QStringLiteral("PWRDNTIME: "),
-                      settings.Pwrdntime);
-        }
+    query(K::TcpPort);
+    query(K::Timeout);
+    query(K::Wpwrup);
+    query(K::Inittime);
+    query(K::Pwrdntime);
+    // The basic sets end their network block without this step.
+    if (commandSet & CommandSetsT58::Extended)
         ReportProgress(kReadPositions, 15);
-        // This T58Lite firmware takes an SMS PIN but cannot report its state.
-        if (type == dtT58Lite && comparison == 0)
-            settings.SmsPinState = QStringLiteral("UNKNOWN");
-        if (newT58 || (type == dtT58Lite && comparison == 1) || type == dtE29) {
-            QueryText(QStringLiteral("AT$SMSPIN?"), QStringLiteral("SMSPIN: "),
-                      settings.SmsPinState, 2);
-            QueryText(QStringLiteral("AT$SIMPIN?"), QStringLiteral("SIMPIN: "),
-                      settings.SimPinState, 2);
-        }
-    }
+    // This T58Lite firmware takes an SMS PIN but cannot report its state.
+    if (commandSet == csT58LiteRef)
+        settings.SmsPinState = QStringLiteral("UNKNOWN");
+    query(K::SmsPin);
+    query(K::SimPin);
     ReportProgress(kReadPositions, 17);
-    if (newT58 || type == dtE29)
-        QueryText(QStringLiteral("AT$ACTPORT?"), QStringLiteral("ACTPORT: "), settings.ActPort);
+    query(K::Activeport);
     ReportProgress(kReadPositions, 18);
-    if (type == dtE29)
-        QueryText(QStringLiteral("AT$MONITOR?"), QStringLiteral("MONITOR: "), settings.Monitor);
+    query(K::Monitor);
     ReportProgress(kReadPositions, 19);
-    QueryText(QStringLiteral("AT$LOGIN?"), QStringLiteral("LOGIN: "), settings.Login);
-    QueryText(QStringLiteral("AT$PASSW?"), QStringLiteral("PASSW: "), settings.Password);
+    query(K::Login);
+    query(K::Password);
 
     const TReadT58 read{settings, type, comparison};
     FinishRead([&] { FReports.ReadDone(read); }, [this] { FReports.LinkLost(); });

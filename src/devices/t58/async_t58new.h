@@ -28,8 +28,9 @@ class TReadConfT58newThread : public TT58Worker
 {
     Q_OBJECT
 public:
-    TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports, int meterCount,
-                          QObject *parent = nullptr);
+    // `deviceKind` is the controller chosen, whose banners alone are taken.
+    TReadConfT58newThread(TSerialLink &link, TWorkerReports<TReadT58> &reports, int deviceKind,
+                          int meterCount, QObject *parent = nullptr);
 
 protected:
     void Execute() override;
@@ -39,6 +40,7 @@ private:
     void QueryPortLine(int port, TSettingsT58 &settings);
     void ReadPort(int port, TSettingsT58 &settings);
 
+    const int FDeviceKind;
     const int FMeterCount;
 };
 

@@ -1,5 +1,6 @@
 #include "devices/t58/async_t58new.h"
 
+#include "devices/t58/t58_rules.h"
 #include "link/meter_catalogue.h"
 
 namespace {
@@ -40,31 +41,42 @@ TWriteSlots TWriteConfT58newThread::WriteTable(const TWriteInputT58 &in)
     const bool port2 = changes.Port2 && in.Port2.MeterIndex > 0;
     const QString profile1 = QString::number(ProfileToWrite(pending.Profile1, in.Port1));
     const QString profile2 = QString::number(ProfileToWrite(pending.Profile2, in.Port2));
-    const auto secret = [](bool send, const char *command, const QString &argument) {
-        return TWriteSlot{send, QLatin1String(command), argument, true};
+    using K = TNetworkKeyT58;
+    // A setting's own slot: sent when it changed, by its set command.
+    const auto slot = [&](K key) {
+        const TSettingT58 &setting = SettingT58(key);
+        return TWriteSlot{changes.*setting.Changed, QLatin1String(setting.Set), pending.*setting.Field,
+                          setting.Secret};
     };
+    // The credentials' slots are sent whenever there is something to send back.
+    const auto credential = [](K key, const QString &value) {
+        const TSettingT58 &setting = SettingT58(key);
+        return TWriteSlot{!value.isEmpty(), QLatin1String(setting.Set), value, setting.Secret};
+    };
+    TWriteSlot server = slot(K::Server);
+    if (mode == DevModeText(dmServer))
+        server.Command = QStringLiteral("AT$SERVER2=");
+    TWriteSlot tcpPort = slot(K::TcpPort);
+    if (tcpPortInProfile)
+        tcpPort.Command = QStringLiteral("AT$PROFILE1=");
     return {
-        {changes.Apn, QStringLiteral("AT$APN="), pending.Apn},
-        {changes.Keepalive, QStringLiteral("AT$KEEPALIVE="), pending.Keepalive},
-        {changes.Server,
-         mode == DevModeText(dmServer) ? QStringLiteral("AT$SERVER2=") : QStringLiteral("AT$SERVER1="),
-         pending.Server},
+        slot(K::Apn),
+        slot(K::Keepalive),
+        server,
         {(changes.Login || changes.Password) && (pending.Login.isEmpty() || pending.Password.isEmpty()),
          QStringLiteral("AT$PPPCLR"), QString()},
-        {!login.isEmpty(), QStringLiteral("AT$LOGIN="), login},
-        secret(!password.isEmpty(), "AT$PASSW=", password),
-        {changes.DevMode, QStringLiteral("AT$DEVMODE="), pending.DevMode},
-        {changes.CTimeout, QStringLiteral("AT$CTIMEOUT="), pending.CTimeout},
-        {changes.TcpPort,
-         tcpPortInProfile ? QStringLiteral("AT$PROFILE1=") : QStringLiteral("AT$TCPPORT="),
-         pending.TcpPort},
-        {changes.Wpwrup, QStringLiteral("AT$WPWRUP="), pending.Wpwrup},
-        {changes.Inittime, QStringLiteral("AT$INITTIME="), pending.Inittime},
-        {changes.Pwrdntime, QStringLiteral("AT$PWRDNTIME="), pending.Pwrdntime},
-        {changes.ActPort, QStringLiteral("AT$ACTPORT="), pending.ActPort},
-        secret(changes.SimPin, "AT$SIMPIN=", pending.SimPin),
-        secret(changes.SmsPin, "AT$SMSPIN=", pending.SmsPin),
-        {changes.Monitor, QStringLiteral("AT$MONITOR="), pending.Monitor},
+        credential(K::Login, login),
+        credential(K::Password, password),
+        slot(K::DevMode),
+        slot(K::Timeout),
+        tcpPort,
+        slot(K::Wpwrup),
+        slot(K::Inittime),
+        slot(K::Pwrdntime),
+        slot(K::Activeport),
+        slot(K::SimPin),
+        slot(K::SmsPin),
+        slot(K::Monitor),
         // Port 1 leaves the bar where the monitor row put it.
         {port1, QStringLiteral("AT$PORT1="), BuildPortString(in.Port1), false, 100, false},
         {port1 && !tcpPortInProfile, QStringLiteral("AT$PROFILE1="), profile1, false, 100, false},
@@ -83,7 +95,8 @@ void TWriteConfT58newThread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     FWritten = true;
-    ReportStatus(QStringLiteral("Запись настроек завершилась успешно"));
+    EndAs(TWorkEnd::Succeeded);
+    ReportStatus(QString::fromUtf8(LinkStatus::WriteDone));
 }
 
 void TWriteConfT58newThread::EndOfWork()

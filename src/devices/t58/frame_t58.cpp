@@ -7,6 +7,7 @@
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
 #include "devices/common/user_dialogs.h"
+#include "link/meter_catalogue.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,10 +15,11 @@
 #include <QStyle>
 
 TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()),
-      FNetworkFile(QString::fromUtf8(kNetworkSectionT58), host.Dialogs()), FModel(dkT58, 0)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameT58>()), FSession(dkT58),
+      FModel(FSession.Model())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
 
     ShowFrameFonts(this, {ui->Label3, ui->Label4});
     FPicture = new TNetworkFilePicture(
@@ -25,34 +27,26 @@ TFrameT58::TFrameT58(TFrameHost &host, QWidget *parent)
         QStringLiteral("PopupMenu1"),
         {ui->miSaveNetworkSetT58, ui->miLoadNetworkSetT58, ui->miPrevNetworkSetT58});
 
-    FControls = {ui->eApnT58, ui->eTCPportT58, ui->eServer1T58, ui->ePasswordT58, ui->eLoginT58,
-                 ui->eKeepaliveT58, ui->eCTimeountT58, ui->eInittimeT58, ui->eWpwrupT58,
-                 ui->ePwrdntimeT58, ui->cbDevmodeT58, ui->cbActiveportT58, ui->cbOnOffSmspinT58,
-                 ui->eSmspinT58, ui->cbOnOffSimpinT58, ui->eSimpinT58, ui->cbOnOffMonitorT58};
-    using C = TChangeSetT58;
-    FCaptions = {{ui->lApnT58, &C::Apn},           {ui->lTCPportT58, &C::TcpPort},
-                 {ui->lServer1T58, &C::Server},     {ui->lPasswordT58, &C::Password},
-                 {ui->lLoginT58, &C::Login},        {ui->lKeepaliveT58, &C::Keepalive},
-                 {ui->lCTimeoutT58, &C::CTimeout},  {ui->lInittimeT58, &C::Inittime},
-                 {ui->lWpwrupT58, &C::Wpwrup},      {ui->lPwrdntimeT58, &C::Pwrdntime},
-                 {ui->lDevmodeT58, &C::DevMode},    {ui->lActiveportT58, &C::ActPort},
-                 {ui->lSmspinT58, &C::SmsPin},      {ui->lSimpinT58, &C::SimPin},
-                 {ui->lOnOffMonitorT58, &C::Monitor}, {ui->lSetPort1T58, &C::Port1},
-                 {ui->lSetPort2T58, &C::Port2}};
-    using E = TErrorSetT58;
-    FInvalidMarks = {{ui->eApnT58, &E::Apn},           {ui->eServer1T58, &E::Server},
-                     {ui->eLoginT58, &E::Login},       {ui->ePasswordT58, &E::Password},
-                     {ui->eKeepaliveT58, &E::Keepalive}, {ui->eCTimeountT58, &E::CTimeout},
-                     {ui->eTCPportT58, &E::TcpPort},   {ui->eWpwrupT58, &E::Wpwrup},
-                     {ui->eInittimeT58, &E::Inittime}, {ui->ePwrdntimeT58, &E::Pwrdntime},
-                     {ui->eSmspinT58, &E::SmsPin},     {ui->eSimpinT58, &E::SimPin}};
-
-    for (const TTextSettingT58 &setting : TextSettingsT58())
-        LimitTyping(static_cast<QLineEdit *>(FControls[int(setting.Key)]), setting.Rule.MaxLength);
-    for (QLineEdit *pin : {ui->eSmspinT58, ui->eSimpinT58})
-        LimitTyping(pin, kPinLength);
-    ui->eApnT58->installEventFilter(this);
-    ui->eKeepaliveT58->installEventFilter(this);
+    // Each setting's control and caption, by the names its row gives.
+    for (const TSettingT58 &setting : SettingsT58()) {
+        auto *control = findChild<QWidget *>(QLatin1String(setting.Control));
+        Q_ASSERT(control);
+        FControls << control;
+        if (setting.Caption)
+            FCaptions << std::pair{findChild<QLabel *>(QLatin1String(setting.Caption)), setting.Changed};
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        if (!edit)
+            continue;
+        if (setting.Error)
+            FInvalidMarks << std::pair{edit, setting.Error};
+        LimitTyping(edit, setting.Rule.MaxLength);
+        if (setting.Keys != TTypedKeys::Any) {
+            FFilteredKeys.insert(edit, setting.Keys == TTypedKeys::Digits);
+            edit->installEventFilter(this);
+        }
+    }
+    FCaptions << std::pair{ui->lSetPort1T58, &TChangeSetT58::Port1}
+              << std::pair{ui->lSetPort2T58, &TChangeSetT58::Port2};
 
     ConnectHandlers();
     ResetPortChoice();
@@ -71,7 +65,13 @@ void TFrameT58::ConnectHandlers()
     // (their signals are blocked meanwhile).
     for (int i = 0; i < FControls.size(); ++i) {
         const K key = K(i);
-        if (auto *edit = qobject_cast<QLineEdit *>(FControls[i])) {
+        if (auto *choice = qobject_cast<QComboBox *>(FControls[i])) {
+            // cbDevmodeT58Change, cbActiveportT58Change.
+            connect(choice, &QComboBox::currentIndexChanged, this, [this, key](int index) {
+                Report(FModel.SetChoice(key, index));
+                Paint();
+            });
+        } else if (auto *edit = qobject_cast<QLineEdit *>(FControls[i])) {
             connect(edit, &QLineEdit::textChanged, this, [this, key](const QString &text) {
                 Report(FModel.SetText(key, text));
                 Paint();
@@ -83,15 +83,6 @@ void TFrameT58::ConnectHandlers()
             });
         }
     }
-    // cbDevmodeT58Change, cbActiveportT58Change.
-    connect(ui->cbDevmodeT58, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Report(FModel.SetMode(index));
-        Paint();
-    });
-    connect(ui->cbActiveportT58, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Report(FModel.SetActivePort(index));
-        Paint();
-    });
     // sDevice1T58Change, advancedSettingsPort1Change, and those of port 2.
     for (int port : {1, 2}) {
         const TPortLists lists = port == 1
@@ -105,9 +96,10 @@ void TFrameT58::ConnectHandlers()
 
 bool TFrameT58::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ui->eApnT58 || watched == ui->eKeepaliveT58) && event->type() == QEvent::KeyPress) {
+    const auto filtered = FFilteredKeys.constFind(watched);
+    if (filtered != FFilteredKeys.constEnd() && event->type() == QEvent::KeyPress) {
         // eApnT58KeyPress / eKeepaliveT58KeyPress: a refused key is dropped.
-        const bool digitsOnly = watched == ui->eKeepaliveT58;
+        const bool digitsOnly = *filtered;
         const QString text = static_cast<QKeyEvent *>(event)->text();
         for (const QChar key : text)
             if (!IsAllowedKey(key, digitsOnly))
@@ -143,8 +135,9 @@ void TFrameT58::Paint()
             CheckSilently(box, FModel.IsChecked(key));
         }
     }
-    SelectSilently(ui->cbDevmodeT58, FModel.Mode());
-    SelectSilently(ui->cbActiveportT58, FModel.ActivePort());
+    for (int i = 0; i < FControls.size(); ++i)
+        if (auto *choice = qobject_cast<QComboBox *>(FControls[i]))
+            SelectSilently(choice, FModel.Choice(K(i)));
     for (const auto &[edit, flag] : FInvalidMarks)
         ShowInvalidLook(edit, FModel.IsInvalid(flag));
     PaintMarks();
@@ -212,7 +205,6 @@ void TFrameT58::ShowPortRead(int port)
 
 void TFrameT58::ReadProgress(const TReadT58 &partial)
 {
-    FModel.ShowReadPorts(partial);
     if (partial.Settings.MeterIndex2 >= 0)
         ShowPortRead(2);
     else if (partial.Settings.MeterIndex1 >= 0)
@@ -221,7 +213,7 @@ void TFrameT58::ReadProgress(const TReadT58 &partial)
 
 void TFrameT58::ReadDone(const TReadT58 &read)
 {
-    const QStringList failures = FModel.ShowRead(read);
+    const QStringList failures = FSession.ReadWarnings();
     ui->eImeiT58->setText(read.Settings.Mdmid);
     ui->eVersionT58->setText(read.Settings.Version);
     Paint();
@@ -251,10 +243,8 @@ void TFrameT58::LinkLost()
 void TFrameT58::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    if (outcome.Ok) {
-        FModel.NoteWritten();
+    if (outcome.Ok)
         ResetChangeMarks();
-    }
     ui->bWriteSetT58->setEnabled(false);
 }
 
@@ -281,7 +271,7 @@ void TFrameT58::ResetPortChoice()
         choice.Reset();
         choice.SetLineEnabled(false);
     }
-    FModel.ResetPorts(ui->sDevice1T58->count());
+    FModel.ResetPorts(DeviceCount);
     ui->eVersionT58->clear();
     ui->eImeiT58->clear();
 }
@@ -291,6 +281,11 @@ void TFrameT58::ResetFrame()
     ResetChangeMarks();
     ResetSettings();
     ResetPortChoice();
+}
+
+QList<QComboBox *> TFrameT58::MeterLists() const
+{
+    return {ui->sDevice1T58, ui->sDevice2T58};
 }
 
 void TFrameT58::ConfigureForKind(int kind)
@@ -310,7 +305,7 @@ void TFrameT58::ConfigureForKind(int kind)
     default:
         return;
     }
-    FModel.SetDeviceKind(kind);
+    FSession.SetDeviceKind(kind);
     const QStringList &modes = FModel.Modes();
     const QStringList &activePorts = FModel.ActivePorts();
     const bool secondPort = kind != dkT58Lite;
@@ -362,8 +357,7 @@ void TFrameT58::bReadSetT58Click()
     ResetSettings();
     ResetChangeMarks();
     ResetPortChoice();
-    StartReader(std::make_unique<TReadConfT58newThread>(FHost.Link(), *this, ui->sDevice1T58->count()),
-                StandardRebootWait());
+    StartReader(FSession.CreateReader(FHost.Link()), StandardRebootWait());
 }
 
 void TFrameT58::bWriteSetT58Click()
@@ -371,5 +365,5 @@ void TFrameT58::bWriteSetT58Click()
     if (!MayWrite())
         return;
     ui->bWriteSetT58->setEnabled(false);
-    StartWriter(std::make_unique<TWriteConfT58newThread>(FHost.Link(), *this, FModel.WriteInput()));
+    StartWriter(FSession.CreateWriter(FHost.Link()));
 }

@@ -3,9 +3,9 @@
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
 #include "devices/common/network_settings_file.h"
-#include "devices/t58/async_t58new.h"
-#include "devices/t58/t58_settings_model.h"
+#include "devices/t58/t58_session.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -18,10 +18,12 @@ class TFrameT58;
 }
 
 // The settings panel of the T58, T58Lite and E29 controllers: a view of its
-// settings model. Each control is bound to a setting of the model; an edit
-// is handed to the model, and the captions' looks, the invalid marks, the
-// enabled states and the write button are painted from what it reports.
-class TFrameT58 : public TDeviceFrame, public TWorkerReports<TReadT58>
+// session's settings model. Each control is bound to a setting of the
+// model; an edit is handed to the model, and the captions' looks, the
+// invalid marks, the enabled states and the write button are painted from
+// what it reports. The workers report to the session, which hands each
+// report on to the frame once the model has it.
+class TFrameT58 : public TDeviceFrame, private TWorkerReports<TReadT58>
 {
     Q_OBJECT
 public:
@@ -33,28 +35,18 @@ public:
     void EnableLinkControls() override;
     void ResetFrame() override;
     void ResetChangeMarks() override;
-    bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
-    bool WriteFollowsRead() const override { return true; }
     // Captions, visible port panels and list items of the chosen controller
     // model (T58, T58Lite or E29), applied after ResetFrame.
-    void ConfigureForKind(int kind);
-
-    // What the device registry keeps, and a recorded configuration loaded.
-    QString DeviceSerial() const override { return FModel.Read().Settings.Mdmid; }
-    QString DeviceFirmware() const override { return FModel.Read().Settings.Version; }
-    QList<TSettingsSection> SettingsSections() const override;
-    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
-    bool LoadSettings(const TIniFile &file) override;
+    void ConfigureForKind(int kind) override;
+    QList<QComboBox *> MeterLists() const override;
+    TFamilySession &Session() override { return FSession; }
 
     TChangeSetT58 ChangeSet() const { return FModel.Changes(); }
     TSettingsT58 PendingSettings() const { return FModel.Pending(); }
     bool CanWrite() const { return FModel.CanWrite(); }
-
-    // What the workers report (main thread).
-    void ReadProgress(const TReadT58 &partial) override;
-    void ReadDone(const TReadT58 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
+    // Where the workers report: the session, which hands each report on to
+    // the frame once its model has taken it.
+    TWorkerReports<TReadT58> &Reports() { return FSession; }
 
 public slots:
     void bReadSetT58Click();
@@ -69,9 +61,16 @@ protected:
     void ShowBusy(bool busy) override;
     void ReadSettled() override;
     void WriteBarred() override;
+    void ShowLoaded(bool failed, bool ports) override;
 
 private:
     using K = TNetworkKeyT58;
+
+    // The reports as the session hands them on (main thread).
+    void ReadProgress(const TReadT58 &partial) override;
+    void ReadDone(const TReadT58 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void LinkLost() override;
 
     void ConnectHandlers();
     // Port 1 (sDevice1T58 and its choices) or port 2.
@@ -79,10 +78,6 @@ private:
     // Tells the user why an evaluation stopped, once no worker holds the line.
     void Report(const TEvaluation &evaluation);
     void ReportAll(const QStringList &failures);
-
-    // A load's sections applied to the model and shown: the network
-    // section, then the ports when `ports` is given.
-    QStringList ApplyLoaded(const TNetworkSettingsFile::TSource &network, const TNetworkSettingsFile::TSource *ports);
 
     void ResetSettings();
     void ResetPortChoice();
@@ -99,12 +94,14 @@ private:
 
     std::unique_ptr<Ui::TFrameT58> ui;
     TNetworkFilePicture *FPicture = nullptr;
-    TNetworkSettingsFile FNetworkFile;
-    TSettingsModelT58 FModel;
+    TSessionT58 FSession;
+    TSettingsModelT58 &FModel;
     int FPortPanelsPainted = -1;
 
     // The control of each network key, in the order of the keys.
     QList<QWidget *> FControls;
+    // The edits whose keys are filtered: true for digits only.
+    QHash<QObject *, bool> FFilteredKeys;
     QList<std::pair<QLabel *, bool TChangeSetT58::*>> FCaptions;
     QList<std::pair<QLineEdit *, bool TErrorSetT58::*>> FInvalidMarks;
 };

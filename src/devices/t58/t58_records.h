@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/common/device_family.h"
 #include "link/meter_port.h"
 #include "link/serial_link.h"
 #include "link/worker_reports.h"
@@ -117,7 +118,7 @@ TVersionAnswerT58 ReadVersionT58(const QString &text, TFirmwareVersion &version)
 int ProfileNumberT58(const QString &text);
 
 // Device types a read accepts for the controller chosen in the device menu
-// (FDeviceKind): T58 -> 4, T58Lite -> 5 or 6, E29 -> 8. Any other kind
+// (its device kind): T58 -> 4, T58Lite -> 5 or 6, E29 -> 8. Any other kind
 // accepts no device at all.
 QVector<int> AcceptedTypesT58(int deviceKind);
 bool IsAcceptedT58(int deviceKind, int deviceType);

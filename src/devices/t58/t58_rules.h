@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/t58/async_t58new.h"
+#include "devices/t58/t58_records.h"
 #include "link/setting_rules.h"
 
 #include <QStringList>
@@ -48,28 +48,70 @@ const char *NetworkKeyName(TNetworkKeyT58 key);
 // Every name, in the order a save writes them.
 QList<const char *> NetworkKeyNamesT58();
 
-// One of the ten text settings: its field in the records, its change flag,
-// its error flag and its rule.
-struct TTextSettingT58
+// The command sets of the family: a device type and, where it matters, its
+// firmware against its model's reference (CompareFirmware). A setting
+// exists, and is queried, on a set of them.
+enum TCommandSetT58 : unsigned {
+    csT58Basic = 1u << 0,   // a T58 up to its reference firmware
+    csT58 = 1u << 1,        // a T58 with newer firmware: the extended set
+    csT58L = 1u << 2,       // a T58Lite announcing itself as T58L
+    csT58LNew = 1u << 3,    // a T58L whose profile slot of port 1 holds its TCP port
+    csT58LiteOld = 1u << 4, // a T58Lite older than its reference
+    csT58LiteRef = 1u << 5, // a T58Lite at its reference: takes an SMS PIN, cannot report it
+    csT58LiteNew = 1u << 6, // a T58Lite with newer firmware
+    csE29 = 1u << 7,
+};
+namespace CommandSetsT58 {
+inline constexpr unsigned Lite = csT58LiteOld | csT58LiteRef | csT58LiteNew;
+inline constexpr unsigned All = csT58Basic | csT58 | csT58L | csT58LNew | Lite | csE29;
+// What the newer T58, every T58Lite and the E29 have beyond the basic set.
+inline constexpr unsigned Extended = csT58 | Lite | csE29;
+// The models with a second meter port.
+inline constexpr unsigned TwoPorts = csT58Basic | csT58 | csE29;
+} // namespace CommandSetsT58
+// The command set of `deviceType` with its firmware compared; 0 for a type
+// outside the family.
+unsigned CommandSetT58(int deviceType, int firmwareCmp);
+
+// One setting of the network section, declared once: its key in the
+// settings file and its kind; its rule and whether it is a secret; its
+// fields in the records and its flags; how it is queried and set; the
+// command sets that have it and those it is queried on; the items of a
+// choice per controller model; and the frame's controls that show it.
+// The model, the settings files, the command line, the reader and the
+// writer all go by it; what a row cannot say (the order of the commands,
+// the server's slot by the mode, the PPP credentials, the T58L's TCP port
+// in a profile slot) the workers keep themselves.
+struct TSettingT58
 {
     TNetworkKeyT58 Key;
-    QString TSettingsT58::*Field;
-    bool TChangeSetT58::*Changed;
-    bool TErrorSetT58::*Error;
-    TEditRule Rule;
-    bool Secret = false; // never shown in a refusal
+    const char *Name;          // the settings file's key
+    TSettingKind Kind;
+    TEditRule Rule = {};       // a text's or number's; a PIN's length
+    bool Secret = false;       // never shown in a refusal, blanked on the line
+    // The value pending for a write, and what a read stores (the same field
+    // but for the PINs, whose state alone is read).
+    QString TSettingsT58::*Field = nullptr;
+    QString TSettingsT58::*ReadField = nullptr;
+    bool TChangeSetT58::*Changed = nullptr; // none: a check box that goes with its PIN
+    bool TErrorSetT58::*Error = nullptr;    // none: never invalid
+    const char *Query = nullptr;            // "AT$APN?"; none: not queried by itself
+    int AnswerField = 1;                    // of the answer split at ":"
+    const char *Set = nullptr;              // "AT$APN="
+    unsigned Models = CommandSetsT58::All;  // the command sets that have it
+    unsigned Queried = 0;                   // those it is queried on
+    QStringList (*Items)(int deviceKind) = nullptr; // a choice's, by model
+    std::optional<TNetworkKeyT58> Pin = {};         // the PIN a check box switches
+    const char *Control = nullptr;          // its control's objectName
+    const char *Caption = nullptr;          // the caption marked when it changed
+    TTypedKeys Keys = TTypedKeys::Any;
 };
-// The text settings in the order of their keys (the order a load applies them).
-const std::array<TTextSettingT58, 10> &TextSettingsT58();
-const TTextSettingT58 &TextSettingT58(TNetworkKeyT58 key);
-
-// Which network settings a device type has (by its firmware where it
-// matters); false for a type outside the family, which changes nothing.
-struct TModelRulesT58
-{
-    bool Devmode, CTimeout, TcpPort, Times, Activeport, Smspin, Simpin, Monitor;
-};
-bool ModelRulesT58(int deviceType, int firmwareCmp, TModelRulesT58 &rules);
+// Every setting, in the order of their keys (the order a save writes them
+// and a load applies them).
+const std::array<TSettingT58, kNetworkKeyCountT58> &SettingsT58();
+const TSettingT58 &SettingT58(TNetworkKeyT58 key);
+// The answer prefix of a query: "APN: " for "AT$APN?".
+QString AnswerPrefixT58(const char *query);
 
 // The items of the mode and active port lists of a controller model
 // (device kind); the mode's item index is its value, the active port's is

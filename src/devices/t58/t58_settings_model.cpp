@@ -1,7 +1,6 @@
 #include "devices/t58/t58_settings_model.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/port_settings_file.h"
 
 using K = TNetworkKeyT58;
@@ -16,7 +15,7 @@ QString Name(K key)
 void Require(K key, const TEvaluation &evaluation)
 {
     if (!evaluation.Ok())
-        throw TSettingFailureT58(Name(key), evaluation.FailureText());
+        throw TKeyedSettingsFailure(Name(key), evaluation.FailureText());
 }
 } // namespace
 
@@ -77,19 +76,21 @@ void TSettingsModelT58::SetChanged(bool TChangeSetT58::*flag, bool changed)
     FMarks.*flag = changed;
 }
 
+// A type outside the family changes nothing; a setting every model has is
+// switched by the mode alone.
 void TSettingsModelT58::ApplyModelRules()
 {
-    TModelRulesT58 rules;
-    if (!ModelRulesT58(FRead.DeviceType, FRead.FirmwareCmp, rules))
+    const unsigned commandSet = CommandSetT58(FRead.DeviceType, FRead.FirmwareCmp);
+    if (commandSet == 0)
         return;
-    SetOn({K::DevMode}, rules.Devmode);
-    SetOn({K::Timeout}, rules.CTimeout);
-    SetOn({K::TcpPort}, rules.TcpPort);
-    SetOn({K::Wpwrup, K::Inittime, K::Pwrdntime}, rules.Times);
-    SetOn({K::Activeport}, rules.Activeport);
-    SetOn({K::Sms, K::SmsPin}, rules.Smspin);
-    SetOn({K::Sim, K::SimPin}, rules.Simpin);
-    SetOn({K::Monitor}, rules.Monitor);
+    for (const TSettingT58 &setting : SettingsT58())
+        if (setting.Models != CommandSetsT58::All)
+            FOn[int(setting.Key)] = (setting.Models & commandSet) != 0;
+}
+
+bool TSettingsModelT58::IsTyped(const TSettingT58 &setting)
+{
+    return setting.Kind == TSettingKind::Text || setting.Kind == TSettingKind::Number;
 }
 
 // The evaluations run as the user's edits would, so every flag, pending
@@ -104,8 +105,9 @@ void TSettingsModelT58::Reset()
     FWritten.reset();
     for (QString &text : FTexts)
         text.clear();
-    for (const TTextSettingT58 &setting : TextSettingsT58())
-        (void)EvaluateText(setting.Key);
+    for (const TSettingT58 &setting : SettingsT58())
+        if (IsTyped(setting))
+            (void)EvaluateText(setting.Key);
     FMode = -1;
     (void)EvaluateDevmode();
     FActivePort = -1;
@@ -140,8 +142,10 @@ QStringList TSettingsModelT58::RestoreRead()
     const TSettingsT58 &read = FRead.Settings;
     QStringList warnings;
     ApplyModelRules();
-    for (const TTextSettingT58 &setting : TextSettingsT58()) {
-        FTexts[int(setting.Key)] = read.*setting.Field;
+    for (const TSettingT58 &setting : SettingsT58()) {
+        if (!IsTyped(setting))
+            continue;
+        FTexts[int(setting.Key)] = read.*setting.ReadField;
         (void)EvaluateText(setting.Key); // the value read is no change
     }
     if (!read.DevMode.isEmpty()) {
@@ -183,7 +187,7 @@ QStringList TSettingsModelT58::RestoreRead()
 TEvaluation TSettingsModelT58::SetText(K key, const QString &text)
 {
     FTexts[int(key)] = text;
-    if (key == K::SmsPin || key == K::SimPin) {
+    if (SettingT58(key).Kind == TSettingKind::Pin) {
         EvaluatePin(key);
         return TEvaluation::Done();
     }
@@ -200,6 +204,16 @@ TEvaluation TSettingsModelT58::SetActivePort(int index)
 {
     FActivePort = index;
     return EvaluateActiveport();
+}
+
+TEvaluation TSettingsModelT58::SetChoice(K key, int index)
+{
+    return key == K::DevMode ? SetMode(index) : SetActivePort(index);
+}
+
+int TSettingsModelT58::Choice(K key) const
+{
+    return key == K::DevMode ? FMode : FActivePort;
 }
 
 void TSettingsModelT58::SetChecked(K key, bool on)
@@ -224,9 +238,9 @@ bool TSettingsModelT58::IsChecked(K key) const
 
 TEvaluation TSettingsModelT58::EvaluateText(K key)
 {
-    const TTextSettingT58 &setting = TextSettingT58(key);
+    const TSettingT58 &setting = SettingT58(key);
     const TEditVerdict verdict =
-        EditVerdict(FTexts[int(key)], FRead.Settings.*setting.Field, setting.Rule);
+        EditVerdict(FTexts[int(key)], FRead.Settings.*setting.ReadField, setting.Rule);
     SetChanged(setting.Changed, verdict.Changed);
     FPending.*setting.Field = verdict.Pending;
     FErrors.*setting.Error = verdict.Check.Invalid;
@@ -237,12 +251,15 @@ TEvaluation TSettingsModelT58::EvaluateDevmode()
 {
     const TModeEffectT58 effect = ModeEffectT58(FMode, FRead.DeviceType);
     if (!effect.Modem) {
-        SetOn({K::Apn, K::Server, K::Login, K::Password, K::Keepalive}, true);
+        for (const TSettingT58 &setting : SettingsT58())
+            if (setting.Models == CommandSetsT58::All)
+                FOn[int(setting.Key)] = true;
         ApplyModelRules();
     } else {
-        SetOn({K::Apn, K::Server, K::Login, K::Password, K::TcpPort, K::Keepalive, K::Timeout, K::Wpwrup,
-               K::Inittime, K::Pwrdntime, K::Activeport, K::Sim, K::SimPin, K::Sms, K::SmsPin, K::Monitor},
-              false);
+        // A modem passes the line through: nothing but the mode applies.
+        for (const TSettingT58 &setting : SettingsT58())
+            if (setting.Key != K::DevMode)
+                FOn[int(setting.Key)] = false;
     }
     // Selecting the first item of an empty list selects nothing.
     FActivePort = effect.OffersActivePort && !FActivePorts.isEmpty() ? 0 : -1;
@@ -263,8 +280,8 @@ TEvaluation TSettingsModelT58::EvaluateDevmode()
 TEvaluation TSettingsModelT58::EvaluateActiveport()
 {
     // The first port alone, the second alone, or both unless in modem mode.
-    FPortPanelOn[0] = FActivePort != 1 && (FActivePort == 0 || FMode != 3);
-    FPortPanelOn[1] = FActivePort != 0 && (FActivePort == 1 || FMode != 3);
+    FPortPanelOn[0] = FActivePort != 1 && (FActivePort == 0 || FMode != dmModem);
+    FPortPanelOn[1] = FActivePort != 0 && (FActivePort == 1 || FMode != dmModem);
     ++FPortPanelsEvaluated;
     const TChoiceVerdictT58 verdict = ActivePortVerdict(FRead.Settings.ActPort, FMode, FActivePort);
     if (!verdict.Evaluation.Ok())
@@ -295,18 +312,14 @@ void TSettingsModelT58::EvaluateMonitor()
 QList<TNetworkSettingsFile::TValue> TSettingsModelT58::NetworkValues() const
 {
     QList<TNetworkSettingsFile::TValue> values;
-    for (int i = 0; i < kNetworkKeyCountT58; ++i) {
-        const K key = K(i);
-        QString text = FTexts[i];
-        switch (key) {
-        case K::DevMode: text = FModes.value(FMode); break;
-        case K::Activeport: text = FActivePorts.value(FActivePort); break;
-        case K::Sms: text = TNetworkSettingsFile::BoolValue(FSms); break;
-        case K::Sim: text = TNetworkSettingsFile::BoolValue(FSim); break;
-        case K::Monitor: text = TNetworkSettingsFile::BoolValue(FMonitor); break;
-        default: break;
+    for (const TSettingT58 &setting : SettingsT58()) {
+        QString text;
+        switch (setting.Kind) {
+        case TSettingKind::Choice: text = ChoiceItems(setting.Key).value(Choice(setting.Key)); break;
+        case TSettingKind::Check: text = TNetworkSettingsFile::BoolValue(IsChecked(setting.Key)); break;
+        default: text = FTexts[int(setting.Key)]; break;
         }
-        values << TNetworkSettingsFile::TValue{Name(key), text};
+        values << TNetworkSettingsFile::TValue{Name(setting.Key), text};
     }
     return values;
 }
@@ -331,30 +344,31 @@ QStringList TSettingsModelT58::ApplyNetwork(const TNetworkSettingsFile::TSource 
             Require(K::DevMode, EvaluateDevmode());
         }
     }
-    for (const TTextSettingT58 &setting : TextSettingsT58()) {
-        if (!IsOn(setting.Key))
+    // Then every other setting in the order of the keys; a check box's PIN
+    // goes with it.
+    for (const TSettingT58 &setting : SettingsT58()) {
+        const K key = setting.Key;
+        if (key == K::DevMode || setting.Kind == TSettingKind::Pin)
             continue;
-        FTexts[int(setting.Key)] = text(setting.Key);
-        Require(setting.Key, EvaluateText(setting.Key));
-    }
-    requireItem(K::Activeport);
-    if (IsOn(K::Activeport)) {
-        FActivePort = FActivePorts.indexOf(text(K::Activeport));
-        Require(K::Activeport, EvaluateActiveport());
-    }
-    if (IsOn(K::Sms)) {
-        FSms = source.Bool(Name(K::Sms));
-        FTexts[int(K::SmsPin)] = text(K::SmsPin);
-        EvaluatePin(K::SmsPin);
-    }
-    if (IsOn(K::Sim)) {
-        FSim = source.Bool(Name(K::Sim));
-        FTexts[int(K::SimPin)] = text(K::SimPin);
-        EvaluatePin(K::SimPin);
-    }
-    if (IsOn(K::Monitor)) {
-        FMonitor = source.Bool(Name(K::Monitor));
-        EvaluateMonitor();
+        if (setting.Kind == TSettingKind::Choice)
+            requireItem(key);
+        if (!IsOn(key))
+            continue;
+        switch (setting.Kind) {
+        case TSettingKind::Choice:
+            FActivePort = FActivePorts.indexOf(text(key));
+            Require(key, EvaluateActiveport());
+            break;
+        case TSettingKind::Check:
+            SetChecked(key, source.Bool(Name(key)));
+            if (setting.Pin)
+                (void)SetText(*setting.Pin, text(*setting.Pin));
+            break;
+        default:
+            FTexts[int(key)] = text(key);
+            Require(key, EvaluateText(key));
+            break;
+        }
     }
     return refused;
 }
@@ -403,47 +417,35 @@ void TSettingsModelT58::ChooseLine(int port, const TMeterPortValues &line)
 
 QString TSettingsModelT58::InvalidKey() const
 {
-    for (const TTextSettingT58 &setting : TextSettingsT58())
-        if (FErrors.*setting.Error)
+    for (const TSettingT58 &setting : SettingsT58())
+        if (setting.Error && FErrors.*setting.Error)
             return Name(setting.Key);
-    if (FErrors.SmsPin)
-        return Name(K::SmsPin);
-    if (FErrors.SimPin)
-        return Name(K::SimPin);
     return QString();
 }
 
 std::optional<TValueVerdict> TSettingsModelT58::InvalidVerdict() const
 {
-    const QString key = InvalidKey();
-    if (key.isEmpty())
-        return std::nullopt;
-    for (int i = 0; i < kNetworkKeyCountT58; ++i)
-        if (Name(K(i)) == key) {
-            const K invalid = K(i);
-            if (invalid == K::SmsPin || invalid == K::SimPin)
-                return JudgePin(key, FTexts[i]);
-            const TTextSettingT58 &setting = TextSettingT58(invalid);
-            return TValueVerdict{key, FTexts[i], AllowedText(setting.Rule, FTexts[i]), setting.Secret};
-        }
+    for (const TSettingT58 &setting : SettingsT58()) {
+        if (!setting.Error || !(FErrors.*setting.Error))
+            continue;
+        const QString key = Name(setting.Key);
+        const QString &text = FTexts[int(setting.Key)];
+        if (setting.Kind == TSettingKind::Pin)
+            return JudgePin(key, text);
+        return TValueVerdict{key, text, AllowedText(setting.Rule, text), setting.Secret};
+    }
     return std::nullopt;
 }
 
 QStringList TSettingsModelT58::ChangedKeys() const
 {
     QStringList keys;
-    for (const TTextSettingT58 &setting : TextSettingsT58())
-        if (FChanges.*setting.Changed)
+    for (const TSettingT58 &setting : SettingsT58())
+        if (setting.Changed && FChanges.*setting.Changed)
             keys << Name(setting.Key);
-    const std::pair<bool, QString> others[] = {
-        {FChanges.DevMode, Name(K::DevMode)}, {FChanges.ActPort, Name(K::Activeport)},
-        {FChanges.SmsPin, Name(K::SmsPin)},   {FChanges.SimPin, Name(K::SimPin)},
-        {FChanges.Monitor, Name(K::Monitor)}, {FChanges.Port1, PortLineKey(1)},
-        {FChanges.Port2, PortLineKey(2)},
-    };
-    for (const auto &[changed, key] : others)
+    for (const auto &[changed, port] : {std::pair{FChanges.Port1, 1}, std::pair{FChanges.Port2, 2}})
         if (changed)
-            keys << key;
+            keys << PortLineKey(port);
     return keys;
 }
 

@@ -7,20 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-// A load of a settings file that stopped at a key: its text names the key
-// (as the command line reports it), its reason alone is what the window
-// shows.
-class TSettingFailureT58 : public TSettingsFileFailure
-{
-public:
-    TSettingFailureT58(const QString &key, const QString &reason)
-        : TSettingsFileFailure(key + QStringLiteral(": ") + reason), FReason(reason) {}
-    const QString &Reason() const { return FReason; }
-
-private:
-    QString FReason;
-};
-
 // The state of the T58 settings panel without widgets: the read, the pending
 // record, the change and error sets, which settings are on, the port choices
 // and whether a write may start. The frame shows it and hands it every
@@ -59,6 +45,7 @@ public:
     TEvaluation SetText(K key, const QString &text); // a text setting or a PIN
     TEvaluation SetMode(int index);                  // -1: none
     TEvaluation SetActivePort(int index);
+    TEvaluation SetChoice(K key, int index); // DevMode or Activeport
     void SetChecked(K key, bool on); // Sms, Sim or Monitor
     void ChooseMeter(int port, int meterIndex);
     void ChooseLine(int port, const TMeterPortValues &line);
@@ -67,6 +54,8 @@ public:
     QString Text(K key) const { return FTexts[int(key)]; }
     int Mode() const { return FMode; }
     int ActivePort() const { return FActivePort; }
+    int Choice(K key) const; // the mode's or the active port's
+    const QStringList &ChoiceItems(K key) const { return key == K::DevMode ? FModes : FActivePorts; }
     bool IsChecked(K key) const;
     // The setting's own enabled state.
     bool IsOn(K key) const { return FOn[int(key)]; }
@@ -91,7 +80,7 @@ public:
     // The network section as a save writes it.
     QList<TNetworkSettingsFile::TValue> NetworkValues() const;
     // Applies the network section as the window's load does; a value that is
-    // no number where one is needed raises TSettingFailureT58, with the keys
+    // no number where one is needed raises TKeyedSettingsFailure, with the keys
     // before it applied. A mode or active port that none of the model's
     // items is selects nothing; the refusals of such values are returned.
     QStringList ApplyNetwork(const TNetworkSettingsFile::TSource &source);
@@ -129,6 +118,8 @@ public:
 
 private:
     void ApplyModelRules();
+    // A text or a number, evaluated by its rule.
+    static bool IsTyped(const TSettingT58 &setting);
     void SetChanged(bool TChangeSetT58::*flag, bool changed);
     TEvaluation EvaluateText(K key);
     TEvaluation EvaluateDevmode();

@@ -1,6 +1,6 @@
 #include "devices/xb64/async_xb64.h"
 
-#include "devices/common/device_models.h"
+#include "devices/device_families.h"
 #include "link/answer_fields.h"
 #include "link/setting_rules.h"
 #include "link/time_scale.h"
@@ -133,8 +133,9 @@ void TWriteConfXB64Thread::Execute()
     ReportStatus(QStringLiteral("Запись настроек..."));
     WriteSlots(WriteTable(FInput));
     // The marks go before the status tells of the success.
-    const TWriteOutcome outcome{true, QStringLiteral("Запись настроек завершилась успешно")};
+    const TWriteOutcome outcome{true, QString::fromUtf8(LinkStatus::WriteDone)};
     FWritten = true;
+    EndAs(TWorkEnd::Succeeded);
     RunOnMainThread([&] { FReports.WriteDone(outcome); });
     ReportStatus(outcome.Status);
 }

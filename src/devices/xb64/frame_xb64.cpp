@@ -7,6 +7,7 @@
 #include "devices/common/silent_setters.h"
 #include "devices/common/typing_limit.h"
 #include "devices/common/user_dialogs.h"
+#include "link/meter_catalogue.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -16,10 +17,10 @@
 using TSetting = TSettingsModelXB64::TSetting;
 
 TFrameXb64::TFrameXb64(TFrameHost &host, QWidget *parent)
-    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameXb64>()),
-      FNetworkFile(QString::fromUtf8(kNetworkSectionXB64), host.Dialogs(), TNetworkSettingsFile::TLoadedCaption::None)
+    : TDeviceFrame(host, parent), ui(std::make_unique<Ui::TFrameXb64>()), FModel(FSession.Model())
 {
     ui->setupUi(this);
+    FSession.SetView(this);
 
     ShowFrameFonts(this, {ui->Label10, ui->Label9});
     FPicture = new TNetworkFilePicture(
@@ -170,7 +171,7 @@ void TFrameXb64::ShowBusy(bool busy)
 // line read and opens it.
 void TFrameXb64::sDeviceXB64Change()
 {
-    FModel.SetMeterCount(ui->sDeviceXB64->count());
+    FModel.SetMeterCount(DeviceCount);
     FModel.ChooseMeter(ui->sDeviceXB64->currentIndex());
     Paint();
     TMeterPortChoice port = Port();
@@ -188,7 +189,7 @@ void TFrameXb64::advancedSettingsChange()
 
 void TFrameXb64::ResetFrame()
 {
-    FModel.SetMeterCount(ui->sDeviceXB64->count());
+    FModel.SetMeterCount(DeviceCount);
     FModel.Reset();
     FModel.ResetPort();
     Paint();
@@ -221,33 +222,31 @@ void TFrameXb64::bReadSetXB64Click()
 {
     if (!ConfirmDiscard())
         return;
-    const int meterCount = ui->sDeviceXB64->count();
-    FModel.SetMeterCount(meterCount);
+    FModel.SetMeterCount(DeviceCount);
     FModel.Reset();
     Paint();
     ui->eImeiXB64->clear();
     ui->eVersionXB64->clear();
-    StartReader(std::make_unique<TReadConfXB64Thread>(FHost.Link(), *this, meterCount - 1),
-                StandardRebootWait());
+    StartReader(FSession.CreateReader(FHost.Link()), StandardRebootWait());
 }
 
 void TFrameXb64::bWriteSetXB64Click()
 {
     if (!MayWrite())
         return;
-    StartWriter(std::make_unique<TWriteConfXB64Thread>(FHost.Link(), *this, FModel.WriteInput()));
+    StartWriter(FSession.CreateWriter(FHost.Link()));
 }
 
 void TFrameXb64::ReadProgress(const TReadXB64 &partial)
 {
-    FModel.ShowPortRead(partial);
+    Q_UNUSED(partial)
     Port().SetLineEnabled(true);
     Paint(false);
 }
 
 void TFrameXb64::ReadDone(const TReadXB64 &read)
 {
-    FModel.ShowRead(read);
+    Q_UNUSED(read)
     ui->eImeiXB64->setText(FModel.Read().Mdmid);
     ui->eVersionXB64->setText(FModel.Read().Version);
     Paint();
@@ -269,17 +268,14 @@ void TFrameXb64::WriteBarred()
 void TFrameXb64::WriteDone(const TWriteOutcome &outcome)
 {
     NoteWrite(outcome);
-    if (outcome.Ok) {
-        FModel.Written();
+    if (outcome.Ok)
         PaintMarks();
-    }
     ui->bWriteSetXB64->setEnabled(false);
 }
 
 // A write needs a new read.
 void TFrameXb64::LinkLost()
 {
-    FModel.LinkLost();
     ui->pSetPortXB64->setEnabled(FModel.SettingsOn());
     ui->pNetworkSetXB64->setEnabled(FModel.SettingsOn());
     ui->bWriteSetXB64->setEnabled(false);
@@ -294,7 +290,7 @@ void TFrameXb64::Image3Click()
 
 void TFrameXb64::miSaveNetworkSetXB64Click()
 {
-    FNetworkFile.Save(FModel.NetworkValues());
+    SaveSettingsFile();
 }
 
 // The keys go in whatever the controls' state: the picture is usable before
@@ -303,37 +299,20 @@ void TFrameXb64::miSaveNetworkSetXB64Click()
 // the frame as it was, its write button included.
 void TFrameXb64::miLoadNetworkSetXB64Click()
 {
-    QStringList limited;
-    FNetworkFile.Load([this, &limited](const TNetworkSettingsFile::TSource &source) {
-        const auto paint = qScopeGuard([this] { Paint(); });
-        limited = FModel.ApplyNetwork(source);
-    });
-    ShowLoadWarnings(FHost.Dialogs(), limited);
+    LoadSettingsFile();
 }
 
-QList<TSettingsSection> TFrameXb64::SettingsSections() const
+void TFrameXb64::ShowLoaded(bool failed, bool ports)
 {
-    return {{FNetworkFile.Section(), FModel.NetworkValues()},
-            {QLatin1String(TSettingsModelXB64::PortSection()), FModel.PortValues()}};
+    Q_UNUSED(failed)
+    Paint();
+    if (ports)
+        Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
 }
 
-// A recorded configuration carries the interface port too, which a file
-// saved by the window has not.
-bool TFrameXb64::LoadSettings(const TIniFile &file)
+QList<QComboBox *> TFrameXb64::MeterLists() const
 {
-    const QString portSection = QLatin1String(TSettingsModelXB64::PortSection());
-    const TNetworkSettingsFile::TSource port(file, portSection);
-    QStringList limited;
-    FNetworkFile.LoadFrom(file, [this, &port, &limited](const TNetworkSettingsFile::TSource &network) {
-        const auto paint = qScopeGuard([this] {
-            Paint();
-            Port().SetLineEnabled(FModel.Port().HoldsCustomEntry());
-        });
-        limited = FModel.ApplyNetwork(network);
-        FModel.ApplyPort(port);
-    });
-    ShowLoadWarnings(FHost.Dialogs(), limited);
-    return true;
+    return {ui->sDeviceXB64};
 }
 
 // Restore: the radio settings as read, unmarked; a meter choice made since

@@ -3,8 +3,7 @@
 #include "devices/common/device_frame.h"
 #include "devices/common/meter_port_choice.h"
 #include "devices/common/network_settings_file.h"
-#include "devices/xb64/async_xb64.h"
-#include "devices/xb64/xb64_settings_model.h"
+#include "devices/xb64/xb64_session.h"
 
 #include <memory>
 
@@ -15,11 +14,12 @@ namespace Ui {
 class TFrameXb64;
 }
 
-// The settings panel of the XB64 radio modem: a view of its settings model.
-// Each edit goes to the model, and the panel paints what the model reports
-// (values, changed captions, invalid entries, the write button). The
-// workers report to the panel, which hands their reports to the model.
-class TFrameXb64 : public TDeviceFrame, public TWorkerReports<TReadXB64>
+// The settings panel of the XB64 radio modem: a view of its session's
+// settings model. Each edit goes to the model, and the panel paints what
+// the model reports (values, changed captions, invalid entries, the write
+// button). The workers report to the session, which hands each report on to
+// the panel once the model has taken it.
+class TFrameXb64 : public TDeviceFrame, private TWorkerReports<TReadXB64>
 {
     Q_OBJECT
 public:
@@ -30,22 +30,12 @@ public:
     void DisableLinkControls() override;
     void EnableLinkControls() override;
     void ResetFrame() override;
-    bool HasUnwrittenChanges() const override { return FModel.HasUnwrittenChanges(); }
     void ResetChangeMarks() override;
-    bool WriteFollowsRead() const override { return true; }
-
-    // The workers' reports (main thread).
-    void ReadProgress(const TReadXB64 &partial) override;
-    void ReadDone(const TReadXB64 &read) override;
-    void WriteDone(const TWriteOutcome &outcome) override;
-    void LinkLost() override;
-
-    // What the device registry keeps, and a recorded configuration loaded.
-    QString DeviceSerial() const override { return FModel.Read().Mdmid; }
-    QString DeviceFirmware() const override { return FModel.Read().Version; }
-    QList<TSettingsSection> SettingsSections() const override;
-    QStringList ChangedSettingKeys() const override { return FModel.ChangedKeys(); }
-    bool LoadSettings(const TIniFile &file) override;
+    QList<QComboBox *> MeterLists() const override;
+    TFamilySession &Session() override { return FSession; }
+    // Where the workers report: the session, which hands each report on to
+    // the frame once its model has taken it.
+    TWorkerReports<TReadXB64> &Reports() { return FSession; }
 
     const TSettingsModelXB64 &Model() const { return FModel; }
     const TSettingsXB64 &ReadSettings() const { return FModel.Read(); }
@@ -67,8 +57,19 @@ protected:
     void ShowBusy(bool busy) override;
     void ReadSettled() override;
     void WriteBarred() override;
+    void ShowLoaded(bool failed, bool ports) override;
+    TNetworkSettingsFile::TLoadedCaption LoadedCaption() const override
+    {
+        return TNetworkSettingsFile::TLoadedCaption::None;
+    }
 
 private:
+    // The reports as the session hands them on (main thread).
+    void ReadProgress(const TReadXB64 &partial) override;
+    void ReadDone(const TReadXB64 &read) override;
+    void WriteDone(const TWriteOutcome &outcome) override;
+    void LinkLost() override;
+
     void ConnectHandlers();
     TMeterPortChoice Port() const;
     // Puts the model's values into the controls (silently, only where they
@@ -85,9 +86,9 @@ private:
 
     std::unique_ptr<Ui::TFrameXb64> ui;
     TNetworkFilePicture *FPicture = nullptr;
-    TNetworkSettingsFile FNetworkFile;
     QLineEdit *FPowerText = nullptr; // the power field's text line
-    TSettingsModelXB64 FModel;
+    TSessionXB64 FSession;
+    TSettingsModelXB64 &FModel;
     // Once a "-" has been typed, the power field holds three characters.
     bool FPowerLimited = false;
 };

@@ -1,7 +1,6 @@
 #include "devices/xb64/xb64_settings_model.h"
 
 #include "devices/common/port_settings_file.h"
-#include "devices/common/network_keys.h"
 
 namespace {
 enum TKey { kMode, kChannel, kPower, kAccessKey };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/common/device_family.h"
 #include "link/network_defaults.h"
 #include "link/serial_link.h"
 #include "link/worker_reports.h"
@@ -138,6 +139,10 @@ struct TReadT47
 {
     int State = msNothingRead;
     TReadSettingsT47 Settings = EmptyReadSettingsT47;
+    // The serial number and the firmware (the adapter's; the modems tell
+    // none), and the two as the frame shows them: "80012345, ПО: 2.05".
+    QString Serial;
+    QString Firmware;
     QString SerialText;
 };
 

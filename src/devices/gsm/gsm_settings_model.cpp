@@ -1,4 +1,4 @@
-#include "devices/gsm/t47_settings_model.h"
+#include "devices/gsm/gsm_settings_model.h"
 
 #include "devices/common/port_settings_file.h"
 

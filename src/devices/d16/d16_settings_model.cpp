@@ -1,7 +1,6 @@
-#include "devices/d16/d16_ports.h"
+#include "devices/d16/d16_settings_model.h"
 
 #include "devices/common/ini_file.h"
-#include "devices/common/network_keys.h"
 #include "devices/common/port_settings_file.h"
 #include "link/setting_rules.h"
 #include "link/meter_catalogue.h"

@@ -60,6 +60,7 @@ public:
     // The port's five lists as the user set them.
     void ChooseLine(int port, const TPortSettings &shown);
 
+    const TPorts &StoredPorts() const { return FStored; }
     const TPortSettings &Shown(int port) const;
     const TPortSettings &Stored(int port) const;
     // A meter chosen and any list other than the switch holds.
