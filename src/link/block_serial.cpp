@@ -87,7 +87,7 @@ void TBlockSerial::Connect(const QString &portName)
     // A USB adapter otherwise holds what it receives up to its latency
     // timer (16 ms is usual) before the computer sees it; a port that has
     // no such setting keeps its own ways.
-    TPlatform::RequestSerialLowLatency(port->handle());
+    TPlatform::RequestSerialLowLatency(qintptr(port->handle()));
     FPort = std::move(port);
     FBroken = false;
     Purge();

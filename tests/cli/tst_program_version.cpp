@@ -4,6 +4,7 @@
 // instead of Qt's abort; neither program has Qt warn of a missing runtime
 // folder.
 #include "ortandesk_version.h"
+#include "support/test_platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 class TProgramVersionTest : public QObject
 {
@@ -81,6 +80,8 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(QString, display);
         QFETCH(QString, why);
+        if (UnixUserId() < 0)
+            QSKIP("Windows always has a display");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -122,9 +123,11 @@ private slots:
     {
         QFETCH(bool, window);
         QFETCH(bool, nameHeld);
+        if (UnixUserId() < 0)
+            QSKIP("Windows names no runtime folder");
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QString own = QStringLiteral("ortandesk-runtime-%1").arg(::geteuid());
+        const QString own = QStringLiteral("ortandesk-runtime-%1").arg(UnixUserId());
         if (nameHeld) {
             QVERIFY(QDir(temporary.path()).mkdir(own));
             QVERIFY(QFile::setPermissions(temporary.filePath(own), QFileDevice::ReadOwner | QFileDevice::WriteOwner

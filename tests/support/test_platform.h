@@ -21,3 +21,6 @@ int UnixMode(const QString &path);
 // (QSettings::NativeFormat): a file in `folder` on Unix, a key of the
 // current user's registry on Windows.
 QString NativeSettingsLocation(const QString &folder, const QString &name);
+// The numeric id of the account the test runs under, as Unix names it; -1
+// on Windows, which has none (nor a runtime folder or a display to miss).
+int UnixUserId();

@@ -38,3 +38,8 @@ int UnixMode(const QString &path)
     struct stat info{};
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
+
+int UnixUserId()
+{
+    return int(geteuid());
+}

@@ -35,3 +35,8 @@ int UnixMode(const QString &)
 {
     return -1;
 }
+
+int UnixUserId()
+{
+    return -1;
+}
