@@ -51,6 +51,10 @@ const struct
     {"The process cannot access the file because it is being used by another process.",
      "файл занят другим процессом"},
     {"No connection could be made because the target machine actively refused it.", "в соединении отказано"},
+    // The same Windows failures as Wine words them.
+    {"File not found.", "не удается найти указанный файл"},
+    {"Path not found.", "не удается найти указанный путь"},
+    {"Access denied.", "отказано в доступе"},
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "support/test_platform.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -174,8 +175,10 @@ private slots:
             QCOMPARE(message.Caption, QStringLiteral("Ошибка"));
             QVERIFY(!message.Text.isEmpty());
         }
-        // The system's reason in the program's words.
-        QVERIFY2(dialogs.Messages.at(0).Text.endsWith(QStringLiteral(": нет такого файла или каталога")),
+        // The system's reason in the program's words: after the path, no
+        // English ("No such file or directory", "Path not found.").
+        const QString reason = dialogs.Messages.at(0).Text.section(QStringLiteral(": "), -1);
+        QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(dialogs.Messages.at(0).Text));
     }
 
